@@ -1,0 +1,5 @@
+// main.cpp -- entry point of the game
+int main()
+{
+    return 0;
+}
