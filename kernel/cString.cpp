@@ -419,6 +419,13 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
             s += size_t(snprintf(spec + s, sizeof spec - s, "%lld", width));
         if (precision >= 0)
             s += size_t(snprintf(spec + s, sizeof spec - s, ".%lld", precision));
+        if (conversion == 'n')
+        {
+            // Never writes through an argument: it only takes its place.
+            if (next < count)
+                ++next;
+            continue;
+        }
         if (!strchr("diouxXcsfFeEgGaAp", conversion))
         {
             // Not a conversion: keep the text as written.
