@@ -260,14 +260,32 @@ uint32_t cModel::GetIndex(int32_t part, int32_t i) const
     return reinterpret_cast<const uint16_t*>(p.indices)[i];
 }
 
-void cModel::PrepareGeometry(int32_t vertexCount, int32_t indexCount)
+bool cModel::PrepareGeometry(int32_t vertexCount, int32_t indexCount)
 {
+    if (vertexCount < 0 || indexCount < 0)
+    {
+        ClearGeometry();
+        return false;
+    }
+    // 16-bit indices cannot reach past vertex 65535. The builders rewrite every index, so the stored
+    // bytes need no conversion.
+    if (vertexCount > 65536 && mIndexFormat == kIndexFormat16)
+    {
+        mIndexFormat = kIndexFormat32;
+        mParts[0].indexBytesUsed = 0;
+    }
     if (GetVertexCapacity() < vertexCount)
         SetVertexCapacity(vertexCount);
     SetVertexCount(vertexCount, false);
     if (GetIndexCapacity(0) < indexCount)
         SetIndexCapacity(indexCount);
     SetIndexCount(indexCount, false);
+    if (GetVertexCount() != vertexCount || GetIndexCount(0) != indexCount)
+    {
+        ClearGeometry();
+        return false;
+    }
+    return true;
 }
 
 void cModel::ClearGeometry()

@@ -189,8 +189,9 @@ public:
 
 protected:
     // Makes room for vertices and the first part's indices as the mesh builders do: capacities raised
-    // when too small, used sizes set to min(count x size, capacity).
-    void PrepareGeometry(int32_t vertexCount, int32_t indexCount);
+    // when too small, used sizes set to min(count x size, capacity). False (and an empty mesh) when the
+    // counts cannot be held.
+    bool PrepareGeometry(int32_t vertexCount, int32_t indexCount);
     // Vertex and first-part index counts to 0: an empty mesh.
     void ClearGeometry();
     // Colour of the model with the fade applied; dirty when it changed.
