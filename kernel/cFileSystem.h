@@ -54,7 +54,7 @@ public:
     // refused with a log line. The pak counts as loaded afterwards, also when it is missing.
     void InitPak();
     // The "File filename 0 512" command of directory lines.
-    void ExecuteCommand(cCommand* command) override;
+    void ExecuteCommand(const cCommand& command) override;
 
     // A new record loaded for name (see the prefixes above); never null, also for a missing file.
     cDataFile* Open(const cString& name);
@@ -86,7 +86,7 @@ public:
     static cFileSystem* GetInstance();
 
 private:
-    bool AddPakEntry(const cString& name, const cCommandArg& offset, const cCommandArg& size);
+    bool AddPakEntry(const cString& name, const cString& offsetText, const cString& sizeText);
 
     bool mDiskAccessAllowed = true;
     bool mPakEnabled = true;
