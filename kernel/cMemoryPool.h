@@ -17,9 +17,9 @@ struct cMemoryBin
 // Header in front of each reserved block's data.
 struct cMemoryBlockHeader
 {
-    int32_t index;   // in its bin
+    int32_t index; // in its bin
     cMemoryBin* bin;
-    int32_t state;   // -1 when free
+    int32_t state; // -1 when free
 };
 
 // Set up by a static initialiser before main; released at process exit.

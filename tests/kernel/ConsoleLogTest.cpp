@@ -194,10 +194,12 @@ TEST_F(LogFixture, ConcurrentAddsKeepEveryLine)
     history.Resize(4096);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([t] {
-            for (int i = 0; i < 1000; ++i)
-                Log(1, cString::FromInt(t * 1000 + i));
-        });
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < 1000; ++i)
+                    Log(1, cString::FromInt(t * 1000 + i));
+            });
     for (std::thread& t : threads)
         t.join();
     std::vector<bool> seen(4000, false);

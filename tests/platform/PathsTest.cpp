@@ -47,8 +47,12 @@ TEST(Paths, Join)
         const char* name;
         const char* want;
     } cases[] = {
-        {"/home/a", "b.vsc", "/home/a/b.vsc"}, {"/home/a/", "b", "/home/a/b"}, {"/home/a//", "/b", "/home/a/b"},
-        {"", "b", "b"},                        {"a", "", "a"},                 {"/", "etc", "/etc"},
+        {"/home/a", "b.vsc", "/home/a/b.vsc"},
+        {"/home/a/", "b", "/home/a/b"},
+        {"/home/a//", "/b", "/home/a/b"},
+        {"", "b", "b"},
+        {"a", "", "a"},
+        {"/", "etc", "/etc"},
         {"a", "b/c", "a/b/c"},
     };
     for (const Case& c : cases)
