@@ -46,7 +46,7 @@ class cFileSystem : public cModule
 
     // Type "FILESYSTEM", name "FileSystem"; sets gFileSystem.
     cFileSystem();
-    // Deletes the directory entries; records still open are neither flushed nor deleted.
+    // Deletes the directory entries and the records still open, which are not flushed.
     ~cFileSystem() override;
 
     // Reads the pak directory once: registers "File", logs "Initialized.", runs the directory lines
