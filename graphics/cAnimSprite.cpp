@@ -116,10 +116,10 @@ void cAnimSprite::AddAnimSpriteCommands(const cModule& module)
     module.AddCommands(kAnimSpriteCommands);
 }
 
-void cAnimSprite::ExecuteCommand(const cCommand& command)
+void cAnimSprite::ExecuteCommand(cCommand* command)
 {
-    auto arg = [&command](int32_t i) -> const cCommandArg& { return command.GetArgument(i); };
-    switch (command.GetId())
+    auto arg = [command](int32_t i) -> const cCommandArg& { return *command->GetArgument(i); };
+    switch (command->GetId())
     {
     case kCmdDefineSequence:
         if (cAnimSequence* s = GetSequence(arg(0).GetInt(), true))
@@ -142,21 +142,21 @@ void cAnimSprite::ExecuteCommand(const cCommand& command)
     }
 }
 
-void cAnimSprite::UpdateProperty(cProperty& property)
+void cAnimSprite::UpdateProperty(cProperty* property)
 {
-    switch (property.GetId())
+    switch (property->GetId())
     {
     case kPropSheetWidth:
-        property.SetValue(float(mSheetWidth), 0);
+        property->SetValue(float(mSheetWidth), 0);
         break;
     case kPropSheetHeight:
-        property.SetValue(float(mSheetHeight), 0);
+        property->SetValue(float(mSheetHeight), 0);
         break;
     case kPropFrameWidth:
-        property.SetValue(float(mFrameWidth), 0);
+        property->SetValue(float(mFrameWidth), 0);
         break;
     case kPropFrameHeight:
-        property.SetValue(float(mFrameHeight), 0);
+        property->SetValue(float(mFrameHeight), 0);
         break;
     default:
         cBody::UpdateProperty(property);
@@ -164,10 +164,10 @@ void cAnimSprite::UpdateProperty(cProperty& property)
     }
 }
 
-void cAnimSprite::CommitProperty(cProperty& property)
+void cAnimSprite::CommitProperty(cProperty* property)
 {
-    const int32_t value = int32_t(property.GetValue(0));
-    switch (property.GetId())
+    const int32_t value = int32_t(property->GetValue(0));
+    switch (property->GetId())
     {
     case kPropSheetWidth:
         mSheetWidth = value;

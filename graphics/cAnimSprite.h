@@ -62,9 +62,9 @@ public:
     ~cAnimSprite() override;
 
     // "DefineSequence", "SetReference", "SequenceSize"; other commands go to the body.
-    void ExecuteCommand(const cCommand& command) override;
-    void UpdateProperty(cProperty& property) override;
-    void CommitProperty(cProperty& property) override;
+    void ExecuteCommand(cCommand* command) override;
+    void UpdateProperty(cProperty* property) override;
+    void CommitProperty(cProperty* property) override;
     // Advances the current sequence and shows its frame, then updates as every body does.
     void Update(float dt, float frameDt) override;
 

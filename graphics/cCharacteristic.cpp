@@ -28,15 +28,15 @@ void cCharacteristic::RegisterCommands()
         AddCommands(kCharacteristicCommands);
 }
 
-void cCharacteristic::ExecuteCommand(const cCommand& command)
+void cCharacteristic::ExecuteCommand(cCommand* command)
 {
-    switch (command.GetId())
+    switch (command->GetId())
     {
     case kCmdClear:
         Clear();
         break;
     case kCmdAddValue:
-        AddValue(command.GetArgument(0).GetValue(), command.GetArgument(1).GetValue());
+        AddValue(command->GetArgument(0)->GetValue(), command->GetArgument(1)->GetValue());
         break;
     default:
         break;

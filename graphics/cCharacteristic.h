@@ -15,7 +15,7 @@ class cCharacteristic : public cModule
 public:
     cCharacteristic();
 
-    void ExecuteCommand(const cCommand& command) override;
+    void ExecuteCommand(cCommand* command) override;
 
     // -1 without points; the index of a point at exactly x; otherwise the insertion index.
     int32_t FindIndex(float x) const;

@@ -28,15 +28,15 @@ void cColorGradient::RegisterCommands()
         AddCommands(kGradientCommands);
 }
 
-void cColorGradient::ExecuteCommand(const cCommand& command)
+void cColorGradient::ExecuteCommand(cCommand* command)
 {
-    switch (command.GetId())
+    switch (command->GetId())
     {
     case kCmdClear:
         Clear();
         break;
     case kCmdAddColor:
-        AddColor(command.GetArgument(1).GetHex(), command.GetArgument(0).GetValue());
+        AddColor(command->GetArgument(1)->GetHex(), command->GetArgument(0)->GetValue());
         break;
     default:
         break;

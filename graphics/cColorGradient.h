@@ -16,7 +16,7 @@ class cColorGradient : public cModule
 public:
     cColorGradient();
 
-    void ExecuteCommand(const cCommand& command) override;
+    void ExecuteCommand(cCommand* command) override;
 
     // -1 without points; the index of a point at exactly that position; otherwise the insertion index.
     int32_t FindIndex(float position) const;

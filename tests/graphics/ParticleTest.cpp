@@ -204,9 +204,13 @@ TEST(ParticleEmission, PositionModes)
             const cVector3& p = rig.system.GetParticle(i).position;
             anyZ |= std::fabs(p.z) > 1e-3f;
             if (c.onCircle)
+            {
                 EXPECT_NEAR(std::hypot(p.x, p.y), 10, 1e-3) << c.mode;
+            }
             if (c.square)
+            {
                 EXPECT_TRUE(std::fabs(p.x) <= 10 && std::fabs(p.y) <= 10 && p.z == 0) << c.mode;
+            }
             EXPECT_LE(p.Length(), 10 * 1.42f) << c.mode;
         }
         EXPECT_EQ(anyZ, c.leavesPlane) << c.mode;
@@ -264,7 +268,7 @@ TEST(ParticleMotion, FieldAcceleratesPullsAndJitters)
     cpeField field;
     field.AddTarget(&system);
     field.Update(0.5f);
-    EXPECT_EQ(system.GetDynamics()[0].velocity.z, 15 * 0.5f - 7.5f * 0.5f * 0.5f) << "accelerate, then pull to 0";
+    EXPECT_FLOAT_EQ(system.GetDynamics()[0].velocity.z, 15 * 0.5f - 7.5f * 0.5f * 0.5f) << "accelerate, then pull to 0";
     EXPECT_EQ(system.GetDynamics()[1].velocity.z, 0) << "dead particles are left alone";
 
     field.SetAcceleration({0, 0, 0});
