@@ -284,6 +284,11 @@ bool cInterpreter::HasCommandsForType(const cString& type) const
     return HasKeysForType(mCommands, type);
 }
 
+bool cInterpreter::HasConstantsForType(const cString& type) const
+{
+    return HasKeysForType(mConstants, type);
+}
+
 int32_t cInterpreter::FindConstant(const char* name, const cModule* module) const
 {
     const cCommand* constant = FindKeyed(mConstants, module->GetType(), name);
