@@ -40,17 +40,27 @@ uint32_t ProbeMaxTextureSize()
     SDL_DestroyWindow(window);
     return size;
 }
+
+// Video and the OpenGL library start once and stay for the life of the process: drivers leak when they
+// are unloaded, and every new device would load them again.
+bool StartVideoOnce()
+{
+    static int started = -1;
+    if (started < 0)
+    {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        if (!started)
+            SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "device: no OpenGL video: %s", SDL_GetError());
+    }
+    return started > 0;
+}
 } // namespace
 
 GlAdapter* GlAdapter::Create()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "device: no video: %s", SDL_GetError());
+    if (!StartVideoOnce())
         return nullptr;
-    }
     auto* adapter = new GlAdapter;
-    adapter->mVideoStarted = true;
     uint32_t maxSize = ProbeMaxTextureSize();
     if (maxSize == 0 || !ReadDisplayDescription(adapter->mDescription))
     {
@@ -61,11 +71,7 @@ GlAdapter* GlAdapter::Create()
     return adapter;
 }
 
-GlAdapter::~GlAdapter()
-{
-    if (mVideoStarted)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+GlAdapter::~GlAdapter() = default;
 
 uint32_t GlAdapter::GetAdapterModeCount(Format format)
 {

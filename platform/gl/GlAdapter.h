@@ -7,7 +7,8 @@ namespace platform::gl
 class GlAdapter : public Adapter
 {
   public:
-    // Starts SDL video and probes OpenGL 3.3 core on a hidden window; null when either is missing.
+    // Starts SDL video (kept for the process) and probes OpenGL 3.3 core on a hidden window; null when either
+    // is missing.
     static GlAdapter* Create();
     ~GlAdapter() override;
 
@@ -25,7 +26,6 @@ class GlAdapter : public Adapter
   private:
     GlAdapter() = default;
     AdapterDescription mDescription;
-    bool mVideoStarted = false;
 };
 
 Adapter* CreateAdapter();
