@@ -76,12 +76,12 @@ GlAdapter::~GlAdapter() = default;
 uint32_t GlAdapter::GetAdapterModeCount(Format format)
 {
     return uint32_t(std::count_if(mDescription.modes.begin(), mDescription.modes.end(),
-                                  [format](const DisplayMode& m) { return m.format == format; }));
+                                  [format](const AdapterMode& m) { return m.format == format; }));
 }
 
-Result GlAdapter::EnumAdapterModes(Format format, uint32_t index, DisplayMode& mode)
+Result GlAdapter::EnumAdapterModes(Format format, uint32_t index, AdapterMode& mode)
 {
-    for (const DisplayMode& m : mDescription.modes)
+    for (const AdapterMode& m : mDescription.modes)
         if (m.format == format && index-- == 0)
         {
             mode = m;
@@ -90,7 +90,7 @@ Result GlAdapter::EnumAdapterModes(Format format, uint32_t index, DisplayMode& m
     return Result::InvalidCall;
 }
 
-Result GlAdapter::GetAdapterDisplayMode(DisplayMode& mode)
+Result GlAdapter::GetAdapterDisplayMode(AdapterMode& mode)
 {
     // The mode the display shows now, which a fullscreen device may have changed.
     SDL_DisplayMode m;
@@ -116,7 +116,7 @@ void GlAdapter::GetWorkArea(uint32_t& width, uint32_t& height)
 bool GlAdapter::ListsMode(Format format, uint32_t width, uint32_t height) const
 {
     return std::any_of(mDescription.modes.begin(), mDescription.modes.end(),
-                       [&](const DisplayMode& m) {
+                       [&](const AdapterMode& m) {
                            return (format == Format::Unknown || m.format == format) && m.width == width &&
                                   m.height == height;
                        });
