@@ -32,9 +32,9 @@ Format FormatOfSdl(uint32_t sdlFormat)
     }
 }
 
-DisplayMode ModeOfSdl(const SDL_DisplayMode& m)
+AdapterMode ModeOfSdl(const SDL_DisplayMode& m)
 {
-    DisplayMode mode;
+    AdapterMode mode;
     mode.width = uint32_t(std::max(m.w, 0));
     mode.height = uint32_t(std::max(m.h, 0));
     mode.refreshRate = uint32_t(std::max(m.refresh_rate, 0));

@@ -279,7 +279,7 @@ struct SurfaceDesc
     uint32_t width = 0, height = 0;
 };
 
-struct DisplayMode
+struct AdapterMode
 {
     uint32_t width = 0, height = 0, refreshRate = 0;
     Format format = Format::Unknown;
@@ -448,8 +448,8 @@ class Adapter : public DeviceObject
   public:
     // Display modes of one back-buffer format; formats the display does not offer have none.
     virtual uint32_t GetAdapterModeCount(Format format) = 0;
-    virtual Result EnumAdapterModes(Format format, uint32_t index, DisplayMode& mode) = 0;
-    virtual Result GetAdapterDisplayMode(DisplayMode& mode) = 0;
+    virtual Result EnumAdapterModes(Format format, uint32_t index, AdapterMode& mode) = 0;
+    virtual Result GetAdapterDisplayMode(AdapterMode& mode) = 0;
     virtual Result GetDeviceCaps(Caps& caps) = 0;
     // The client size a maximised window may take on the desktop (the screen less panels and title bar).
     virtual void GetWorkArea(uint32_t& width, uint32_t& height) = 0;
@@ -462,8 +462,8 @@ class Adapter : public DeviceObject
 // What the fake adapter reports: the desktop mode, every display mode, the work area and the caps.
 struct AdapterDescription
 {
-    DisplayMode desktop;
-    std::vector<DisplayMode> modes;
+    AdapterMode desktop;
+    std::vector<AdapterMode> modes;
     uint32_t workWidth = 0, workHeight = 0;
     Caps caps;
 };

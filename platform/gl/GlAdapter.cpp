@@ -40,17 +40,27 @@ uint32_t ProbeMaxTextureSize()
     SDL_DestroyWindow(window);
     return size;
 }
+
+// Video and the OpenGL library start once and stay for the life of the process: drivers leak when they
+// are unloaded, and every new device would load them again.
+bool StartVideoOnce()
+{
+    static int started = -1;
+    if (started < 0)
+    {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        if (!started)
+            SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "device: no OpenGL video: %s", SDL_GetError());
+    }
+    return started > 0;
+}
 } // namespace
 
 GlAdapter* GlAdapter::Create()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "device: no video: %s", SDL_GetError());
+    if (!StartVideoOnce())
         return nullptr;
-    }
     auto* adapter = new GlAdapter;
-    adapter->mVideoStarted = true;
     uint32_t maxSize = ProbeMaxTextureSize();
     if (maxSize == 0 || !ReadDisplayDescription(adapter->mDescription))
     {
@@ -61,21 +71,17 @@ GlAdapter* GlAdapter::Create()
     return adapter;
 }
 
-GlAdapter::~GlAdapter()
-{
-    if (mVideoStarted)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+GlAdapter::~GlAdapter() = default;
 
 uint32_t GlAdapter::GetAdapterModeCount(Format format)
 {
     return uint32_t(std::count_if(mDescription.modes.begin(), mDescription.modes.end(),
-                                  [format](const DisplayMode& m) { return m.format == format; }));
+                                  [format](const AdapterMode& m) { return m.format == format; }));
 }
 
-Result GlAdapter::EnumAdapterModes(Format format, uint32_t index, DisplayMode& mode)
+Result GlAdapter::EnumAdapterModes(Format format, uint32_t index, AdapterMode& mode)
 {
-    for (const DisplayMode& m : mDescription.modes)
+    for (const AdapterMode& m : mDescription.modes)
         if (m.format == format && index-- == 0)
         {
             mode = m;
@@ -84,7 +90,7 @@ Result GlAdapter::EnumAdapterModes(Format format, uint32_t index, DisplayMode& m
     return Result::InvalidCall;
 }
 
-Result GlAdapter::GetAdapterDisplayMode(DisplayMode& mode)
+Result GlAdapter::GetAdapterDisplayMode(AdapterMode& mode)
 {
     // The mode the display shows now, which a fullscreen device may have changed.
     SDL_DisplayMode m;
@@ -110,7 +116,7 @@ void GlAdapter::GetWorkArea(uint32_t& width, uint32_t& height)
 bool GlAdapter::ListsMode(Format format, uint32_t width, uint32_t height) const
 {
     return std::any_of(mDescription.modes.begin(), mDescription.modes.end(),
-                       [&](const DisplayMode& m) {
+                       [&](const AdapterMode& m) {
                            return (format == Format::Unknown || m.format == format) && m.width == width &&
                                   m.height == height;
                        });

@@ -7,13 +7,14 @@ namespace platform::gl
 class GlAdapter : public Adapter
 {
   public:
-    // Starts SDL video and probes OpenGL 3.3 core on a hidden window; null when either is missing.
+    // Starts SDL video (kept for the process) and probes OpenGL 3.3 core on a hidden window; null when either
+    // is missing.
     static GlAdapter* Create();
     ~GlAdapter() override;
 
     uint32_t GetAdapterModeCount(Format format) override;
-    Result EnumAdapterModes(Format format, uint32_t index, DisplayMode& mode) override;
-    Result GetAdapterDisplayMode(DisplayMode& mode) override;
+    Result EnumAdapterModes(Format format, uint32_t index, AdapterMode& mode) override;
+    Result GetAdapterDisplayMode(AdapterMode& mode) override;
     Result GetDeviceCaps(Caps& caps) override;
     void GetWorkArea(uint32_t& width, uint32_t& height) override;
     Result CreateDevice(SDL_Window* window, uint32_t createFlags, PresentParameters& params,
@@ -25,7 +26,6 @@ class GlAdapter : public Adapter
   private:
     GlAdapter() = default;
     AdapterDescription mDescription;
-    bool mVideoStarted = false;
 };
 
 Adapter* CreateAdapter();

@@ -317,12 +317,20 @@ Result GlDevice::ApplyParameters(PresentParameters& params)
     {
         if (!mAdapter->ListsMode(params.backBufferFormat, params.backBufferWidth, params.backBufferHeight))
             return Result::NotAvailable;
+        // The desktop's own size keeps the desktop's mode; any other listed size switches the display.
+        SDL_DisplayMode desktop;
+        int display = std::max(SDL_GetWindowDisplayIndex(mWindow), 0);
+        bool atDesktop = SDL_GetDesktopDisplayMode(display, &desktop) == 0 &&
+                         uint32_t(desktop.w) == params.backBufferWidth &&
+                         uint32_t(desktop.h) == params.backBufferHeight;
         SDL_DisplayMode mode{};
         mode.w = int(params.backBufferWidth);
         mode.h = int(params.backBufferHeight);
         mode.refresh_rate = int(params.refreshRate);
-        if (SDL_SetWindowDisplayMode(mWindow, &mode) != 0 ||
-            SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0)
+        bool ok = atDesktop ? SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0
+                            : SDL_SetWindowDisplayMode(mWindow, &mode) == 0 &&
+                                  SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) == 0;
+        if (!ok)
             return Result::NotAvailable;
     }
     else if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN)

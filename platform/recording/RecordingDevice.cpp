@@ -369,12 +369,12 @@ RecordingAdapter::RecordingAdapter(AdapterDescription description) : mDescriptio
 uint32_t RecordingAdapter::GetAdapterModeCount(Format format)
 {
     return uint32_t(std::count_if(mDescription.modes.begin(), mDescription.modes.end(),
-                                  [format](const DisplayMode& m) { return m.format == format; }));
+                                  [format](const AdapterMode& m) { return m.format == format; }));
 }
 
-Result RecordingAdapter::EnumAdapterModes(Format format, uint32_t index, DisplayMode& mode)
+Result RecordingAdapter::EnumAdapterModes(Format format, uint32_t index, AdapterMode& mode)
 {
-    for (const DisplayMode& m : mDescription.modes)
+    for (const AdapterMode& m : mDescription.modes)
         if (m.format == format && index-- == 0)
         {
             mode = m;
@@ -383,7 +383,7 @@ Result RecordingAdapter::EnumAdapterModes(Format format, uint32_t index, Display
     return Result::InvalidCall;
 }
 
-Result RecordingAdapter::GetAdapterDisplayMode(DisplayMode& mode)
+Result RecordingAdapter::GetAdapterDisplayMode(AdapterMode& mode)
 {
     mode = mDescription.desktop;
     return Result::Ok;
@@ -413,7 +413,7 @@ Result RecordingAdapter::CreateDevice(SDL_Window* window, uint32_t, PresentParam
     else if (!p.windowed)
     {
         bool listed = false;
-        for (const DisplayMode& m : mDescription.modes)
+        for (const AdapterMode& m : mDescription.modes)
             listed |= m.format == p.backBufferFormat && m.width == p.backBufferWidth &&
                       m.height == p.backBufferHeight;
         if (!listed)

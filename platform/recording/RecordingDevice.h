@@ -25,8 +25,8 @@ class RecordingAdapter : public Adapter
     explicit RecordingAdapter(AdapterDescription description = DefaultDescription());
 
     uint32_t GetAdapterModeCount(Format format) override;
-    Result EnumAdapterModes(Format format, uint32_t index, DisplayMode& mode) override;
-    Result GetAdapterDisplayMode(DisplayMode& mode) override;
+    Result EnumAdapterModes(Format format, uint32_t index, AdapterMode& mode) override;
+    Result GetAdapterDisplayMode(AdapterMode& mode) override;
     Result GetDeviceCaps(Caps& caps) override;
     void GetWorkArea(uint32_t& width, uint32_t& height) override;
     Result CreateDevice(SDL_Window* window, uint32_t createFlags, PresentParameters& params,

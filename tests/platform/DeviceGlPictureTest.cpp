@@ -51,12 +51,11 @@ class DevicePicture : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        adapter = CreateAdapter();
+        ASSERT_NE(adapter, nullptr);
         PrepareDeviceWindowAttributes();
         window = SDL_CreateWindow("picture", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        adapter = CreateAdapter();
-        ASSERT_NE(adapter, nullptr);
         PresentParameters p;
         p.windowed = true;
         p.enableAutoDepthStencil = true;
@@ -86,7 +85,7 @@ class DevicePicture : public ::testing::Test
             adapter->Release();
         if (window)
             SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Video stays up: the device keeps it for the process.
     }
 
     // A rectangle in pixels with one colour and texture coordinates u0..u1, v0..v1; the corners run
