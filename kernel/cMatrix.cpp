@@ -1,6 +1,7 @@
 // cMatrix.cpp -- matrix products, constructions and inverses
 #include "kernel/cMatrix.h"
 
+#include <cmath>
 #include <utility>
 
 void cMatrix3::Orthonormalize()
@@ -77,8 +78,8 @@ cMatrix cMatrix::MultiplyAffine(const cMatrix& left, const cMatrix& right)
     cMatrix r;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 3; ++j)
-            r.m[i * 4 + j] =
-                left.m[i * 4] * right.m[j] + left.m[i * 4 + 1] * right.m[4 + j] + left.m[i * 4 + 2] * right.m[8 + j];
+            r.m[i * 4 + j] = left.m[i * 4] * right.m[j] + left.m[i * 4 + 1] * right.m[4 + j] +
+                             left.m[i * 4 + 2] * right.m[8 + j];
     r.m[12] += right.m[12];
     r.m[13] += right.m[13];
     r.m[14] += right.m[14];
@@ -139,18 +140,16 @@ cMatrix cMatrix::Invert(const cMatrix& source)
         }
     for (int i = 0; i < 4; ++i)
     {
-        // A zero pivot takes the first row below with a non-zero entry in this column.
-        for (int k = i; k < 4; ++k)
+        // Partial pivoting: the row with the largest entry in this column becomes the pivot row. A
+        // pivot that is only nearly zero (cos(pi/2) in float) would otherwise wreck the result.
+        int pivot = i;
+        for (int j = i + 1; j < 4; ++j)
+            if (std::fabs(a[j][i]) > std::fabs(a[pivot][i]))
+                pivot = j;
+        if (pivot != i)
         {
-            if (a[k][i] != 0.0f)
-                continue;
-            for (int j = k + 1; j < 4; ++j)
-                if (a[j][i] != 0.0f)
-                {
-                    std::swap(a[j], a[k]);
-                    std::swap(b[j], b[k]);
-                    break;
-                }
+            std::swap(a[pivot], a[i]);
+            std::swap(b[pivot], b[i]);
         }
         float scale = 1.0f / a[i][i];
         for (int c = 0; c < 4; ++c)

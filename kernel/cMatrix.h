@@ -63,7 +63,8 @@ struct cMatrix
     static void SetRotationEuler(cMatrix& m, float ax, float ay, float az);
     // Inverse of a rotation-plus-translation matrix.
     static cMatrix InvertRigid(const cMatrix& m);
-    // General inverse by Gauss-Jordan elimination; a singular matrix gives non-finite values.
+    // General inverse by Gauss-Jordan elimination with partial pivoting; a singular matrix gives
+    // non-finite values.
     static cMatrix Invert(const cMatrix& m);
     static cMatrix FromRotationAndPosition(const cMatrix3& r, const cVector3& p);
     // Rows r, d, r x d with d = normalize(from - to), r = normalize(normalize(up) x d); row 3 moves the

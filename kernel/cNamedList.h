@@ -7,7 +7,7 @@
 // The list does not own its elements unless its owner calls DeleteAll.
 class cNamedList
 {
-public:
+  public:
     cNamedList() = default;
     cNamedList(const cNamedList&) = delete;
     cNamedList& operator=(const cNamedList&) = delete;
@@ -28,6 +28,8 @@ public:
     void Remove(const cString& name);
     // Removes that very element (by pointer) from both views.
     void RemoveElement(cSearchable* element);
+    // Removes element index of the name view (and it from the key view).
+    void RemoveAt(int32_t index);
 
     int32_t Count() const { return mNameOrder.Count(); }
     cSearchable* At(int32_t i) const { return mNameOrder.At(i); }
@@ -46,7 +48,7 @@ public:
     // Frees both blocks; the elements are not deleted.
     void Free();
 
-private:
+  private:
     cArray<cSearchable*> mNameOrder{16};
     cArray<cSearchable*> mKeyOrder{16};
     bool mKeyOrderEnabled = false;

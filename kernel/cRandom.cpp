@@ -3,6 +3,8 @@
 
 #include "platform/Clock.h"
 
+#include <cmath>
+
 namespace
 {
 // The seed as a fraction in [0, 1); double keeps the top seeds below 1.
@@ -17,15 +19,23 @@ void cRandom::SeedFromTickCount()
     mSeed = platform::TickCount();
 }
 
+// Narrowing the top fractions to float can round up onto the end of the range; keep it open there, so
+// that a draw truncated to an index never reaches the count.
 float cRandom::Range(float a, float b)
 {
     double u = Unit(Next());
-    return float(double(a) + (double(b) - double(a)) * u);
+    float value = float(double(a) + (double(b) - double(a)) * u);
+    if (value == b && a != b)
+        value = std::nextafter(b, a);
+    return value;
 }
 
 float cRandom::Float(float x)
 {
-    return float(double(x) * Unit(Next()));
+    float value = float(double(x) * Unit(Next()));
+    if (value == x && x != 0.0f)
+        value = std::nextafter(x, 0.0f);
+    return value;
 }
 
 int32_t cRandom::IntRange(int32_t lo, int32_t hi)

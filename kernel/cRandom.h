@@ -6,7 +6,7 @@
 // of random numbers keeps its own generator.
 class cRandom
 {
-public:
+  public:
     cRandom() = default;
     explicit cRandom(uint32_t seed) : mSeed(seed) {}
 
@@ -25,9 +25,9 @@ public:
         mSeed = mSeed * 69069u + 1u;
         return mSeed;
     }
-    // a + (b - a) x u with 0 <= u < 1.
+    // a + (b - a) x u with 0 <= u < 1; never exactly b when a != b.
     float Range(float a, float b);
-    // x x u.
+    // x x u; never exactly x when x != 0.
     float Float(float x);
     // lo + (seed mod (hi - lo + 1)) in unsigned arithmetic. lo == hi, and hi == lo - 1 (a divisor of 0),
     // return lo without advancing the seed.
@@ -35,6 +35,6 @@ public:
     // (seed >> 1) mod n in unsigned arithmetic; n = 0 gives 0 (the seed still advances).
     int32_t Index(int32_t n);
 
-private:
+  private:
     uint32_t mSeed = 0;
 };

@@ -98,9 +98,7 @@ cString::cString(const char* text, int32_t count)
     }
 }
 
-cString::cString(std::string_view text) : cString(text.data(), int32_t(text.size()))
-{
-}
+cString::cString(std::string_view text) : cString(text.data(), int32_t(text.size())) {}
 
 cString::~cString()
 {
@@ -419,6 +417,13 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
             s += size_t(snprintf(spec + s, sizeof spec - s, "%lld", width));
         if (precision >= 0)
             s += size_t(snprintf(spec + s, sizeof spec - s, ".%lld", precision));
+        if (conversion == 'n')
+        {
+            // Never writes through an argument: it only takes its place.
+            if (next < count)
+                ++next;
+            continue;
+        }
         if (!strchr("diouxXcsfFeEgGaAp", conversion))
         {
             // Not a conversion: keep the text as written.
@@ -430,7 +435,8 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
         const cFormatArg& a = args[next++];
         char piece[1100];
         int n = 0;
-        auto numberSpec = [&](const char* length, char c) {
+        auto numberSpec = [&](const char* length, char c)
+        {
             size_t k = s;
             for (const char* q = length; *q; ++q)
                 spec[k++] = *q;
