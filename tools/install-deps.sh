@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libvorbis-dev libogg-dev libstb-dev
   libgtest-dev googletest
-  fonts-dejavu-core
+  fonts-dejavu-core locales
   tcl libbox2d-dev libchipmunk-dev libsdl2-mixer-dev
 )
 missing=()
