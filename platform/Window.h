@@ -158,6 +158,7 @@ class Window
 // The first window alive, or null.
 Window* MainWindow();
 
-// Shows a modal error box over the main window (when there is a display) and writes the text to stderr.
+// Shows a modal error box over the main window. Headless runs show none (nobody could close it): the
+// caller also reports the text elsewhere (ShowFatalError logs it and writes it to stderr).
 void ShowMessageBox(const std::string& title, const std::string& text);
 } // namespace platform

@@ -479,8 +479,6 @@ Window* MainWindow()
 
 void ShowMessageBox(const std::string& title, const std::string& text)
 {
-    std::fprintf(stderr, "%s %s\n", title.c_str(), text.c_str());
-    std::fflush(stderr);
     // Headless there is nobody to click the box away: it would hang the run.
     if (IsHeadless())
         return;
