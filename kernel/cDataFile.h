@@ -11,7 +11,7 @@
 // A record served from the pak is never writable.
 class cDataFile
 {
-public:
+  public:
     cDataFile();
     ~cDataFile();
     cDataFile(const cDataFile&) = delete;
@@ -66,7 +66,7 @@ public:
     const cString& GetName() const { return mName; }
     const cString& GetFolder() const { return mFolder; }
 
-private:
+  private:
     friend class cFileSystem; // refuses names that leave their folder
 
     bool LoadFromPak(int32_t offset, int32_t size);

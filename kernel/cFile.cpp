@@ -8,9 +8,7 @@ namespace
 const char* const kNoName = "/*Noname*/";
 } // namespace
 
-cFile::cFile() : mName(kNoName)
-{
-}
+cFile::cFile() : mName(kNoName) {}
 
 cFile::~cFile()
 {

@@ -10,7 +10,7 @@
 // the caller what happened. Closed on destruction.
 class cFile
 {
-public:
+  public:
     cFile();
     ~cFile();
     cFile(const cFile&) = delete;
@@ -42,7 +42,7 @@ public:
     // The file carries the read-only attribute (no write permission at all).
     static bool IsReadOnly(const cString& path);
 
-private:
+  private:
     int mHandle = -1;
     cString mName;
 };

@@ -10,7 +10,7 @@
 
 // File names carry a one-character prefix that picks the folder:
 //     "&name"  the working folder, the name used as given (the pak never serves it)
-//     "@name"  the user folder root (platform::UserDataPath)
+//     "@name"  the user folder root (platform::UserDataFolder)
 //     "#name"  the folder "User" below the working folder
 //     name     the folder "data" below the working folder, served first from the pak archive
 // "\" and "/" both separate folders. A name of the last three kinds may not leave its folder: one
@@ -24,11 +24,11 @@
 // One instance (gFileSystem), owned by the application.
 class cFileSystem : public cModule
 {
-public:
+  public:
     // One stored file of the pak: its name, its offset from the end of the directory and its size.
     class cPakFileEntry : public cSearchable
     {
-    public:
+      public:
         cPakFileEntry(const cString& name, int32_t offset, int32_t size)
             : cSearchable(name), mOffset(offset), mSize(size)
         {
@@ -36,7 +36,7 @@ public:
         int32_t GetOffset() const { return mOffset; }
         int32_t GetSize() const { return mSize; }
 
-    private:
+      private:
         int32_t mOffset;
         int32_t mSize;
     };
@@ -46,7 +46,7 @@ public:
 
     // Type "FILESYSTEM", name "FileSystem"; sets gFileSystem.
     cFileSystem();
-    // Deletes the directory entries; records still open are neither flushed nor deleted.
+    // Deletes the directory entries and the records still open, which are not flushed.
     ~cFileSystem() override;
 
     // Reads the pak directory once: registers "File", logs "Initialized.", runs the directory lines
@@ -54,7 +54,7 @@ public:
     // refused with a log line. The pak counts as loaded afterwards, also when it is missing.
     void InitPak();
     // The "File filename 0 512" command of directory lines.
-    void ExecuteCommand(const cCommand& command) override;
+    void ExecuteCommand(cCommand* command) override;
 
     // A new record loaded for name (see the prefixes above); never null, also for a missing file.
     cDataFile* Open(const cString& name);
@@ -85,7 +85,7 @@ public:
 
     static cFileSystem* GetInstance();
 
-private:
+  private:
     bool AddPakEntry(const cString& name, const cString& offsetText, const cString& sizeText);
 
     bool mDiskAccessAllowed = true;

@@ -1,6 +1,8 @@
 // Files.cpp -- files and folders over POSIX
 #include "platform/Files.h"
 
+#include "platform/Paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -19,12 +21,18 @@ namespace
 {
 FileHooks gHooks;
 
+// The game's names in POSIX form.
+std::string NativePath(const char* path)
+{
+    return ToForwardSlashes(path ? path : "");
+}
+
 bool WriteFails(const char* path)
 {
     return gHooks.failWrite && gHooks.failWrite(path);
 }
 
-// Paths of the descriptors that are open for writing, for the test hook.
+// The path an open descriptor names, for the test hooks.
 std::string PathOfDescriptor(int fd)
 {
     char link[64];
@@ -68,13 +76,6 @@ void SyncFolderOf(const std::string& path)
 }
 } // namespace
 
-std::string NativePath(const char* path)
-{
-    std::string p = path ? path : "";
-    std::replace(p.begin(), p.end(), '\\', '/');
-    return p;
-}
-
 int OpenFile(const char* path, FileAccess access, FileCreation creation)
 {
     std::string p = NativePath(path);
@@ -117,6 +118,8 @@ void CloseFile(int fd)
 
 int64_t ReadFile(int fd, void* destination, int64_t n)
 {
+    if (gHooks.failRead && gHooks.failRead(PathOfDescriptor(fd).c_str()))
+        return -1;
     char* out = static_cast<char*>(destination);
     int64_t done = 0;
     while (done < n)
@@ -279,23 +282,6 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
     }
     SyncFolderOf(target);
     return true;
-}
-
-std::string UserDataPath()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string root;
-    // A relative value is ignored, as the base-directory rules say.
-    if (xdg && xdg[0] == '/')
-        root = xdg;
-    else
-    {
-        const char* home = std::getenv("HOME");
-        root = std::string(home && home[0] ? home : ".") + "/.local/share";
-    }
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    return root;
 }
 
 std::string ExecutableFolder()

@@ -1,4 +1,4 @@
-// Files.h -- files and folders over POSIX: open, read, write, list, delete, atomic replace, the user folder
+// Files.h -- files and folders over POSIX: open, read, write, list, delete, atomic replace
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -6,7 +6,8 @@
 #include <vector>
 
 // Every path may use "\" as well as "/" between its parts (the game's names are written with "\");
-// both mean the folder separator here. Relative paths are taken from the working folder.
+// both mean the folder separator here (platform::ToForwardSlashes). Relative paths are taken from
+// the working folder. The user's folder root is platform::UserDataFolder (Paths.h).
 namespace platform
 {
 enum class FileAccess
@@ -23,9 +24,6 @@ enum class FileCreation
     OpenAlways,   // opens, or creates when missing
     CreateNew     // fails when the file exists
 };
-
-// The path with every "\" turned into "/".
-std::string NativePath(const char* path);
 
 // A descriptor of an open regular file, or -1. Folders and other non-regular files do not open.
 int OpenFile(const char* path, FileAccess access, FileCreation creation);
@@ -63,21 +61,19 @@ bool MatchesPattern(const char* name, const char* pattern);
 // temporary file removed. Returns true when the new content is in place.
 bool ReplaceFile(const char* path, const void* data, size_t size);
 
-// The root under which the user's files live: $XDG_DATA_HOME, else $HOME/.local/share; no "/" at
-// the end. The game's own folder below it is made by the shell at start-up.
-std::string UserDataPath();
-
 // The folder of the running program.
 std::string ExecutableFolder();
 // Picks the working folder at start-up: the current folder when it holds the pak (pakName) or a
 // "data" folder, else the program's folder, which becomes current. Returns the folder chosen.
 std::string ChooseWorkingFolder(const char* pakName);
 
-// Tests make writes fail to see that the old file survives: with a hook set, every write of
-// ReplaceFile and WriteFile first asks it and fails when it returns true. null restores real writes.
+// Tests make disk operations fail: with a hook set, every write of ReplaceFile, OpenFile for
+// writing and WriteFile (failWrite), or every ReadFile (failRead), first asks it with the file's
+// path and fails when it returns true. null restores the real operation.
 struct FileHooks
 {
     bool (*failWrite)(const char* path) = nullptr;
+    bool (*failRead)(const char* path) = nullptr;
 };
 void SetFileHooks(const FileHooks& hooks);
 } // namespace platform
