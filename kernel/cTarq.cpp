@@ -15,7 +15,7 @@
 #include "kernel/cInterpreter.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
-#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Link.h"
 #include "platform/Window.h"
 #include "sound/cSoundManager.h"
@@ -94,7 +94,7 @@ cTarq* GetApplication()
 
 cString GetUserDataPath()
 {
-    return cString(platform::UserDataPath());
+    return cString(platform::UserDataFolder().c_str());
 }
 
 void cTarq::SetServices(cServices services)

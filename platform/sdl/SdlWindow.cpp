@@ -446,7 +446,8 @@ bool Window::IsFullscreen() const
 
 bool Window::IsMinimised() const
 {
-    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+    // The messages' own record counts too: some drivers report the change without the flag.
+    return mMinimised || (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 bool Window::IsInFront() const
