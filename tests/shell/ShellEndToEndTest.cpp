@@ -87,16 +87,18 @@ TEST_F(ShellEndToEnd, EditorReceivesTheStartUpLinesInOrderThenStart)
     const std::vector<std::string> lines = editor->Lines();
     ASSERT_GE(lines.size(), 14u);
 
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Tarq Engine \[[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} / [0-9]{2}:[0-9]{2}:[0-9]{2}\])")))
+    EXPECT_TRUE(std::regex_match(
+        lines[0],
+        std::regex(R"(Tarq Engine \[[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} / [0-9]{2}:[0-9]{2}:[0-9]{2}\])")))
         << lines[0];
     const std::vector<std::string> banner = {"Application: Tarq", " ", " ", kRule, "Tarq: Initializing..."};
     for (size_t i = 0; i < banner.size(); ++i)
         EXPECT_EQ(lines[1 + i], banner[i]) << "line " << 1 + i;
 
     // The shell's own lines in their order; other services log between them.
-    const std::vector<std::string> middle = {
-        "Tarq[TARQ]: User path: " + root.UserFolder(), "Tarq: Config loaded.", "Tarq: Initialization completed.",
-        " ", "Tarq: Initializing application..."};
+    const std::vector<std::string> middle = {"Tarq[TARQ]: User path: " + root.UserFolder(),
+                                             "Tarq: Config loaded.", "Tarq: Initialization completed.", " ",
+                                             "Tarq: Initializing application..."};
     int at = 6;
     for (const std::string& line : middle)
     {
@@ -105,8 +107,8 @@ TEST_F(ShellEndToEnd, EditorReceivesTheStartUpLinesInOrderThenStart)
         at = found < 0 ? at : found + 1;
     }
     // Nothing in the base application's own initialisation logs; the end is exact.
-    const std::vector<std::string> tail = {"Tarq: Initializing application...", "Tarq: Application initialized.",
-                                           kRule, " ", "<start>"};
+    const std::vector<std::string> tail = {"Tarq: Initializing application...",
+                                           "Tarq: Application initialized.", kRule, " ", "<start>"};
     ASSERT_EQ(lines.back(), "<start>");
     for (size_t i = 0; i < tail.size(); ++i)
         EXPECT_EQ(lines[lines.size() - tail.size() + i], tail[i]);
@@ -141,7 +143,8 @@ TEST_F(ShellEndToEnd, QuitShutsDownAndFreesTheSingleCopySlot)
     auto child = StartGameAndWait(*editor);
     EXPECT_TRUE(WaitForPath(root.LinkFolder() + "/TarqEngine.sock", 1000));
     QuitGame(*editor, *child);
-    EXPECT_NE(access((root.LinkFolder() + "/TarqEngine.sock").c_str(), F_OK), 0) << "the socket goes with the window";
+    EXPECT_NE(access((root.LinkFolder() + "/TarqEngine.sock").c_str(), F_OK), 0)
+        << "the socket goes with the window";
 
     // The settings file of a later start runs on the application.
     std::ofstream(root.UserFolder() + "/config.vsc") << "echo settings-ran\r\nSFXVolume 0.5\r\n";
@@ -178,7 +181,8 @@ TEST_F(ShellEndToEnd, SecondCopyAsksTheRunningOneToTheFront)
 {
     // The test plays the running copy: it holds the lock and listens where the game looks.
     mkdir(root.LinkFolder().c_str(), 0700);
-    const int lock = open((root.LinkFolder() + "/TarqEngine.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lock =
+        open((root.LinkFolder() + "/TarqEngine.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
     const int listener = platform::ListenAt(root.LinkFolder() + "/TarqEngine.sock");

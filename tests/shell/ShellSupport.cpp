@@ -75,7 +75,8 @@ std::vector<std::string> ChildEnvironment(const TempRoot& root)
     {
         const std::string entry = *e;
         bool replaced = false;
-        for (const char* key : {"HOME=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="})
+        for (const char* key :
+             {"HOME=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="})
             replaced = replaced || entry.rfind(key, 0) == 0;
         if (!replaced)
             env.push_back(entry);
@@ -87,7 +88,8 @@ std::vector<std::string> ChildEnvironment(const TempRoot& root)
     return env;
 }
 
-Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd)
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const std::string& cwd)
 {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)

@@ -1,4 +1,5 @@
-// ShellTickTest.cpp -- frame timing with an injected clock, the window procedure, commands and the editor buffer
+// ShellTickTest.cpp -- frame timing with an injected clock, the window procedure, commands and the editor
+// buffer
 #include "ShellSupport.h"
 #include "kernel/cConsoleLog.h"
 #include "kernel/cInterpreter.h"
@@ -66,7 +67,10 @@ class FakeRenderer : public cTarq::cRendererService
         gCalls.resets.push_back(std::string(title.CStr()) + " " + std::to_string(width) + "x" +
                                 std::to_string(height) + (windowed ? " windowed" : " fullscreen"));
     }
-    void SetWindowSize(int32_t width, int32_t height) override { gCalls.windowSizes.emplace_back(width, height); }
+    void SetWindowSize(int32_t width, int32_t height) override
+    {
+        gCalls.windowSizes.emplace_back(width, height);
+    }
     bool HoldsBackBuffer() const override { return gCalls.holdsBackBuffer; }
     float GetVirtualWidth() const override { return 1600.0f; }
     void GetScreenSize(int32_t& width, int32_t& height) const override
@@ -89,9 +93,15 @@ class FakeInterface : public cTarq::cInterfaceService
     void Create(cConsoleLog*) override {}
     void Destroy() override {}
     void SetMouseRange(int32_t, int32_t) override {}
-    void SetOrtho(float w, float h) override { Note("ortho " + std::to_string(int(w)) + "x" + std::to_string(int(h))); }
+    void SetOrtho(float w, float h) override
+    {
+        Note("ortho " + std::to_string(int(w)) + "x" + std::to_string(int(h)));
+    }
     void AcquireKeyboard() override { Note("acquire"); }
-    void SetMousePixel(int16_t x, int16_t y) override { Note("move " + std::to_string(x) + "," + std::to_string(y)); }
+    void SetMousePixel(int16_t x, int16_t y) override
+    {
+        Note("move " + std::to_string(x) + "," + std::to_string(y));
+    }
     void OnMouseDown(int32_t b) override { Note("down " + std::to_string(b)); }
     void OnMouseUp(int32_t b) override { Note("up " + std::to_string(b)); }
     void OnMouseWheel(int16_t d) override { Note("wheel " + std::to_string(d)); }
@@ -110,8 +120,8 @@ class FakeScreens : public cTarq::cPlayScreens
     void OpenDialog(int32_t kind, const cString&, const cString& message, int32_t buttons, float a, float b,
                     float c) override
     {
-        calls.push_back("dialog " + std::to_string(kind) + " '" + message.CStr() + "' " + std::to_string(buttons) +
-                        (a == 0 && b == 0 && c == 0 ? " 0" : " offset"));
+        calls.push_back("dialog " + std::to_string(kind) + " '" + message.CStr() + "' " +
+                        std::to_string(buttons) + (a == 0 && b == 0 && c == 0 ? " 0" : " offset"));
         page = 21;
     }
     void SetDialogButton(int32_t index, const cString&, int32_t enabled) override
@@ -267,7 +277,7 @@ TEST_F(Shell, CounterRunningBackwardsSwitchesToTheTickCountForGood)
     EXPECT_NEAR(a.frames[0], 0.025f, 1e-6f);
     gTicks = 0xFFFFFFF0u;
     gSeconds += 100.0;
-    a.Tick(); // a long frame, capped
+    a.Tick();       // a long frame, capped
     gTicks += 0x30; // wraps past zero
     a.Tick();
     ASSERT_EQ(a.frames.size(), 3u);
@@ -345,7 +355,8 @@ TEST_F(Shell, SettingsFileRunsOnTheApplicationBeforeTheSoundManager)
     mkdir((root.Home() + "/.local/share").c_str(), 0700);
     mkdir((root.Home() + "/.local/share/MorvaneGames").c_str(), 0700);
     mkdir(root.UserFolder().c_str(), 0700);
-    std::ofstream(root.UserFolder() + "/config.vsc") << "SFXVolume 0.5\r\nfullscreen 0\r\nscreensize 800 600\r\n";
+    std::ofstream(root.UserFolder() + "/config.vsc")
+        << "SFXVolume 0.5\r\nfullscreen 0\r\nscreensize 800 600\r\n";
     TestApplication& a = Start();
     EXPECT_EQ(a.configWrites, 0);
     EXPECT_TRUE(Logged("Config file found. Loading..."));
@@ -381,7 +392,8 @@ TEST_F(Shell, UserFolderFailuresAreLogged)
     bool found = false;
     for (int32_t i = 1; i <= gConsoleLog.RingSize() && !found; ++i)
         if (cLogEntry* e = gConsoleLog.GetLatest(i))
-            found = std::string(e->text.CStr()).rfind("Cannot create folder '" + root.Path() + "/notafolder", 0) == 0;
+            found = std::string(e->text.CStr())
+                        .rfind("Cannot create folder '" + root.Path() + "/notafolder", 0) == 0;
     EXPECT_TRUE(found);
     unsetenv("XDG_DATA_HOME");
 }
@@ -430,8 +442,8 @@ TEST_F(Shell, WindowProcedureForwardsInputAndHandlesTheCursor)
     cTarq::WindowProcedure(m);
     EXPECT_EQ(platform::CursorCounter(), 0) << "shown again outside";
     EXPECT_FALSE(gMouseTracking);
-    const std::vector<std::string> expected = {"move 4464,20", "move 3,20", "down 0", "up 1", "down 2",
-                                               "wheel -120",   "char 13",   "up 2"};
+    const std::vector<std::string> expected = {"move 4464,20", "move 3,20",  "down 0",  "up 1",
+                                               "down 2",       "wheel -120", "char 13", "up 2"};
     EXPECT_EQ(gCalls.gui, expected);
 
     m.id = platform::kMsgActivate;
@@ -486,9 +498,11 @@ struct PauseCase
 
 TEST_F(Shell, MinimisedWindowPausesALevelInPlay)
 {
-    const PauseCase cases[] = {
-        {16, "level_1_01", true}, {16, "level_d_01", true}, {16, "level_3_05c", false}, {1, "level_1_01", false},
-        {21, "level_1_01", false}};
+    const PauseCase cases[] = {{16, "level_1_01", true},
+                               {16, "level_d_01", true},
+                               {16, "level_3_05c", false},
+                               {1, "level_1_01", false},
+                               {21, "level_1_01", false}};
     TestApplication& a = Start();
     for (const PauseCase& c : cases)
     {
@@ -513,8 +527,8 @@ TEST_F(Shell, MinimisedWindowPausesALevelInPlay)
         if (c.pauses)
         {
             const std::vector<std::string> expected = {
-                "dialog 1 ' ' 5 0", "button 4 1", "button 0 1", "button 1 1", "button 2 1", "button 3 1",
-                "pause",           "fade A0000000 1.0"};
+                "dialog 1 ' ' 5 0", "button 4 1", "button 0 1", "button 1 1",
+                "button 2 1",       "button 3 1", "pause",      "fade A0000000 1.0"};
             EXPECT_EQ(screens.calls, expected) << c.level;
         }
         else
@@ -538,33 +552,35 @@ class EditorCatcher
     {
         mkdir(folder.c_str(), 0700);
         mListen = platform::ListenAt(folder + "/TarqEditor.sock");
-        mThread = std::thread([this] {
-            int32_t fd = -1;
-            platform::FrameReader reader;
-            while (!mStop)
+        mThread = std::thread(
+            [this]
             {
-                if (fd < 0)
-                    fd = platform::AcceptFrom(mListen, geteuid());
-                uint8_t bytes[65536];
-                ssize_t got;
-                while (fd >= 0 && (got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
-                    reader.Feed(bytes, size_t(got));
-                platform::FrameHeader h;
-                std::vector<uint8_t> d;
-                while (reader.Next(h, d))
+                int32_t fd = -1;
+                platform::FrameReader reader;
+                while (!mStop)
                 {
+                    if (fd < 0)
+                        fd = platform::AcceptFrom(mListen, geteuid());
+                    uint8_t bytes[65536];
+                    ssize_t got;
+                    while (fd >= 0 && (got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
+                        reader.Feed(bytes, size_t(got));
+                    platform::FrameHeader h;
+                    std::vector<uint8_t> d;
+                    while (reader.Next(h, d))
                     {
-                        std::lock_guard<std::mutex> lock(mMutex);
-                        mBlocks.push_back(d);
+                        {
+                            std::lock_guard<std::mutex> lock(mMutex);
+                            mBlocks.push_back(d);
+                        }
+                        const uint8_t answer[4] = {1, 0, 0, 0};
+                        platform::WriteAll(fd, answer, 4, 500);
                     }
-                    const uint8_t answer[4] = {1, 0, 0, 0};
-                    platform::WriteAll(fd, answer, 4, 500);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            if (fd >= 0)
-                close(fd);
-        });
+                if (fd >= 0)
+                    close(fd);
+            });
     }
     ~EditorCatcher()
     {
