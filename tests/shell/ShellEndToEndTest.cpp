@@ -51,8 +51,9 @@ class ShellEndToEnd : public ::testing::Test
     // Starts the game and waits for its start notice at the editor.
     std::unique_ptr<Child> StartGameAndWait(Child& editor)
     {
+        const size_t from = editor.Lines().size();
         auto child = StartGame();
-        EXPECT_TRUE(editor.WaitForLine("<start>", kStartMs)) << "the game's start notice";
+        EXPECT_TRUE(editor.WaitForLine("<start>", kStartMs, from)) << "the game's start notice";
         return child;
     }
 
@@ -125,7 +126,7 @@ TEST_F(ShellEndToEnd, ListModulesComesBackAsTheModuleTree)
     auto child = StartGameAndWait(*editor);
     const size_t before = editor->Lines().size();
     ASSERT_TRUE(editor->Send("listmodules"));
-    ASSERT_TRUE(editor->WaitForLine(" Interpreter[INTERPRETER]", 5000));
+    ASSERT_TRUE(editor->WaitForLine(" Interpreter[INTERPRETER]", 5000, before));
     const std::vector<std::string> answer(editor->Lines().begin() + long(before), editor->Lines().end());
     EXPECT_EQ(Find(answer, "Submodules of current module:"), 0);
     EXPECT_GE(Find(answer, " FileSystem[FILESYSTEM]"), 1);

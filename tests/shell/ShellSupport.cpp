@@ -167,10 +167,10 @@ void Child::Read(int ms)
     }
 }
 
-bool Child::WaitForLine(const std::function<bool(const std::string&)>& test, int ms)
+bool Child::WaitForLine(const std::function<bool(const std::string&)>& test, int ms, size_t from)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    size_t checked = 0;
+    size_t checked = from;
     for (;;)
     {
         for (; checked < mLines.size(); ++checked)
@@ -183,9 +183,9 @@ bool Child::WaitForLine(const std::function<bool(const std::string&)>& test, int
     }
 }
 
-bool Child::WaitForLine(const std::string& line, int ms)
+bool Child::WaitForLine(const std::string& line, int ms, size_t from)
 {
-    return WaitForLine([&line](const std::string& l) { return l == line; }, ms);
+    return WaitForLine([&line](const std::string& l) { return l == line; }, ms, from);
 }
 
 bool Child::WaitExit(int ms, int& status)

@@ -54,9 +54,9 @@ class Child
     void CloseInput();
     // Reads the lines that came so far, waiting up to ms for more.
     void Read(int ms);
-    // Waits until a line satisfies the test; false when the time runs out.
-    bool WaitForLine(const std::function<bool(const std::string&)>& test, int ms);
-    bool WaitForLine(const std::string& line, int ms);
+    // Waits until a line from index from on satisfies the test; false when the time runs out.
+    bool WaitForLine(const std::function<bool(const std::string&)>& test, int ms, size_t from = 0);
+    bool WaitForLine(const std::string& line, int ms, size_t from = 0);
     const std::vector<std::string>& Lines() const { return mLines; }
     // Waits up to ms for the program to end; true with its exit status when it did.
     bool WaitExit(int ms, int& status);
