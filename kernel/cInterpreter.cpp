@@ -3,13 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "kernel/cCommand.h"
 #include "kernel/cConsoleLog.h"
+#include "kernel/cDataFile.h"
+#include "kernel/cFileSystem.h"
 #include "kernel/cLanguage.h"
 
 cInterpreter* gInterpreter = nullptr;
@@ -117,50 +116,21 @@ cString ValueText(cProperty* property)
     return text;
 }
 
-// Stand-in for the file layer: a script file read whole from the data folder.
-struct cScriptFile
+// Script files come through the file system; without one every file is missing.
+cDataFile* OpenScriptFile(const cString& name)
 {
-    bool found = false;
-    std::vector<char> data;
-    size_t position = 0;
-};
-
-cScriptFile* OpenScriptFile(const cString& name)
-{
-    cScriptFile* file = new cScriptFile;
-    std::ifstream in(std::string("data/") + name.CStr(), std::ios::binary);
-    if (in)
-    {
-        file->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        file->found = true;
-    }
-    return file;
+    return gFileSystem ? gFileSystem->Open(name) : nullptr;
 }
 
-bool ScriptFileExists(const cScriptFile* file)
+bool ScriptFileExists(const cDataFile* file)
 {
-    return file->found;
+    return file && file->Exists();
 }
 
-cString ReadScriptLine(cScriptFile* file)
+void CloseScriptFile(cDataFile* file)
 {
-    size_t start = file->position;
-    size_t end = start;
-    while (end < file->data.size() &&
-           !(file->data[end] == '\r' && end + 1 < file->data.size() && file->data[end + 1] == '\n'))
-        ++end;
-    file->position = end < file->data.size() ? end + 2 : end;
-    return cString(std::string_view(file->data.data() + start, end - start));
-}
-
-bool ScriptFileAtEnd(const cScriptFile* file)
-{
-    return file->position >= file->data.size();
-}
-
-void CloseScriptFile(cScriptFile* file)
-{
-    delete file;
+    if (file && gFileSystem)
+        gFileSystem->Close(file);
 }
 } // namespace
 
@@ -312,6 +282,11 @@ const cCommand* cInterpreter::FindCommand(const cString& type, const char* name)
 bool cInterpreter::HasCommandsForType(const cString& type) const
 {
     return HasKeysForType(mCommands, type);
+}
+
+bool cInterpreter::HasConstantsForType(const cString& type) const
+{
+    return HasKeysForType(mConstants, type);
 }
 
 int32_t cInterpreter::FindConstant(const char* name, const cModule* module) const
@@ -613,7 +588,7 @@ cString cInterpreter::ScriptFileName(const cString& name)
 
 bool cInterpreter::ScriptExists(const cString& name)
 {
-    cScriptFile* file = OpenScriptFile(ScriptFileName(name));
+    cDataFile* file = OpenScriptFile(ScriptFileName(name));
     bool exists = ScriptFileExists(file);
     CloseScriptFile(file);
     return exists;
@@ -629,18 +604,18 @@ bool cInterpreter::RunFile(const cString& name, cModule* module)
         return false;
     }
     ++mFileDepth;
-    cScriptFile* file = OpenScriptFile(ScriptFileName(name));
+    cDataFile* file = OpenScriptFile(ScriptFileName(name));
     bool found = ScriptFileExists(file);
     {
         cLineScope scope(*this, module);
         if (found)
         {
-            file->position = 0;
-            while (!ScriptFileAtEnd(file))
+            file->SetPosition(0);
+            while (!file->IsAtEnd())
             {
-                cString line = ReadScriptLine(file);
+                cString line = file->ReadLine();
                 if (ExecuteLine(nullptr, line))
-                    break;
+                    break; // "terminate"
             }
         }
         else

@@ -64,6 +64,7 @@ class cInterpreter : public cModule
     const cCommand* FindCommand(const cCommand& command) const;
     const cCommand* FindCommand(const cString& type, const char* name) const;
     bool HasCommandsForType(const cString& type) const;
+    bool HasConstantsForType(const cString& type) const;
     // The constant's value for the module's type, or -1 when there is none.
     int32_t FindConstant(const char* name, const cModule* module) const;
     const cNamedList& GetCommands() const { return mCommands; }

@@ -211,6 +211,21 @@ TEST_F(InterpreterTest, FirstObjectOfATypeRegistersItsCommands)
     EXPECT_EQ(interpreter->FindCommand("THING", "poke")->GetId(), int32_t(cTestThing::kCmdPoke));
     EXPECT_EQ(interpreter->FindCommand("THING", "Poke"), nullptr);
 
+    // A type with constants only registers them once too.
+    class cConstantsOnly : public cModule
+    {
+      public:
+        cConstantsOnly()
+        {
+            SetType("PALETTE");
+            if (NeedsCommands())
+                AddConstant(4, "blue");
+        }
+    };
+    Make<cConstantsOnly>("PaletteA");
+    Make<cConstantsOnly>("PaletteB");
+    EXPECT_TRUE(log.Lines().empty());
+
     cTestThing* thing = static_cast<cTestThing*>(root->FindChild("One"));
     thing->AddCommand(5, "poke 2");
     thing->AddConstant(1, "seven");
