@@ -349,6 +349,53 @@ void cInterpreter::ForgetModule(const cModule* module)
 
 // Lines.
 
+bool cInterpreter::Step(cModule*& selected, const char* segment, size_t length, bool report) const
+{
+    if (length == 0)
+        return true; // empty segments ("//") select nothing
+    if (length == 1 && segment[0] == '*')
+    {
+        selected = GetRoot();
+        return true;
+    }
+    if (!selected)
+        selected = mCurrent ? mCurrent : GetRoot();
+    cModule* next;
+    if (length == 2 && segment[0] == '.' && segment[1] == '.')
+    {
+        next = selected->GetParent();
+        if (!next && report)
+            Log(2, "Parent module not found.");
+    }
+    else
+    {
+        next = selected->FindChild(segment, length);
+        if (!next && report)
+            Log(2, "Submodule '" + cString(std::string_view(segment, length)) + "' not found.");
+    }
+    if (!next)
+        return false;
+    selected = next;
+    return true;
+}
+
+cModule* cInterpreter::FindModule(const char* path, cModule* from) const
+{
+    cModule* selected = from;
+    const char* segment = path;
+    for (const char* p = path;; ++p)
+    {
+        if (*p != '/' && *p != '\\' && *p != '\0')
+            continue;
+        if (!Step(selected, segment, size_t(p - segment), false))
+            return nullptr;
+        if (*p == '\0')
+            break;
+        segment = p + 1;
+    }
+    return selected ? selected : (mCurrent ? mCurrent : GetRoot());
+}
+
 cCommand& cInterpreter::LineCommand()
 {
     if (mLineDepth >= mLineCommands.Count())
@@ -371,37 +418,8 @@ bool cInterpreter::ExecuteLine(cModule* module, const char* line)
     {
         if (*p != '/' && *p != '\\')
             continue;
-        size_t length = size_t(p - segment);
-        if (length > 0)
-        {
-            if (length == 1 && segment[0] == '*')
-                selected = GetRoot();
-            else
-            {
-                if (!selected)
-                    selected = mCurrent ? mCurrent : GetRoot();
-                cModule* next;
-                if (length == 2 && segment[0] == '.' && segment[1] == '.')
-                {
-                    next = selected->GetParent();
-                    if (!next)
-                    {
-                        Log(2, "Parent module not found.");
-                        return false;
-                    }
-                }
-                else
-                {
-                    next = selected->FindChild(segment, length);
-                    if (!next)
-                    {
-                        Log(2, "Submodule '" + cString(std::string_view(segment, length)) + "' not found.");
-                        return false;
-                    }
-                }
-                selected = next;
-            }
-        }
+        if (!Step(selected, segment, size_t(p - segment), true))
+            return false;
         segment = p + 1;
     }
 

@@ -56,6 +56,23 @@ TEST_F(InterpreterTest, PathsSelectTheTargetForOneLine)
     EXPECT_EQ(Texts(), Strings{});
 }
 
+TEST_F(InterpreterTest, FindModuleFollowsThePathRules)
+{
+    cModule* level = Make("Level");
+    cModule* orbel = Make("Orbel", level);
+    EXPECT_EQ(interpreter->FindModule("*/Level/Orbel"), orbel);
+    EXPECT_EQ(interpreter->FindModule("Level\\Orbel/"), orbel);
+    EXPECT_EQ(interpreter->FindModule("Orbel/..", level), level);
+    EXPECT_EQ(interpreter->FindModule("*"), root);
+    EXPECT_EQ(interpreter->FindModule(""), root);
+    EXPECT_EQ(interpreter->FindModule("", orbel), orbel);
+    EXPECT_EQ(interpreter->FindModule("Level/Nope"), nullptr);
+    EXPECT_EQ(interpreter->FindModule("*/.."), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    interpreter->SetCurrentModule(orbel);
+    EXPECT_EQ(interpreter->FindModule(".."), level);
+}
+
 TEST_F(InterpreterTest, FailedPathsAbandonTheLine)
 {
     cModule* level = Make("Level");

@@ -90,7 +90,8 @@ class SoundTest : public ::testing::Test
     {
         FILE* f = fopen(("data/audio/" + name + ".ogg").c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty())
+            fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
     }
 
