@@ -3,6 +3,7 @@
 #include "graphics/TerrainMaps.h"
 #include "graphics/cCharacteristic.h"
 #include "graphics/cColorGradient.h"
+#include "graphics/cResourceManager.h"
 #include "graphics/cTexture.h"
 #include "kernel/cCommand.h"
 #include <vector>
@@ -93,6 +94,12 @@ cTextureGenerator* cFractalTerrain::Spawn(const cString& name)
     cFractalTerrain* terrain = new cFractalTerrain;
     terrain->SetName(name);
     return terrain;
+}
+
+void cFractalTerrain::RegisterGeneratorClass(cResourceManager& manager)
+{
+    manager.AddGeneratorClass("FractalTerrain",
+                              [](const cString& name) -> cModule* { return cFractalTerrain().Spawn(name); });
 }
 
 void cFractalTerrain::ExecuteCommand(cCommand* command)

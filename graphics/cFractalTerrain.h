@@ -5,6 +5,7 @@
 
 class cCharacteristic;
 class cColorGradient;
+class cResourceManager;
 
 // Seven script commands, each reading textures by name and making or remaking its result (always with
 // float planes): a fractal height map, its normalisation, a coarse mesh height map, a colour map from
@@ -17,6 +18,8 @@ public:
 
     void ExecuteCommand(cCommand* command) override;
     cTextureGenerator* Spawn(const cString& name) override;
+    // Lists the class "FractalTerrain" with the resource manager, so that scripts can spawn it.
+    static void RegisterGeneratorClass(cResourceManager& manager);
 
     void GenerateHeightMap(const cString& name, int32_t size, uint32_t seed, float low, float high, float roughness,
                            float exponent);
