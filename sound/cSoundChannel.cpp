@@ -74,7 +74,8 @@ void cSoundChannel::Play(const cString& name, float volume, float pan, float pit
     Unlock(data, uint32_t(mBufferBytes));
     mSecondHalf = false;
     // Volume, pitch and pan before the buffer starts, so nothing is heard at the last sound's settings.
-    SetVolume(volume);
+    // A volume outside 0..1 would otherwise reach past the effects volume (or past full scale).
+    SetVolume(volume > 0.0f ? std::min(volume, 1.0f) : 0.0f);
     SetPitch(pitch);
     SetPan(pan);
     StartPlayback(longSound ? true : loop);
@@ -91,7 +92,9 @@ void cSoundChannel::PlayStream(const cString& name, float volume, int32_t mode, 
         fade = 0.0f;
     if (mode == kStreamStopAfterFade)
     {
-        // Fades out whatever plays; the channel stops and forgets the stream when the fade is done.
+        // Fades out whatever plays, and the channel stops when the fade is done. The stream is
+        // forgotten at once: music asked for during the fade, the same one too, is queued as usual.
+        mStreamPath.Clear();
         mPendingMode = mode;
         mQueuedFade = fade;
         mQueuedVolume = volume;
@@ -340,11 +343,18 @@ void cSoundChannel::StartQueuedStream()
     }
     else
     {
+        // Fades in from silence: after a fade-out that is where the volume is, and when nothing was
+        // playing nothing was heard.
         mTargetVolume = mQueuedVolume;
         if (mQueuedFade == 0.0f)
+        {
             SetVolume(mQueuedVolume);
+        }
         else
+        {
+            mCurrentVolume = 0.0f;
             mFadeSpeed = 1.0f / mQueuedFade;
+        }
     }
     mPendingMode = kStreamImmediate;
     mQueuedFade = 0.0f;
@@ -394,7 +404,7 @@ void cSoundChannel::PresetVolume(float v)
 
 void cSoundChannel::SetPan(float p)
 {
-    mPan = std::clamp(p, -1.0f, 1.0f);
+    mPan = std::isnan(p) ? 0.0f : std::clamp(p, -1.0f, 1.0f);
     if (mBuffer)
         mBuffer->SetPan(int32_t(mPan * 10000.0f));
 }

@@ -40,7 +40,8 @@ class cSoundChannel : public cModule
     // Plays the cached sound of that name (decoded on first use); a missing sound leaves the channel free.
     void Play(const cString& name, float volume, float pan, float pitch, bool loop);
     // Starts or queues the stream "audio/" + name + ".ogg" (see StreamSwitchMode). Asking for the
-    // stream already set changes nothing; mode 3 fades out whatever plays, whatever the name.
+    // stream already set changes nothing; mode 3 fades out whatever plays, whatever the name, and
+    // forgets the stream at once.
     void PlayStream(const cString& name, float volume, int32_t mode, float fade, int32_t start);
     // Opens the stream path at byte position start and fills the whole buffer; false, logged, when it
     // cannot be opened (the path is then forgotten, so asking again tries again).

@@ -249,6 +249,36 @@ TEST_F(MusicTest, StopAfterFadeFadesStopsAndLetsMusicStartAgain)
     EXPECT_FLOAT_EQ(mMusic->GetVolume(), 1.0f);
 }
 
+TEST_F(MusicTest, FadeInFromSilenceRisesOverTheFade)
+{
+    // Nothing plays yet: the first music fades in rather than starting at full volume.
+    mManager->PlayMusic("music/one", 1.0f, kStreamFadeOutThenFadeIn, 2.0f, 0);
+    Run(0.02);
+    EXPECT_TRUE(mMusic->IsPlaying());
+    EXPECT_LT(mMusic->GetVolume(), 0.03f);
+    Run(1.0);
+    EXPECT_NEAR(mMusic->GetVolume(), 0.5f, 0.02f);
+    Run(1.1);
+    EXPECT_FLOAT_EQ(mMusic->GetVolume(), 1.0f);
+}
+
+TEST_F(MusicTest, MusicAskedForDuringTheStopFadeStartsAgain)
+{
+    mManager->PlayMusic("music/one", 1.0f, kStreamImmediate, 0.0f, 0);
+    Run(0.5);
+    mManager->PlayMusic("music/one", 0.0f, kStreamStopAfterFade, 1.0f, 0);
+    Run(0.5);
+    EXPECT_TRUE(mMusic->GetStreamPath().IsEmpty());
+    // The same music again before the fade is over: it fades on out, then starts again.
+    mManager->PlayMusic("music/one", 1.0f, kStreamFadeOutThenStart, 1.0f, 0);
+    Run(0.7);
+    std::vector<int16_t> heard = Run(1.0);
+    EXPECT_TRUE(mMusic->IsPlaying());
+    EXPECT_FLOAT_EQ(mMusic->GetVolume(), 1.0f);
+    EXPECT_EQ(mMusic->GetStreamPath(), "audio/music/one.ogg");
+    EXPECT_FALSE(Silent(heard, heard.size() / 4));
+}
+
 TEST_F(MusicTest, SavedPositionStaysInsideTheStreamAndPlaysBack)
 {
     mManager->PlayMusic("music/one", 1.0f, kStreamImmediate, 0.0f, 0);

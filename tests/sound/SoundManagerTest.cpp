@@ -1,6 +1,7 @@
 // SoundManagerTest.cpp -- the effect channels, the sound cache, volumes, no device, and damaged files
 #include "SoundTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 
 using platform::kSoundFrequencyMax;
@@ -92,6 +93,9 @@ TEST_F(SoundTest, EffectSettingsReachTheBuffer)
         // Outside 0..1 the volume is clamped; it never keeps the previous sound's setting.
         {1.2f, 0.0f, 1.0f, 1.0f, 0, 0, 44100},
         {-0.5f, 0.0f, 1.0f, 1.0f, -9900, 0, 44100},
+        // Clamped before the effects volume scales it: never louder than the setting allows.
+        {1.5f, 0.0f, 1.0f, 0.5f, -900, 0, 44100},
+        {1.0f, NAN, 1.0f, 1.0f, 0, 0, 44100},
         {1.0f, 0.0f, 10.0f, 1.0f, 0, 0, kSoundFrequencyMax},
     };
     for (const Case& c : cases)
