@@ -75,6 +75,7 @@ void cSoundChannel::Play(const cString& name, float volume, float pan, float pit
     mSecondHalf = false;
     // Volume, pitch and pan before the buffer starts, so nothing is heard at the last sound's settings.
     // A volume outside 0..1 would otherwise reach past the effects volume (or past full scale).
+    mRate = mMemorySound->GetRate();
     SetVolume(volume > 0.0f ? std::min(volume, 1.0f) : 0.0f);
     SetPitch(pitch);
     SetPan(pan);
@@ -156,8 +157,8 @@ bool cSoundChannel::OpenStream(int32_t start)
     {
         mStreaming = true;
         mPlaying = true;
-        const vorbis_info* info = ov_info(&mDecoder, -1);
-        const int32_t frameBytes = 2 * (info ? info->channels : mChannels);
+        // Positions count bytes of the buffer's format, whatever the file's own channel count.
+        const int32_t frameBytes = 2 * mChannels;
         const ogg_int64_t frames = ov_pcm_total(&mDecoder, -1);
         mStreamLength = frames > 0 ? int64_t(frames) * frameBytes : 0;
         mStreamPosition = start;
@@ -174,6 +175,9 @@ bool cSoundChannel::OpenStream(int32_t start)
             Unlock(data, uint32_t(mBufferBytes));
         }
         mSecondHalf = false;
+        const vorbis_info* info = ov_info(&mDecoder, -1);
+        mRate = info && info->rate > 0 ? int32_t(info->rate) : 44100;
+        SetPitch(mPitch);
         return true;
     }
     Log(2, cString("Cannot play the music file ") + mStreamPath);
@@ -413,7 +417,7 @@ void cSoundChannel::SetPitch(float p)
 {
     mPitch = p;
     // Kept inside int32 before the conversion; the buffer clamps to its own range.
-    const double hertz = std::clamp(double(p) * 44100.0, -1e9, 1e9);
+    const double hertz = std::clamp(double(p == 0.0f ? 1.0f : p) * mRate, -1e9, 1e9);
     if (mBuffer)
         mBuffer->SetFrequency(std::isnan(hertz) ? 0 : int32_t(hertz));
 }
@@ -510,9 +514,7 @@ int32_t cSoundChannel::DecodeStream(uint8_t* dest, int32_t n)
     bool atStart = false; // just went round: a stream that gives nothing from its start is empty
     while (done < n)
     {
-        int section = 0;
-        const long got =
-            ov_read(&mDecoder, reinterpret_cast<char*>(dest + done), n - done, 0, 2, 1, &section);
+        const long got = ReadVorbisPcm(&mDecoder, dest + done, n - done, mChannels, mScratch);
         if (got > 0)
         {
             done += int32_t(got);

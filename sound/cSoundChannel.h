@@ -1,6 +1,7 @@
 // cSoundChannel.h -- one playback channel: a sound buffer used as a ring of two halves, refilled as it plays
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <vorbis/vorbisfile.h>
 
@@ -41,7 +42,7 @@ class cSoundChannel : public cModule
     void Play(const cString& name, float volume, float pan, float pitch, bool loop);
     // Starts or queues the stream "audio/" + name + ".ogg" (see StreamSwitchMode). Asking for the
     // stream already set changes nothing; mode 3 fades out whatever plays, whatever the name, and
-    // forgets the stream at once.
+    // forgets the stream at once. Streams play in the channel's layout: a mono file on both sides.
     void PlayStream(const cString& name, float volume, int32_t mode, float fade, int32_t start);
     // Opens the stream path at byte position start and fills the whole buffer; false, logged, when it
     // cannot be opened (the path is then forgotten, so asking again tries again).
@@ -63,7 +64,7 @@ class cSoundChannel : public cModule
     void PresetVolume(float v);
     // Clamped to -1..1.
     void SetPan(float p);
-    // Times 44100 Hz; 0 plays the sound at its own rate.
+    // Times the rate of the sound or stream (44100 Hz for the game's files); 0 plays it at that rate.
     void SetPitch(float p);
 
     bool IsPlaying() const { return mPlaying; }
@@ -126,7 +127,9 @@ class cSoundChannel : public cModule
     cString mStreamPath;
     int32_t mStreamStart = 0;
     int32_t mStreamPosition = 0;
-    int64_t mStreamLength = 0; // bytes of PCM in the whole stream
+    int64_t mStreamLength = 0;     // bytes of the whole stream in the buffer's format
+    std::vector<int16_t> mScratch; // the stream's own samples while they are converted
+    int32_t mRate = 44100;         // frames a second of what plays
     int32_t mReadOffset = 0;
     bool mPlaying = false;
     // Bytes of a memory sound the cursor has passed since it started: a one-shot is over when they

@@ -279,6 +279,28 @@ TEST_F(MusicTest, MusicAskedForDuringTheStopFadeStartsAgain)
     EXPECT_FALSE(Silent(heard, heard.size() / 4));
 }
 
+TEST_F(MusicTest, MonoOrOtherRateMusicKeepsItsSpeed)
+{
+    // A mono file is heard on both sides at its own speed, and goes round as a stereo one does.
+    WriteTone("music/mono", 3.0, 1, 220.0);
+    const std::vector<int16_t> mono = Decode("data/audio/music/mono.ogg");
+    mManager->PlayMusic("music/mono", 1.0f, kStreamImmediate, 0.0f, 0);
+    std::vector<int16_t> heard = Run(9.0);
+    size_t wrong = 0;
+    for (size_t i = 0; i < heard.size() / 2; ++i)
+        wrong += heard[2 * i] != mono[i % mono.size()] || heard[2 * i + 1] != mono[i % mono.size()];
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_LT(size_t(mMusic->GetStreamPosition()), mono.size() * 4);
+    EXPECT_EQ(mMusic->GetStreamPosition() % 4, 0);
+
+    // A 48000 Hz file plays at 48000 Hz.
+    WriteTone("music/fast", 2.0, 2, 220.0, 48000);
+    mManager->PlayMusic("music/fast", 1.0f, kStreamImmediate, 0.0f, 0);
+    EXPECT_EQ(mMusic->GetBuffer()->GetFrequency(), 48000u);
+    mManager->PlayMusic("music/one", 1.0f, kStreamImmediate, 0.0f, 0);
+    EXPECT_EQ(mMusic->GetBuffer()->GetFrequency(), 44100u);
+}
+
 TEST_F(MusicTest, SavedPositionStaysInsideTheStreamAndPlaysBack)
 {
     mManager->PlayMusic("music/one", 1.0f, kStreamImmediate, 0.0f, 0);
