@@ -26,14 +26,7 @@ cSoundChannel::cSoundChannel(int32_t channels, platform::SoundDevice* device, in
 cSoundChannel::~cSoundChannel()
 {
     if (mStreamFile)
-    {
-        ov_clear(&mDecoder);
-        if (cFileSystem* fs = GetFileSystem())
-            fs->Close(mStreamFile);
-        else
-            delete mStreamFile;
-        mStreamFile = nullptr;
-    }
+        CloseStreamFile();
 }
 
 int32_t cSoundChannel::Attenuation(float e)
@@ -99,16 +92,7 @@ void cSoundChannel::PlayStream(const cString& name, float volume, int32_t mode, 
         mPendingMode = mode;
         mQueuedFade = fade;
         mQueuedVolume = volume;
-        mTargetVolume = 0.0f;
-        if (fade == 0.0f)
-        {
-            mCurrentVolume = 0.0f;
-            mFadeSpeed = 0.0f;
-        }
-        else
-        {
-            mFadeSpeed = 1.0f / fade;
-        }
+        FadeOut(fade);
         return;
     }
     const cString path = cString("audio/") + name + ".ogg";
@@ -132,19 +116,24 @@ void cSoundChannel::PlayStream(const cString& name, float volume, int32_t mode, 
     }
     else
     {
-        mTargetVolume = 0.0f;
-        if (fade == 0.0f)
-        {
-            mCurrentVolume = 0.0f;
-            mFadeSpeed = 0.0f;
-        }
-        else
-        {
-            // The current sound fades out over fade x current volume seconds.
-            mFadeSpeed = 1.0f / fade;
-        }
+        FadeOut(fade);
     }
     mQueuedVolume = volume;
+}
+
+void cSoundChannel::FadeOut(float fade)
+{
+    mTargetVolume = 0.0f;
+    if (fade == 0.0f)
+    {
+        mCurrentVolume = 0.0f;
+        mFadeSpeed = 0.0f;
+    }
+    else
+    {
+        // The current sound fades out over fade x current volume seconds.
+        mFadeSpeed = 1.0f / fade;
+    }
 }
 
 bool cSoundChannel::OpenStream(int32_t start)
@@ -210,15 +199,13 @@ void cSoundChannel::CloseStream()
 
 void cSoundChannel::ReleaseStream()
 {
-    if (mBuffer)
-    {
-        mBuffer->SetVolume(platform::kSoundVolumeMin);
-        mBuffer->Stop();
-        mBuffer->SetCurrentPosition(0);
-    }
-    mMemorySound = nullptr;
-    mPlaying = false;
+    Stop();
     mStreaming = false;
+    CloseStreamFile();
+}
+
+void cSoundChannel::CloseStreamFile()
+{
     ov_clear(&mDecoder);
     if (cFileSystem* fs = GetFileSystem())
         fs->Close(mStreamFile);

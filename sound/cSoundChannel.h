@@ -102,7 +102,12 @@ class cSoundChannel : public cModule
     // Decodes n bytes of the stream into dest, going round to its start at the end; returns the bytes
     // decoded (the rest is silence after a decoder error).
     int32_t DecodeStream(uint8_t* dest, int32_t n);
+    // Target 0 at 1 / fade volume units a second; a fade of 0 silences at once.
+    void FadeOut(float fade);
+    // Stops the channel and closes the stream.
     void ReleaseStream();
+    // Clears the decoder and closes the open stream record.
+    void CloseStreamFile();
     void StartQueuedStream();
     void TrackPlayedBytes();
 
