@@ -66,9 +66,9 @@ void cSoundChannel::Play(const cString& name, float volume, float pan, float pit
     CopySound(data, mBufferBytes);
     Unlock(data, uint32_t(mBufferBytes));
     mSecondHalf = false;
+    mRate = mMemorySound->GetRate();
     // Volume, pitch and pan before the buffer starts, so nothing is heard at the last sound's settings.
     // A volume outside 0..1 would otherwise reach past the effects volume (or past full scale).
-    mRate = mMemorySound->GetRate();
     SetVolume(volume > 0.0f ? std::min(volume, 1.0f) : 0.0f);
     SetPitch(pitch);
     SetPan(pan);
