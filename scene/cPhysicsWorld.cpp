@@ -158,6 +158,7 @@ void cPhysicsWorld::FindContacts()
 {
     mStatistics.boxTests = 0;
     mStatistics.contactTests = 0;
+    mContacts.Clear();
     const int32_t count = mEntities.Count();
     for (int32_t i = 0; i < count; ++i)
         GetEntity(i)->mContacts.Clear();
@@ -255,7 +256,8 @@ void cPhysicsWorld::ResolveContacts()
         // 6-9: the impulse that stops the approach, with a bias that pushes overlapping pairs apart.
         // A massless side counts as immovable, like a static one.
         const float bias = std::fmin(std::fabs(kBiasPerDepth * c.depth), kMaxBias);
-        float D = (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
+        float D =
+            (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
         if (A->IsDynamic() && A->IsRotating())
             D += TurnShare(A->GetInverseInertia(), rAx, rAy, rAz, nx, ny, nz);
         if (B->IsDynamic() && B->IsRotating())

@@ -108,7 +108,8 @@ int main(int argc, char** argv)
     std::printf(
         "Peers: one-pass = 1 velocity and 1 position iteration, no sleeping; defaults = Box2D 8/3 with "
         "sleeping, Chipmunk 10 iterations.\n");
-    std::printf("contacts and re-adds per step; escapes: orbels pressed out of the box and fed back in at the top.\n");
+    std::printf("contacts and re-adds per step; escapes: orbels pressed out of the box and fed back in at "
+                "the top.\n");
     std::printf("ratio = engine steps/s divided by the row's steps/s (above 1: the engine is faster).\n\n");
     std::printf("%6s  %-22s  %10s  %10s  %8s  %9s  %9s  %8s\n", "N", "engine", "steps/s", "contacts",
                 "re-adds", "peak MiB", "lowest y", "ratio");
