@@ -13,7 +13,7 @@ template <typename T> class cArray
 {
     static_assert(std::is_trivially_copyable_v<T>, "cArray holds plain elements only");
 
-public:
+  public:
     explicit cArray(int32_t step = 16, int32_t initialCount = 0) : mStep(step > 0 ? step : 1)
     {
         if (initialCount > 0)
@@ -136,7 +136,8 @@ public:
     int32_t FindLast(const T& value) const
     {
         for (int32_t i = mCount - 1; i >= 0; --i)
-            if (std::memcmp(static_cast<const void*>(mItems + i), static_cast<const void*>(&value), sizeof(T)) == 0)
+            if (std::memcmp(static_cast<const void*>(mItems + i), static_cast<const void*>(&value),
+                            sizeof(T)) == 0)
                 return i;
         return -1;
     }
@@ -167,7 +168,7 @@ public:
         mCapacity = 0;
     }
 
-private:
+  private:
     void CopyFrom(const cArray& other)
     {
         Grow(other.mCount);

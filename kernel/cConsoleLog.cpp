@@ -36,7 +36,8 @@ void SetConsoleHooks(ConsoleExecuteHook execute, ConsoleModuleNameHook moduleNam
     gModuleNameHook = std::move(moduleName);
 }
 
-cString FormatLogLine(int32_t level, const cString& text, const cString& moduleName, const cString& moduleType)
+cString FormatLogLine(int32_t level, const cString& text, const cString& moduleName,
+                      const cString& moduleType)
 {
     cString line;
     if (moduleName.Length())
@@ -86,7 +87,8 @@ void cConsoleLog::Release()
     mConsoleOpen = false;
 }
 
-void cConsoleLog::Add(int32_t level, const cString& text, const cString& moduleName, const cString& moduleType)
+void cConsoleLog::Add(int32_t level, const cString& text, const cString& moduleName,
+                      const cString& moduleType)
 {
     cString line;
     {

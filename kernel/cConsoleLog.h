@@ -44,13 +44,14 @@ using ConsoleModuleNameHook = std::function<cString()>;
 void SetConsoleHooks(ConsoleExecuteHook execute, ConsoleModuleNameHook moduleName);
 
 // Builds the forwarded form of a line: name, "[" type "]", ": ", level prefix, text.
-cString FormatLogLine(int32_t level, const cString& text, const cString& moduleName, const cString& moduleType);
+cString FormatLogLine(int32_t level, const cString& text, const cString& moduleName,
+                      const cString& moduleType);
 
 // A ring of the newest lines (1024 after Init) and the console's command line. Add takes a lock;
 // nothing else does (one thread writes).
 class cConsoleLog
 {
-public:
+  public:
     cConsoleLog() = default;
     ~cConsoleLog();
     cConsoleLog(const cConsoleLog&) = delete;
@@ -84,7 +85,7 @@ public:
     // Empties the command line and closes the console.
     void CloseConsole();
 
-private:
+  private:
     bool mInitialised = false;
     bool mConsoleOpen = false;
     int32_t mHead = 0;

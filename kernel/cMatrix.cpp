@@ -78,8 +78,8 @@ cMatrix cMatrix::MultiplyAffine(const cMatrix& left, const cMatrix& right)
     cMatrix r;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 3; ++j)
-            r.m[i * 4 + j] =
-                left.m[i * 4] * right.m[j] + left.m[i * 4 + 1] * right.m[4 + j] + left.m[i * 4 + 2] * right.m[8 + j];
+            r.m[i * 4 + j] = left.m[i * 4] * right.m[j] + left.m[i * 4 + 1] * right.m[4 + j] +
+                             left.m[i * 4 + 2] * right.m[8 + j];
     r.m[12] += right.m[12];
     r.m[13] += right.m[13];
     r.m[14] += right.m[14];

@@ -7,7 +7,7 @@
 // The list does not own its elements unless its owner calls DeleteAll.
 class cNamedList
 {
-public:
+  public:
     cNamedList() = default;
     cNamedList(const cNamedList&) = delete;
     cNamedList& operator=(const cNamedList&) = delete;
@@ -48,7 +48,7 @@ public:
     // Frees both blocks; the elements are not deleted.
     void Free();
 
-private:
+  private:
     cArray<cSearchable*> mNameOrder{16};
     cArray<cSearchable*> mKeyOrder{16};
     bool mKeyOrderEnabled = false;

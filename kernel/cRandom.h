@@ -6,7 +6,7 @@
 // of random numbers keeps its own generator.
 class cRandom
 {
-public:
+  public:
     cRandom() = default;
     explicit cRandom(uint32_t seed) : mSeed(seed) {}
 
@@ -35,6 +35,6 @@ public:
     // (seed >> 1) mod n in unsigned arithmetic; n = 0 gives 0 (the seed still advances).
     int32_t Index(int32_t n);
 
-private:
+  private:
     uint32_t mSeed = 0;
 };

@@ -29,7 +29,7 @@ class cNamedList;
 // Base of every named object. The name starts empty.
 class cSearchable : public cSortable
 {
-public:
+  public:
     cSearchable() = default;
     explicit cSearchable(const cString& name) : mName(name) {}
     cSearchable(const cSearchable&) = default;
@@ -40,7 +40,7 @@ public:
     virtual void SetName(const cString& name);
     const cString& GetName() const { return mName; }
 
-protected:
+  protected:
     friend class cNamedList; // raises taken names in place, without SetName
     cString mName;
 };
@@ -48,7 +48,7 @@ protected:
 // A named object with its own child array; the children are not owned.
 class cTreeObject : public cSortable
 {
-public:
+  public:
     cTreeObject() = default;
     virtual ~cTreeObject();
 
@@ -57,7 +57,7 @@ public:
     cArray<cTreeObject*>& Children() { return mChildren; }
     const cArray<cTreeObject*>& Children() const { return mChildren; }
 
-private:
+  private:
     cArray<cTreeObject*> mChildren;
     cString mName;
 };

@@ -98,9 +98,7 @@ cString::cString(const char* text, int32_t count)
     }
 }
 
-cString::cString(std::string_view text) : cString(text.data(), int32_t(text.size()))
-{
-}
+cString::cString(std::string_view text) : cString(text.data(), int32_t(text.size())) {}
 
 cString::~cString()
 {
@@ -437,7 +435,8 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
         const cFormatArg& a = args[next++];
         char piece[1100];
         int n = 0;
-        auto numberSpec = [&](const char* length, char c) {
+        auto numberSpec = [&](const char* length, char c)
+        {
             size_t k = s;
             for (const char* q = length; *q; ++q)
                 spec[k++] = *q;

@@ -12,7 +12,7 @@ extern const char gEmptyText[1];
 // holds exactly max(41, length + 1) bytes, so every change of length reallocates to that size.
 class cString
 {
-public:
+  public:
     cString() = default;
     cString(const cString& other);
     cString(cString&& other) noexcept;
@@ -94,7 +94,7 @@ public:
     }
     std::string_view View() const { return std::string_view(CStr(), size_t(mLength)); }
 
-private:
+  private:
     char* mBuffer = nullptr;
     int32_t mLength = 0;
 };
@@ -130,7 +130,8 @@ struct cFormatArg
         kPointer
     };
     Kind kind;
-    union {
+    union
+    {
         long long i;
         unsigned long long u;
         double f;
@@ -163,7 +164,8 @@ struct cFormatArg
 // given print nothing; %n writes nothing. Returns the number of bytes stored, NUL not counted.
 int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatArg* args, size_t count);
 
-template <typename... Args> int FormatTextN(char* buffer, size_t size, const char* format, const Args&... args)
+template <typename... Args>
+int FormatTextN(char* buffer, size_t size, const char* format, const Args&... args)
 {
     if constexpr (sizeof...(Args) == 0)
         return FormatTextArgs(buffer, size, format, nullptr, 0);
@@ -175,7 +177,8 @@ template <typename... Args> int FormatTextN(char* buffer, size_t size, const cha
 }
 
 // Printf-style formatting into a caller's fixed buffer (256 bytes in the engine), bounded by its size.
-template <size_t N, typename... Args> int FormatText(char (&buffer)[N], const char* format, const Args&... args)
+template <size_t N, typename... Args>
+int FormatText(char (&buffer)[N], const char* format, const Args&... args)
 {
     return FormatTextN(buffer, N, format, args...);
 }

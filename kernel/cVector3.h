@@ -24,7 +24,10 @@ struct cVector3
     cVector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
     static cVector3 Add(const cVector3& a, const cVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-    static cVector3 Subtract(const cVector3& a, const cVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    static cVector3 Subtract(const cVector3& a, const cVector3& b)
+    {
+        return {a.x - b.x, a.y - b.y, a.z - b.z};
+    }
     static float Dot(const cVector3& a, const cVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static cVector3 Cross(const cVector3& a, const cVector3& b)
     {

@@ -7,25 +7,25 @@ namespace platform
 // Not recursive: a thread that holds it must not take it again.
 class Mutex
 {
-public:
+  public:
     void Lock() { mMutex.lock(); }
     void Unlock() { mMutex.unlock(); }
     bool TryLock() { return mMutex.try_lock(); }
 
-private:
+  private:
     std::mutex mMutex;
 };
 
 // Holds the mutex for its scope.
 class MutexLock
 {
-public:
+  public:
     explicit MutexLock(Mutex& mutex) : mMutex(mutex) { mMutex.Lock(); }
     ~MutexLock() { mMutex.Unlock(); }
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
 
-private:
+  private:
     Mutex& mMutex;
 };
 } // namespace platform

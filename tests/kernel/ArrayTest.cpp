@@ -142,12 +142,9 @@ TEST(Array, SortByKey)
         bool largerFirst;
         const char* want;
     } cases[] = {
-        {{0, 0, 0}, true, "ABC"},         // equal keys never swap each other
-        {{0, 0, 0}, false, "CBA"},        // ascending reverses equal keys
-        {{1, 3, 2}, true, "BCA"},
-        {{1, 3, 2}, false, "ACB"},
-        {{5}, true, "A"},
-        {{}, true, ""},
+        {{0, 0, 0}, true, "ABC"},  // equal keys never swap each other
+        {{0, 0, 0}, false, "CBA"}, // ascending reverses equal keys
+        {{1, 3, 2}, true, "BCA"},  {{1, 3, 2}, false, "ACB"}, {{5}, true, "A"}, {{}, true, ""},
     };
     for (const Case& c : cases)
     {

@@ -16,9 +16,11 @@ extern char** environ;
 // folder on first use; null when none can be had. Leaves the current locale as it was.
 inline const char* CommaDecimalLocale()
 {
-    static std::string name = [] {
+    static std::string name = []
+    {
         std::string previous = setlocale(LC_ALL, nullptr);
-        auto works = [&](const char* candidate) {
+        auto works = [&](const char* candidate)
+        {
             bool ok = setlocale(LC_NUMERIC, candidate) && localeconv()->decimal_point[0] == ',';
             setlocale(LC_ALL, previous.c_str());
             return ok;

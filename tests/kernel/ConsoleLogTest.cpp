@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -184,4 +185,30 @@ TEST_F(LogFixture, EnterWithoutInterpreter)
     history.KeyInput('h');
     history.KeyInput(13);
     EXPECT_EQ(Latest(2), "*>h");
+}
+
+// Lines added from several threads at once all land in their own slots.
+TEST_F(LogFixture, ConcurrentAddsKeepEveryLine)
+{
+    SetLogForwardHook(nullptr);
+    history.Resize(4096);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < 1000; ++i)
+                    Log(1, cString::FromInt(t * 1000 + i));
+            });
+    for (std::thread& t : threads)
+        t.join();
+    std::vector<bool> seen(4000, false);
+    for (int i = 1; i <= 4000; ++i)
+    {
+        const cString& text = history.GetLatest(i)->text;
+        ASSERT_GT(text.Length(), 0) << i;
+        int value = std::stoi(text.CStr());
+        EXPECT_FALSE(seen[size_t(value)]);
+        seen[size_t(value)] = true;
+    }
 }

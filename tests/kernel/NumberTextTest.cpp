@@ -70,10 +70,11 @@ TEST(NumberText, ReadFloatIgnoresLocale)
         float want;
         int consumed;
     } cases[] = {
-        {"1.5", 1.5f, 3}, {"-0.25", -0.25f, 5}, {" 3", 3.0f, 2},   {"2e3", 2000.0f, 3},
+        {"1.5", 1.5f, 3}, {"-0.25", -0.25f, 5}, {" 3", 3.0f, 2},  {"2e3", 2000.0f, 3},
         {".5x", 0.5f, 2}, {"1,5", 1.0f, 1},     {"abc", 0.0f, 0}, {"", 0.0f, 0},
     };
-    auto check = [&](const char* where) {
+    auto check = [&](const char* where)
+    {
         for (const Case& c : cases)
         {
             const char* end = nullptr;

@@ -43,7 +43,7 @@ TEST(Random, IntRangeEdges)
         bool advances;
     } cases[] = {
         {5, 5, 5, false},
-        {5, 4, 5, false},                      // divisor 0
+        {5, 4, 5, false},                         // divisor 0
         {INT32_MIN, INT32_MAX, INT32_MIN, false}, // also divisor 0
         {-3, 3, -3 + int32_t(69070u % 7u), true},
         {10, 12, 10 + int32_t(69070u % 3u), true},

@@ -68,9 +68,10 @@ TEST(String, SubStrings)
         cString got;
         const char* want;
     } cases[] = {
-        {s.Mid(7, 5), "level"}, {s.Mid(3, 0), ""},    {cString().Mid(0, 0), ""},
-        {s.Left(6), "Levels"},  {s.Right(2), "05"},   {s.Tail(7), "level_1_05"},
-        {s.Tail(17), ""},       {s.Left(17), "Levels/level_1_05"},
+        {s.Mid(7, 5), "level"},    {s.Mid(3, 0), ""},
+        {cString().Mid(0, 0), ""}, {s.Left(6), "Levels"},
+        {s.Right(2), "05"},        {s.Tail(7), "level_1_05"},
+        {s.Tail(17), ""},          {s.Left(17), "Levels/level_1_05"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.got.CStr(), c.want);
@@ -116,8 +117,8 @@ TEST(String, FromInt)
         int width;
         const char* want;
     } cases[] = {
-        {5, -2, "05"},        {7, -3, "007"}, {5, 3, "  5"}, {-5, 0, "-5"}, {1234, -2, "1234"},
-        {0, 0, "0"},          {-7, -3, "-07"}, {INT32_MIN, 0, "-2147483648"},
+        {5, -2, "05"},      {7, -3, "007"}, {5, 3, "  5"},   {-5, 0, "-5"},
+        {1234, -2, "1234"}, {0, 0, "0"},    {-7, -3, "-07"}, {INT32_MIN, 0, "-2147483648"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(cString::FromInt(c.value, c.width).CStr(), c.want) << c.value << " " << c.width;
