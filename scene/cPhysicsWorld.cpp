@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/cRenderer.h"
 #include "kernel/cConsoleLog.h"
 #include "scene/cPhysicsEntity.h"
 
@@ -315,6 +316,10 @@ void cPhysicsWorld::CorrectPositions()
 
 void cPhysicsWorld::PublishStatistics() const
 {
-    // SEAM(device): the renderer's user counters 1 to 3 take boxTests, contactTests and reAdds once
-    // the renderer is in the tree.
+    if (!gRenderer)
+        return;
+    cRenderStatistics& statistics = gRenderer->GetStatistics();
+    statistics.user[1] = mStatistics.boxTests;
+    statistics.user[2] = mStatistics.contactTests;
+    statistics.user[3] = mStatistics.reAdds;
 }

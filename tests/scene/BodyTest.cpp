@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
+#include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
 
 namespace
@@ -312,9 +313,15 @@ TEST_F(BodyTest, MaterialPropertiesReachTheFirstModelsParts)
     cMaterialBody bare;
     EXPECT_STREQ(bare.GetStringProperty("Material3").CStr(), "");
 
-    cMaterialBody body;
-    cModel* model = new cModel();
-    body.AddModel(model);
-    body.GetStringProperty("Material3");
-    EXPECT_EQ(model->GetPartCount(), 4);
+    cMaterial material; // not managed: no resource manager is needed
+    material.SetName("GAME/050_orbel");
+    {
+        cMaterialBody body;
+        cModel* model = new cModel();
+        body.AddModel(model);
+        EXPECT_STREQ(body.GetStringProperty("Material3").CStr(), "");
+        EXPECT_EQ(model->GetPartCount(), 4);
+        model->SetPartMaterial(3, &material);
+        EXPECT_STREQ(body.GetStringProperty("Material3").CStr(), "GAME/050_orbel");
+    }
 }

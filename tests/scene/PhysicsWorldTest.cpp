@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
+#include "graphics/cRenderer.h"
 #include "scene/cpPlane.h"
 
 namespace
@@ -182,6 +183,25 @@ TEST_F(PhysicsWorldTest, FrictionNeedsASlideOfAtLeastATenth)
         delete s;
         delete floor;
     }
+}
+
+// The figures of the last step reach the renderer's user counters 1 to 3.
+TEST_F(PhysicsWorldTest, StepFiguresReachTheRenderersCounters)
+{
+    cRenderer renderer;
+    cpSphere* a = Add(MakeSphere(0, 0, 1.0f), "A");
+    Add(MakeSphere(1.5f, 0, 1.0f), "B");
+    Add(MakeSphere(40, 0, 1.0f), "Far");
+    a->SetPositionXYZ(33, 0, 0); // into the cell of Far, near but not touching it
+    Frame();
+    Frame();
+    const cPhysicsStatistics& s = world->GetStatistics();
+    EXPECT_EQ(s.reAdds, 1);
+    EXPECT_EQ(s.boxTests, 1);
+    EXPECT_EQ(s.contactTests, 0);
+    EXPECT_EQ(renderer.GetStatistics().user[1], s.boxTests);
+    EXPECT_EQ(renderer.GetStatistics().user[2], s.contactTests);
+    EXPECT_EQ(renderer.GetStatistics().user[3], s.reAdds);
 }
 
 TEST_F(PhysicsWorldTest, KilledEntitiesAreTestedNoMore)
