@@ -70,19 +70,6 @@ int32_t SharedCells(const cHashRange& a, const cHashRange& b)
     return n > INT32_MAX ? INT32_MAX : int32_t(n);
 }
 
-void RemoveObject(cArray<cPhysicsEntity*>& objects, cPhysicsEntity* entity)
-{
-    // Order within a cell means nothing: the last object takes the gap.
-    const int32_t last = objects.Count() - 1;
-    for (int32_t i = last; i >= 0; --i)
-        if (objects.At(i) == entity)
-        {
-            objects.At(i) = objects.At(last);
-            objects.RemoveAt(-1);
-            return;
-        }
-}
-
 } // namespace
 
 bool RangesDiffer(const cHashRange& a, const cHashRange& b)
@@ -257,7 +244,7 @@ void cHashSpace::RemoveFiled(cPhysicsEntity* entity)
     cArray<cHashSection*>& cells = entity->mCells;
     while (cells.Count() > 0)
     {
-        RemoveObject(cells.At(cells.Count() - 1)->mObjects, entity);
+        cells.At(cells.Count() - 1)->mObjects.Remove(entity);
         cells.RemoveAt(-1);
     }
     for (cPhysicsEntity* other : entity->mNeighbours)
@@ -344,7 +331,7 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
             const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
             for (int32_t z = old.z0; z <= old.z1; ++z, ++i)
                 if (!(xyNew && z >= to.z0 && z <= to.z1))
-                    RemoveObject(cells.At(i)->mObjects, entity);
+                    cells.At(i)->mObjects.Remove(entity);
         }
     }
     cells = mScratchCells;

@@ -255,8 +255,10 @@ TEST_F(HashSpaceTest, MovesKeepCellsAndNeighboursExact)
         EXPECT_EQ(e->GetCells().Count(), box.count);
         for (const cHashSection* cell : e->GetCells())
         {
-            const auto& objects = cell->GetObjects();
-            EXPECT_EQ(std::count(objects.begin(), objects.end(), e), 1);
+            int times = 0;
+            for (int32_t i = 0; i < cell->GetObjectCount(); ++i)
+                times += cell->GetObject(i) == e;
+            EXPECT_EQ(times, 1);
         }
         std::set<const cPhysicsEntity*> expected;
         for (const cPhysicsEntity* o : entities)
