@@ -16,14 +16,17 @@ constexpr float kMaxIndex = 1.0e9f;
 // Levels finer than this are never chosen (a crowd of points stays crowded at every level).
 constexpr int32_t kMaxLevel = 24;
 
-// Home slot of a cell in the index table. The playfield is flat, so every cell of one (x, y) column
-// shares a home: the few z cells of a box then sit side by side in the table.
+// Home slot of a cell in the index table. The playfield is flat: the z cells of one (x, y) column
+// get consecutive homes, so the few z cells of a box sit side by side in the table.
 uint32_t IndexHash(int32_t level, int32_t x, int32_t y)
 {
-    uint32_t h = uint32_t(x) * 0x9E3779B1u;
-    h ^= uint32_t(y) * 0x85EBCA77u + (h << 6) + (h >> 2);
-    h ^= uint32_t(level) * 0x27D4EB2Fu + (h << 6) + (h >> 2);
-    return h ^ (h >> 15);
+    uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(level) * 0x27D4EB2Fu;
+    // The finaliser of MurmurHash3: every input bit reaches the low bits the table uses.
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    return h ^ (h >> 16);
 }
 
 // Cell edge reciprocals by level: 2^level / 32.
@@ -114,7 +117,7 @@ bool cHashSpace::RangesRelated(const cHashRange& a, const cHashRange& b)
 cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const
 {
     const uint32_t mask = uint32_t(mIndex.Count() - 1);
-    for (slot = IndexHash(level, x, y) & mask;; slot = (slot + 1) & mask)
+    for (slot = (IndexHash(level, x, y) + uint32_t(z)) & mask;; slot = (slot + 1) & mask)
     {
         const cIndexSlot& s = mIndex.At(int32_t(slot));
         if (!s.cell || (s.x == x && s.y == y && s.z == z && s.level == level))
