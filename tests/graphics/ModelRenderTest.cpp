@@ -33,43 +33,6 @@ std::vector<uint32_t> Quadrants()
     return ::testing::AssertionSuccess();
 }
 
-// The OpenGL adapter with a display of its own: SDL's offscreen driver lists no display modes.
-class OffscreenDisplay : public platform::Adapter
-{
-public:
-    explicit OffscreenDisplay(platform::Adapter* inner) : mInner(inner) {}
-    ~OffscreenDisplay() override { mInner->Release(); }
-    uint32_t GetAdapterModeCount(platform::Format format) override
-    {
-        return format == platform::Format::X8R8G8B8 ? 1 : 0;
-    }
-    platform::Result EnumAdapterModes(platform::Format format, uint32_t index, platform::AdapterMode& mode) override
-    {
-        if (format != platform::Format::X8R8G8B8 || index != 0)
-            return platform::Result::InvalidCall;
-        return GetAdapterDisplayMode(mode);
-    }
-    platform::Result GetAdapterDisplayMode(platform::AdapterMode& mode) override
-    {
-        mode = {1024, 768, 60, platform::Format::X8R8G8B8};
-        return platform::Result::Ok;
-    }
-    platform::Result GetDeviceCaps(platform::Caps& caps) override { return mInner->GetDeviceCaps(caps); }
-    void GetWorkArea(uint32_t& width, uint32_t& height) override
-    {
-        width = 1024;
-        height = 768;
-    }
-    platform::Result CreateDevice(SDL_Window* window, uint32_t flags, platform::PresentParameters& params,
-                                  platform::Device** device) override
-    {
-        return mInner->CreateDevice(window, flags, params, device);
-    }
-
-private:
-    platform::Adapter* mInner;
-};
-
 // The program's own path: an interpreter, the file system over a fresh folder, and a renderer on the
 // OpenGL device with a 160 x 120 back buffer (10 virtual units a pixel), one layer drawing one body.
 class ModelRender : public ::testing::Test
@@ -80,13 +43,8 @@ protected:
         WritePng(folder.Path() / "data" / "textures" / "pic.png", 100, 50, Quadrants());
         interpreter = std::make_unique<cInterpreter>();
         files = std::make_unique<cFileSystem>();
-        platform::SetAdapterFactory({});
-        platform::Adapter* gl = platform::CreateAdapter();
-        ASSERT_NE(gl, nullptr);
-        platform::SetAdapterFactory([gl] { return new OffscreenDisplay(gl); });
         renderer = std::make_unique<cRenderer>();
         ASSERT_TRUE(renderer->CreateDirect3D());
-        platform::SetAdapterFactory({});
         ASSERT_TRUE(renderer->InitDevice("models", 160, 120, true));
         body = std::make_unique<cBody>();
         layer = std::make_unique<cLayer>();
