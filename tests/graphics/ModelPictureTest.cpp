@@ -35,19 +35,26 @@ constexpr uint32_t kBlack = 0xFF000000;
 class ModelPicture : public ::testing::Test
 {
   protected:
-    void SetUp() override
+    // One window and device for every picture, kept to the end of the process as the adapter keeps
+    // video; each test starts from a cleared picture and its own states.
+    static void SetUpTestSuite()
     {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        if (device)
+            return;
+        adapter = CreateAdapter();
+        ASSERT_NE(adapter, nullptr);
         PrepareDeviceWindowAttributes();
         window = SDL_CreateWindow("models", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        adapter = CreateAdapter();
-        ASSERT_NE(adapter, nullptr);
         PresentParameters p;
         p.windowed = true;
         p.presentationInterval = PresentInterval::Immediate;
         ASSERT_EQ(adapter->CreateDevice(window, CreateFlag::SoftwareVertexProcessing, p, &device),
                   Result::Ok);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(device, nullptr);
         // Pixels with y down, as the GUI and the playfield lay them out.
         const float ortho[16] = {2.0f / kSize, 0, 0,    0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.0003125f, 0,
                                  -1,           1, 0.5f, 1};
@@ -59,18 +66,13 @@ class ModelPicture : public ::testing::Test
         device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
         device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
         device->SetTextureStageState(0, StageState::ColorOp, TextureOp::Disable);
-        device->Clear(ClearFlag::Target, kBlack, 1.0f, 0);
         device->BeginScene();
+        device->Clear(ClearFlag::Target, kBlack, 1.0f, 0);
     }
     void TearDown() override
     {
         if (device)
-            device->Release();
-        if (adapter)
-            adapter->Release();
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            device->EndScene();
     }
 
     // Draws the queued parts the way the renderer does: world matrix, vertex format, primitive kind,
@@ -107,9 +109,9 @@ class ModelPicture : public ::testing::Test
         return pixels[y * kSize + x];
     }
 
-    SDL_Window* window = nullptr;
-    Adapter* adapter = nullptr;
-    Device* device = nullptr;
+    static inline SDL_Window* window = nullptr;
+    static inline Adapter* adapter = nullptr;
+    static inline Device* device = nullptr;
     std::vector<uint32_t> pixels;
 };
 } // namespace
