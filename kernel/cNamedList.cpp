@@ -128,6 +128,14 @@ void cNamedList::RemoveElement(cSearchable* element)
         mKeyOrder.RemoveValue(element);
 }
 
+void cNamedList::RemoveAt(int32_t index)
+{
+    cSearchable* element = mNameOrder.At(index);
+    mNameOrder.RemoveAt(index);
+    if (mKeyOrderEnabled)
+        mKeyOrder.RemoveValue(element);
+}
+
 void cNamedList::EnableKeyOrder()
 {
     if (mKeyOrderEnabled)

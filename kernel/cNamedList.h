@@ -28,6 +28,8 @@ class cNamedList
     void Remove(const cString& name);
     // Removes that very element (by pointer) from both views.
     void RemoveElement(cSearchable* element);
+    // Removes element index of the name view (and it from the key view).
+    void RemoveAt(int32_t index);
 
     int32_t Count() const { return mNameOrder.Count(); }
     cSearchable* At(int32_t i) const { return mNameOrder.At(i); }
