@@ -10,6 +10,7 @@
 
 #include "kernel/cCommand.h"
 #include "kernel/cConsoleLog.h"
+#include "kernel/cLanguage.h"
 
 cInterpreter* gInterpreter = nullptr;
 int32_t gLanguage = 0;
@@ -656,34 +657,22 @@ void cInterpreter::ExecuteCommand(cCommand* command)
 {
     if (command->GetId() != 0 || command->GetArgumentCount() < 2)
         return;
-    mChars.Insert(new cChar(command->GetArgument(0)->GetText(), command->GetArgument(1)->GetInt()));
+    cLanguage::AddChar(mChars, command->GetArgument(0)->GetText(), command->GetArgument(1)->GetInt());
 }
 
 int32_t cInterpreter::MapChar(int32_t code) const
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04X", unsigned(code));
-    const cChar* entry = static_cast<const cChar*>(mChars.Find(name));
-    return entry ? entry->GetValue() : 0;
+    return cLanguage::MapChar(mChars, code);
 }
 
 cString cInterpreter::FindText(const cString& id) const
 {
-    const cTextData* entry = static_cast<const cTextData*>(mTexts.Find(id));
-    if (!entry)
-    {
-        Log(0, "TextID '" + id + "' not found");
-        return cString();
-    }
-    return entry->GetText();
+    return cLanguage::FindText(mTexts, id);
 }
 
 void cInterpreter::LoadLanguage()
 {
-    mTexts.DeleteAll();
-    mChars.DeleteAll();
-    cString number = cString::FromInt(gLanguage, 1);
-    RunFile("scripts/lang" + number + "_chars", this);
+    cLanguage::Load(*this, gLanguage, mTexts, mChars);
 }
 
 cString GetText(const cString& id)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz_* program in the given build folder for a fixed time, side by side; fails on any crash.
 set -uo pipefail
-dir=$1; seconds=${2:-30}
+dir=$(cd "$1" && pwd); seconds=${2:-30}
 mapfile -t targets < <(find "$dir" -maxdepth 3 -type f -name 'fuzz_*' -perm -u+x | sort)
 if [ ${#targets[@]} -eq 0 ]; then echo "no fuzz targets"; exit 0; fi
 work=$(mktemp -d)

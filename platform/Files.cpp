@@ -1,0 +1,315 @@
+// Files.cpp -- files and folders over POSIX
+#include "platform/Files.h"
+
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+namespace
+{
+FileHooks gHooks;
+
+// The game's names in POSIX form.
+std::string NativePath(const char* path)
+{
+    return ToForwardSlashes(path ? path : "");
+}
+
+bool WriteFails(const char* path)
+{
+    return gHooks.failWrite && gHooks.failWrite(path);
+}
+
+// The path an open descriptor names, for the test hooks.
+std::string PathOfDescriptor(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    ssize_t n = readlink(link, target, sizeof target - 1);
+    return n > 0 ? std::string(target, size_t(n)) : std::string();
+}
+
+bool IsRegular(const char* path, struct stat* st)
+{
+    return ::stat(path, st) == 0 && S_ISREG(st->st_mode);
+}
+
+bool WriteAll(int fd, const char* data, size_t n)
+{
+    while (n > 0)
+    {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a folder that cannot be synced still holds the new file.
+void SyncFolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+int OpenFile(const char* path, FileAccess access, FileCreation creation)
+{
+    std::string p = NativePath(path);
+    int flags = O_CLOEXEC;
+    flags |= access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
+    switch (creation)
+    {
+    case FileCreation::OpenExisting:
+        break;
+    case FileCreation::CreateAlways:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case FileCreation::OpenAlways:
+        flags |= O_CREAT;
+        break;
+    case FileCreation::CreateNew:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    }
+    if (access != FileAccess::Read && WriteFails(p.c_str()))
+        return -1;
+    int fd = ::open(p.c_str(), flags, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+void CloseFile(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int64_t ReadFile(int fd, void* destination, int64_t n)
+{
+    if (gHooks.failRead && gHooks.failRead(PathOfDescriptor(fd).c_str()))
+        return -1;
+    char* out = static_cast<char*>(destination);
+    int64_t done = 0;
+    while (done < n)
+    {
+        ssize_t r = ::read(fd, out + done, size_t(n - done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        done += r;
+    }
+    return done;
+}
+
+int64_t WriteFile(int fd, const void* source, int64_t n)
+{
+    if (n <= 0)
+        return 0;
+    if (gHooks.failWrite && WriteFails(PathOfDescriptor(fd).c_str()))
+        return -1;
+    const char* in = static_cast<const char*>(source);
+    int64_t done = 0;
+    while (done < n)
+    {
+        ssize_t w = ::write(fd, in + done, size_t(n - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return done > 0 ? done : -1;
+        done += w;
+    }
+    return done;
+}
+
+bool SeekFile(int fd, int64_t offset)
+{
+    return offset >= 0 && ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset);
+}
+
+int64_t FileSize(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+bool FileExists(const char* path)
+{
+    int fd = OpenFile(path, FileAccess::Read, FileCreation::OpenExisting);
+    CloseFile(fd);
+    return fd >= 0;
+}
+
+bool IsReadOnly(const char* path)
+{
+    struct stat st;
+    return ::stat(NativePath(path).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+int64_t FileSizeAt(const char* path)
+{
+    struct stat st;
+    return IsRegular(NativePath(path).c_str(), &st) ? int64_t(st.st_size) : -1;
+}
+
+bool MakeFolder(const char* path)
+{
+    std::string p = NativePath(path);
+    if (::mkdir(p.c_str(), 0777) == 0)
+        return true;
+    return errno == EEXIST && FolderExists(p.c_str());
+}
+
+bool FolderExists(const char* path)
+{
+    struct stat st;
+    return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const char* path)
+{
+    return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+bool MatchesPattern(const char* name, const char* pattern)
+{
+    // Greedy match with one point to return to after the last "*".
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name)
+    {
+        if (*pattern == '?' || *pattern == *name)
+        {
+            ++name;
+            ++pattern;
+        }
+        else if (*pattern == '*')
+        {
+            star = pattern++;
+            resume = name;
+        }
+        else if (star)
+        {
+            pattern = star + 1;
+            name = ++resume;
+        }
+        else
+            return false;
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+std::vector<std::string> ListFiles(const char* pattern)
+{
+    std::string p = NativePath(pattern);
+    size_t slash = p.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    std::string part = slash == std::string::npos ? p : p.substr(slash + 1);
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* e = ::readdir(dir))
+    {
+        if (!MatchesPattern(e->d_name, part.c_str()))
+            continue;
+        struct stat st;
+        if (IsRegular((folder + "/" + e->d_name).c_str(), &st))
+            names.push_back(e->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ReplaceFile(const char* path, const void* data, size_t size)
+{
+    std::string target = NativePath(path);
+    std::string temp = target + ".tmp";
+    if (WriteFails(target.c_str()))
+        return false;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat old;
+    if (IsRegular(target.c_str(), &old))
+        ::fchmod(fd, old.st_mode & 07777); // the new content keeps the old file's permissions
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+    {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    SyncFolderOf(target);
+    return true;
+}
+
+std::string ExecutableFolder()
+{
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return ".";
+    std::string exe(buffer, size_t(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::string ChooseWorkingFolder(const char* pakName)
+{
+    if (FileExists(pakName) || FolderExists("data"))
+    {
+        char cwd[PATH_MAX];
+        return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+    }
+    std::string folder = ExecutableFolder();
+    if (::chdir(folder.c_str()) != 0)
+        return ".";
+    return folder;
+}
+
+void SetFileHooks(const FileHooks& hooks)
+{
+    gHooks = hooks;
+}
+} // namespace platform

@@ -1,0 +1,79 @@
+// Files.h -- files and folders over POSIX: open, read, write, list, delete, atomic replace
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Every path may use "\" as well as "/" between its parts (the game's names are written with "\");
+// both mean the folder separator here (platform::ToForwardSlashes). Relative paths are taken from
+// the working folder. The user's folder root is platform::UserDataFolder (Paths.h).
+namespace platform
+{
+enum class FileAccess
+{
+    Read,
+    Write,
+    ReadWrite
+};
+
+enum class FileCreation
+{
+    OpenExisting, // fails when the file is missing
+    CreateAlways, // creates or truncates
+    OpenAlways,   // opens, or creates when missing
+    CreateNew     // fails when the file exists
+};
+
+// A descriptor of an open regular file, or -1. Folders and other non-regular files do not open.
+int OpenFile(const char* path, FileAccess access, FileCreation creation);
+void CloseFile(int fd);
+// Bytes read (short only at the end of the file), or -1 on an error.
+int64_t ReadFile(int fd, void* destination, int64_t n);
+// Bytes written, or -1 on an error.
+int64_t WriteFile(int fd, const void* source, int64_t n);
+// Moves to the byte offset from the start; false on an error.
+bool SeekFile(int fd, int64_t offset);
+// Size in bytes, or -1.
+int64_t FileSize(int fd);
+
+// A regular file that opens for reading.
+bool FileExists(const char* path);
+// The file carries no write permission at all (the read-only attribute; root is no exception).
+bool IsReadOnly(const char* path);
+// Size of the file at path, or -1 when it is missing or not a regular file.
+int64_t FileSizeAt(const char* path);
+// Creates one folder; true when it was made or already is a folder.
+bool MakeFolder(const char* path);
+bool FolderExists(const char* path);
+bool DeleteFile(const char* path);
+
+// The names of the regular files in a folder matching the last part of the pattern, where "*" is
+// any run of bytes and "?" exactly one ("save\profile?.vsc"); in name order. Empty when the folder
+// cannot be read.
+std::vector<std::string> ListFiles(const char* pattern);
+// The "*" and "?" match of one name.
+bool MatchesPattern(const char* name, const char* pattern);
+
+// Replaces the file at path with the bytes so that it holds either its old or its new content,
+// whatever happens: the bytes go to a temporary file beside it, are flushed to the disk and the
+// temporary file is renamed over the old one. On failure the old file is untouched and the
+// temporary file removed. Returns true when the new content is in place.
+bool ReplaceFile(const char* path, const void* data, size_t size);
+
+// The folder of the running program.
+std::string ExecutableFolder();
+// Picks the working folder at start-up: the current folder when it holds the pak (pakName) or a
+// "data" folder, else the program's folder, which becomes current. Returns the folder chosen.
+std::string ChooseWorkingFolder(const char* pakName);
+
+// Tests make disk operations fail: with a hook set, every write of ReplaceFile, OpenFile for
+// writing and WriteFile (failWrite), or every ReadFile (failRead), first asks it with the file's
+// path and fails when it returns true. null restores the real operation.
+struct FileHooks
+{
+    bool (*failWrite)(const char* path) = nullptr;
+    bool (*failRead)(const char* path) = nullptr;
+};
+void SetFileHooks(const FileHooks& hooks);
+} // namespace platform

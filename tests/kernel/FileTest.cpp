@@ -1,0 +1,354 @@
+// FileTest.cpp -- data files in memory, raw files and the POSIX file layer
+#include "FileTestSupport.h"
+
+#include <sys/stat.h>
+
+#include "kernel/cFile.h"
+#include "platform/Files.h"
+
+using namespace filetest;
+
+namespace
+{
+class DataFileTest : public FileSystemTest
+{
+};
+
+// Makes every disk write fail while it lives.
+struct FailingWrites
+{
+    FailingWrites()
+    {
+        platform::FileHooks hooks;
+        hooks.failWrite = [](const char*) { return true; };
+        platform::SetFileHooks(hooks);
+    }
+    ~FailingWrites() { platform::SetFileHooks({}); }
+};
+} // namespace
+
+TEST_F(DataFileTest, WritingANewFileCreatesItOnClose)
+{
+    cDataFile* file = mFileSystem->Open("&new.txt");
+    EXPECT_FALSE(file->Exists());
+    EXPECT_TRUE(file->IsWritable());
+    ASSERT_TRUE(file->Write(3, "abc"));
+    EXPECT_EQ(file->GetSize(), 3);
+    EXPECT_EQ(file->GetPosition(), 3);
+    EXPECT_TRUE(file->IsLoaded());
+    EXPECT_TRUE(file->IsDirty());
+    EXPECT_FALSE(file->Write(0, "x"));
+    EXPECT_TRUE(mFileSystem->Close(file));
+    EXPECT_EQ(ReadBytes("new.txt"), "abc");
+    EXPECT_EQ(mFileSystem->GetOpenFileCount(), 0);
+}
+
+TEST_F(DataFileTest, WritesAtAPositionGrowWithZeroBytes)
+{
+    struct Case
+    {
+        int32_t position;
+        std::string bytes;
+        std::string expected;
+        int32_t endPosition;
+    };
+    const Case cases[] = {
+        {8, "ABCDE", std::string("01234567ABCDE"), 13},
+        {2, "AB", std::string("01AB456789"), 4},
+        {12, "X", std::string("0123456789\0\0X", 13), 13},
+        {10, "Y", std::string("0123456789Y"), 11},
+    };
+    for (const Case& c : cases)
+    {
+        WriteBytes("data/ten.bin", "0123456789");
+        cDataFile* file = mFileSystem->Open("ten.bin");
+        ASSERT_TRUE(file->IsLoaded());
+        ASSERT_TRUE(file->SetPosition(c.position));
+        ASSERT_TRUE(file->Write(int32_t(c.bytes.size()), c.bytes.data()));
+        EXPECT_EQ(Bytes(*file), c.expected) << "at " << c.position;
+        EXPECT_EQ(file->GetPosition(), c.endPosition);
+        EXPECT_TRUE(mFileSystem->Close(file));
+        EXPECT_EQ(ReadBytes("data/ten.bin"), c.expected);
+    }
+}
+
+TEST_F(DataFileTest, ReadLineEndsOnlyAtCrLf)
+{
+    WriteBytes("data/lines.txt", std::string("a\r\nb\nc\r\n\r\nd\re\r\nlast"));
+    cDataFile* file = mFileSystem->Open("lines.txt");
+    const char* expected[] = {"a", "b\nc", "", "d\re", "last"};
+    for (const char* line : expected)
+    {
+        ASSERT_FALSE(file->IsAtEnd());
+        EXPECT_EQ(std::string(file->ReadLine().View()), line);
+    }
+    EXPECT_TRUE(file->IsAtEnd());
+    EXPECT_TRUE(file->ReadLine().IsEmpty());
+    mFileSystem->Close(file);
+
+    // The bytes a, CR, LF, b, LF, c: the line a, then b LF c, then nothing.
+    WriteBytes("data/two.txt", std::string("a\r\nb\nc"));
+    file = mFileSystem->Open("two.txt");
+    EXPECT_EQ(std::string(file->ReadLine().View()), "a");
+    EXPECT_EQ(std::string(file->ReadLine().View()), "b\nc");
+    EXPECT_TRUE(file->ReadLine().IsEmpty());
+    mFileSystem->Close(file);
+}
+
+TEST_F(DataFileTest, ReadsStayInsideTheData)
+{
+    WriteBytes("data/ten.bin", "0123456789");
+    cDataFile* file = mFileSystem->Open("ten.bin");
+    char buffer[32] = {};
+    int32_t count = -1;
+
+    ASSERT_TRUE(file->SetPosition(6));
+    EXPECT_TRUE(file->Read(20, buffer, &count));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(file->GetPosition(), 10);
+
+    // At and past the end nothing is copied.
+    for (int32_t position : {10, 11, 5000})
+    {
+        ASSERT_TRUE(file->SetPosition(position));
+        EXPECT_TRUE(file->Read(4, buffer, &count));
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(file->GetPosition(), position);
+        EXPECT_TRUE(file->ReadLine().IsEmpty());
+    }
+
+    // A negative position is refused and the position kept.
+    ASSERT_TRUE(file->SetPosition(3));
+    EXPECT_FALSE(file->SetPosition(-1));
+    EXPECT_EQ(file->GetPosition(), 3);
+    EXPECT_TRUE(mCapture.Logged("Position -1 refused"));
+    EXPECT_TRUE(file->Read(-5, buffer, &count));
+    EXPECT_EQ(count, 0);
+
+    // From the start: min(n, size) bytes, position n.
+    char whole[16] = {};
+    EXPECT_TRUE(file->ReadFromStart(whole, 12));
+    EXPECT_EQ(std::string(whole, 10), "0123456789");
+    EXPECT_EQ(file->GetPosition(), 12);
+    mFileSystem->Close(file);
+
+    // Nothing loaded: reads fail with a count of 0.
+    file = mFileSystem->Open("missing.bin");
+    count = -1;
+    EXPECT_FALSE(file->Read(4, buffer, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(file->ReadFromStart(buffer, 4));
+    EXPECT_EQ(file->GetData(), nullptr);
+    mFileSystem->Close(file);
+}
+
+TEST_F(DataFileTest, WriteLineEndsInCrLfAndFreeDataStartsOver)
+{
+    WriteBytes("home/old.vsc", "old content that is longer\r\n");
+    cDataFile* file = mFileSystem->Open("@old.vsc");
+    ASSERT_TRUE(file->Exists());
+    file->FreeData();
+    EXPECT_TRUE(file->WriteLine("first"));
+    EXPECT_TRUE(file->WriteLine("second"));
+    EXPECT_TRUE(mFileSystem->Close(file));
+    EXPECT_EQ(ReadBytes("home/old.vsc"), "first\r\nsecond\r\n");
+}
+
+TEST_F(DataFileTest, AFailedSaveKeepsThePreviousFileAndStaysDirty)
+{
+    WriteBytes("home/profile0.vsc", "previous\r\n");
+    cDataFile* file = mFileSystem->Open("@profile0.vsc");
+    file->FreeData();
+    file->WriteLine("replacement");
+    {
+        FailingWrites failing;
+        EXPECT_FALSE(file->Flush());
+        EXPECT_TRUE(file->IsDirty());
+    }
+    EXPECT_EQ(ReadBytes("home/profile0.vsc"), "previous\r\n");
+    ASSERT_EQ(mCapture.Fatal().size(), 1u);
+    EXPECT_EQ(mCapture.Fatal()[0], "WriteFile failed!");
+    EXPECT_TRUE(mCapture.Logged("The previous file is kept."));
+
+    // Once the disk takes writes again the record is still there to be written.
+    EXPECT_TRUE(file->Flush());
+    EXPECT_FALSE(file->IsDirty());
+    EXPECT_EQ(ReadBytes("home/profile0.vsc"), "replacement\r\n");
+
+    // A failed close reports it, and leaves the old file whole.
+    file->FreeData();
+    file->WriteLine("lost");
+    {
+        FailingWrites failing;
+        EXPECT_FALSE(mFileSystem->Close(file));
+    }
+    EXPECT_EQ(ReadBytes("home/profile0.vsc"), "replacement\r\n");
+    for (const auto& entry : fs::directory_iterator("home"))
+        EXPECT_EQ(entry.path().filename(), "profile0.vsc") << "temporary file left behind";
+}
+
+TEST_F(DataFileTest, AFailedReadIsNotLoaded)
+{
+    WriteBytes("data/unreadable.txt", "bytes");
+    platform::FileHooks hooks;
+    hooks.failRead = [](const char* path)
+    { return std::string(path).find("unreadable") != std::string::npos; };
+    platform::SetFileHooks(hooks);
+    cDataFile* file = mFileSystem->Open("unreadable.txt");
+    platform::SetFileHooks({});
+    EXPECT_FALSE(file->IsLoaded());
+    EXPECT_FALSE(file->Exists());
+    EXPECT_FALSE(file->IsOnDisk());
+    EXPECT_EQ(file->GetSize(), 0);
+    EXPECT_EQ(file->GetData(), nullptr);
+    EXPECT_TRUE(file->ReadLine().IsEmpty());
+    EXPECT_TRUE(mCapture.Logged("Cannot read 'data/unreadable.txt'. The file is not loaded."));
+    ASSERT_FALSE(mCapture.Fatal().empty());
+    EXPECT_EQ(mCapture.Fatal()[0], "ReadFile failed!");
+    mFileSystem->Close(file);
+    EXPECT_EQ(ReadBytes("data/unreadable.txt"), "bytes");
+}
+
+TEST_F(DataFileTest, ReadOnlyFilesAreNotWritten)
+{
+    WriteBytes("data/locked.txt", "locked");
+    fs::permissions("data/locked.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    cDataFile* file = mFileSystem->Open("locked.txt");
+    EXPECT_TRUE(file->Exists());
+    EXPECT_FALSE(file->IsWritable());
+    EXPECT_FALSE(file->Write(1, "x"));
+    EXPECT_TRUE(mFileSystem->Close(file));
+    EXPECT_EQ(ReadBytes("data/locked.txt"), "locked");
+}
+
+TEST_F(DataFileTest, DiskFilesCountOnlyWhileDiskAccessIsAllowed)
+{
+    WriteBytes("data/loose.txt", "loose");
+    mFileSystem->SetDiskAccessAllowed(false);
+    cDataFile* file = mFileSystem->Open("loose.txt");
+    EXPECT_FALSE(file->Exists());
+    EXPECT_TRUE(file->IsOnDisk());
+    mFileSystem->SetDiskAccessAllowed(true);
+    EXPECT_TRUE(file->Exists());
+    mFileSystem->Close(file);
+}
+
+TEST(RawFile, ReadsWritesSeeksAndReportsShortReads)
+{
+    WorkingFolder folder;
+    Capture capture;
+    cFile file;
+    EXPECT_EQ(file.GetName(), cString("/*Noname*/"));
+    ASSERT_TRUE(file.Open("raw.bin", platform::FileAccess::Write, platform::FileCreation::CreateAlways));
+    EXPECT_EQ(file.Write("0123456789", 10), 10);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.GetName(), cString("/*Noname*/"));
+
+    ASSERT_TRUE(file.Open("raw.bin", platform::FileAccess::Read, platform::FileCreation::OpenExisting));
+    EXPECT_EQ(file.Size(), 10);
+    char buffer[16] = {};
+    ASSERT_TRUE(file.SetPosition(7));
+    EXPECT_EQ(file.ReadCount(buffer, 16), 3);
+    ASSERT_TRUE(file.SetPosition(4));
+    EXPECT_FALSE(file.Read(buffer, 10));
+    ASSERT_EQ(capture.Fatal().size(), 1u);
+    EXPECT_EQ(capture.Fatal()[0], "Read failed!");
+    EXPECT_TRUE(file.ReadExactly(buffer, 0));
+    file.Close();
+
+    EXPECT_FALSE(file.Open("missing.bin", platform::FileAccess::Read, platform::FileCreation::OpenExisting));
+    EXPECT_TRUE(cFile::FileExists("raw.bin"));
+    EXPECT_FALSE(cFile::FileExists("missing.bin"));
+    fs::create_directory("folder");
+    EXPECT_FALSE(cFile::FileExists("folder"));
+    EXPECT_FALSE(cFile::IsReadOnly("raw.bin"));
+    chmod("raw.bin", 0444);
+    EXPECT_TRUE(cFile::IsReadOnly("raw.bin"));
+}
+
+TEST(PlatformFiles, ListsFilesMatchingAPattern)
+{
+    WorkingFolder folder;
+    for (const char* name :
+         {"profile0.vsc", "profile1.vsc", "profile10.vsc", "profile0.vsc.bak", "xprofile2.vsc"})
+        WriteBytes(fs::path("save") / name, "x");
+    fs::create_directories("save/profile2.vsc");
+    std::vector<std::string> expected = {"profile0.vsc", "profile1.vsc"};
+    EXPECT_EQ(platform::ListFiles("save\\profile?.vsc"), expected);
+    EXPECT_EQ(platform::ListFiles("save/profile?.vsc"), expected);
+    EXPECT_EQ(platform::ListFiles("save/*.bak"), std::vector<std::string>{"profile0.vsc.bak"});
+    EXPECT_TRUE(platform::ListFiles("nowhere/*").empty());
+
+    struct Case
+    {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"level_1_01.vsc", "*.vsc", true},
+        {"a.vsc.txt", "*.vsc", false},
+        {"abc", "a*c", true},
+        {"ac", "a*c", true},
+        {"ab", "a*c", false},
+        {"abcbc", "a*bc", true},
+        {"", "*", true},
+        {"a", "?", true},
+        {"", "?", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::MatchesPattern(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
+}
+
+TEST(PlatformFiles, FoldersAndDeletion)
+{
+    WorkingFolder folder;
+    EXPECT_TRUE(platform::MakeFolder("made"));
+    EXPECT_TRUE(platform::MakeFolder("made"));
+    EXPECT_TRUE(platform::MakeFolder("made\\inner"));
+    EXPECT_TRUE(platform::FolderExists("made/inner"));
+    WriteBytes("made/file", "x");
+    EXPECT_FALSE(platform::MakeFolder("made/file"));
+    EXPECT_TRUE(platform::DeleteFile("made/file"));
+    EXPECT_FALSE(platform::DeleteFile("made/file"));
+}
+
+TEST(PlatformFiles, ReplaceFileKeepsPermissions)
+{
+    WorkingFolder folder;
+    WriteBytes("kept.txt", "old");
+    chmod("kept.txt", 0640);
+    ASSERT_TRUE(platform::ReplaceFile("kept.txt", "new", 3));
+    EXPECT_EQ(ReadBytes("kept.txt"), "new");
+    struct stat st;
+    ASSERT_EQ(stat("kept.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_FALSE(platform::ReplaceFile("no/such/folder/file.txt", "x", 1));
+}
+
+TEST(PlatformFiles, TheWorkingFolderHoldsThePakOrTheData)
+{
+    WorkingFolder folder;
+    fs::path exeFolder = fs::canonical("/proc/self/exe").parent_path();
+
+    // Neither the pak nor a data folder: the program's own folder.
+    EXPECT_EQ(platform::ChooseWorkingFolder("tidewyn_pc.vpx"), exeFolder.string());
+    EXPECT_EQ(fs::current_path(), exeFolder);
+
+    for (const char* what : {"pak", "data"})
+    {
+        fs::current_path(folder.Path());
+        if (std::string(what) == "pak")
+            WriteBytes("tidewyn_pc.vpx", "x");
+        else
+        {
+            fs::remove("tidewyn_pc.vpx");
+            fs::create_directory("data");
+        }
+        EXPECT_EQ(platform::ChooseWorkingFolder("tidewyn_pc.vpx"), folder.Path().string()) << what;
+        EXPECT_EQ(fs::current_path(), folder.Path());
+    }
+}
