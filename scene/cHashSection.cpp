@@ -1,0 +1,42 @@
+// cHashSection.cpp -- one cell of the hash space, the named-and-hashed base of cells, and the name hash
+#include "scene/cHashSection.h"
+
+#include "kernel/cString.h"
+#include "scene/cPhysicsEntity.h"
+
+int32_t HashString(const char* text)
+{
+    uint32_t h = 0;
+    for (const char* p = text; *p; ++p)
+        h = h * 31u + uint32_t(int32_t(static_cast<signed char>(*p)));
+    return int32_t(h);
+}
+
+cHashSection::cHashSection(int32_t level, int32_t x, int32_t y, int32_t z)
+    : cHashObject(cString::Format("%d:%d,%d,%d", level, x, y, z)), mLevel(level), mX(x), mY(y), mZ(z)
+{
+}
+
+void cHashSection::Link(cPhysicsEntity* entity, cPhysicsEntity* other, uint32_t stamp)
+{
+    if (other == entity || other->mLinkStamp == stamp)
+        return;
+    other->mLinkStamp = stamp;
+    entity->AddNeighbour(other);
+    other->AddNeighbour(entity);
+}
+
+void cHashSection::LinkWithAncestors(cPhysicsEntity* entity, uint32_t stamp) const
+{
+    for (const cHashSection* cell = mParent; cell; cell = cell->mParent)
+        for (cPhysicsEntity* other : cell->mObjects)
+            Link(entity, other, stamp);
+}
+
+void cHashSection::LinkWithSubtree(cPhysicsEntity* entity, uint32_t stamp) const
+{
+    for (cPhysicsEntity* other : mObjects)
+        Link(entity, other, stamp);
+    for (const cHashSection* child : mChildren)
+        child->LinkWithSubtree(entity, stamp);
+}
