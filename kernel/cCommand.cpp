@@ -105,6 +105,10 @@ void cCommand::Parse(int32_t id, bool isSystem, const cString& type, const cStri
 
 void cCommand::Parse(int32_t id, bool isSystem, const cString& type, const char* text, int32_t length)
 {
+    // The text is a C text: it ends at a NUL byte, as everywhere else lines are handled.
+    const void* nul = std::memchr(text, 0, size_t(length > 0 ? length : 0));
+    if (nul)
+        length = int32_t(static_cast<const char*>(nul) - text);
     mIsSystem = isSystem;
     mId = id;
     mType = type;

@@ -58,7 +58,7 @@ class cCommand : public cSearchable
     cCommand& operator=(const cCommand&) = delete;
     ~cCommand() override;
 
-    // Sets the fields, the name to "<NULL>", drops old arguments and tokenizes text.
+    // Sets the fields, the name to "<NULL>", drops old arguments and tokenizes text (up to a NUL).
     void Parse(int32_t id, bool isSystem, const cString& type, const cString& text);
     void Parse(int32_t id, bool isSystem, const cString& type, const char* text, int32_t length);
     // Takes flag, name, type and id from the registered command and appends its defaults for the

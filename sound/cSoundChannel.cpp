@@ -1,4 +1,5 @@
-// cSoundChannel.cpp -- memory sounds and looping streams fed half a buffer at a time, fades and the volume law
+// cSoundChannel.cpp -- memory sounds and looping streams fed half a buffer at a time, fades and the volume
+// law
 #include "sound/cSoundChannel.h"
 
 #include <algorithm>
@@ -497,7 +498,8 @@ int32_t cSoundChannel::DecodeStream(uint8_t* dest, int32_t n)
     while (done < n)
     {
         int section = 0;
-        const long got = ov_read(&mDecoder, reinterpret_cast<char*>(dest + done), n - done, 0, 2, 1, &section);
+        const long got =
+            ov_read(&mDecoder, reinterpret_cast<char*>(dest + done), n - done, 0, 2, 1, &section);
         if (got > 0)
         {
             done += int32_t(got);

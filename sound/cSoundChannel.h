@@ -31,7 +31,7 @@ enum StreamSwitchMode
 // channels and updates them once a frame; the buffer belongs to the device.
 class cSoundChannel : public cModule
 {
-public:
+  public:
     // A channel of 1 (mono) or 2 (stereo) channels over a new buffer of bufferBytes made by the device.
     cSoundChannel(int32_t channels, platform::SoundDevice* device, int32_t bufferBytes);
     // Closes an open stream quietly; the buffer goes with the device.
@@ -88,7 +88,7 @@ public:
     // of a decibel: trunc(100 - 100 x 100^(1 - e)), 0 at full volume, -9900 at 0.
     static int32_t Attenuation(float e);
 
-private:
+  private:
     void ApplyVolume();
     uint8_t* LockAll();
     uint8_t* LockHalf(bool second);

@@ -7,7 +7,7 @@
 // Owned by the sound manager's cache; lives until the manager goes.
 class cSoundData : public cSearchable
 {
-public:
+  public:
     // A sound of size bytes of silence, named as it was asked for ("sfx/menu_click").
     cSoundData(const cString& name, int32_t size);
     ~cSoundData() override;
@@ -19,7 +19,7 @@ public:
     uint8_t* GetData() { return mData; }
     const uint8_t* GetData() const { return mData; }
 
-private:
+  private:
     int32_t mSize;
     uint8_t* mData; // owned
 };

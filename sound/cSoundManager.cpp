@@ -172,8 +172,8 @@ cSoundData* cSoundManager::GetSound(const cString& name)
     while (done < sound->GetSize())
     {
         int section = 0;
-        const long got =
-            ov_read(&decoder, reinterpret_cast<char*>(data + done), sound->GetSize() - done, 0, 2, 1, &section);
+        const long got = ov_read(&decoder, reinterpret_cast<char*>(data + done), sound->GetSize() - done, 0,
+                                 2, 1, &section);
         if (got <= 0)
             break;
         done += int32_t(got);

@@ -20,7 +20,7 @@ class SoundDevice;
 // thread only.
 class cSoundManager : public cModule
 {
-public:
+  public:
     static constexpr int32_t kChannelCount = 32;
     static constexpr int32_t kMusicBufferBytes = 0x100000;
     static constexpr int32_t kEffectBufferBytes = 0x80000;
@@ -64,7 +64,7 @@ public:
     platform::SoundDevice* GetDevice() const { return mDevice.get(); }
     int32_t GetCachedSoundCount() const { return mSoundCache.Count(); }
 
-private:
+  private:
     void Start(std::unique_ptr<platform::SoundDevice> device);
     void CreateChannels();
 
