@@ -61,7 +61,10 @@ void cSoundChannel::Play(const cString& name, float volume, float pan, float pit
     }
     uint8_t* data = LockAll();
     if (!data)
+    {
+        mMemorySound = nullptr;
         return;
+    }
     mPlaying = true;
     mReadOffset = 0;
     // A sound shorter than the buffer is laid in whole (repeated when it loops, padded with silence

@@ -127,9 +127,10 @@ class GameSoundsThroughTheEngine : public SoundTest
 
 TEST_F(GameSoundsThroughTheEngine, EffectsLoadIntoTheCacheAndMusicStreams)
 {
+    ASSERT_TRUE(std::filesystem::is_directory(AudioFolder()));
     std::filesystem::remove_all("data");
     std::filesystem::create_directory_symlink(std::filesystem::absolute(AudioFolder()).parent_path(), "data");
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     for (const char* name : kGameSounds)
     {
         if (std::string(name).rfind("sfx/", 0) != 0)
@@ -142,7 +143,7 @@ TEST_F(GameSoundsThroughTheEngine, EffectsLoadIntoTheCacheAndMusicStreams)
         Run(0.04);
         mManager->GetChannel(1)->Stop();
     }
-    testing::internal::GetCapturedStdout();
+    capture.Take();
     for (const char* music :
          {"music/menu", "music/orbels_timer", "music/game1", "music/game2", "music/game3"})
     {

@@ -33,9 +33,9 @@ TEST_F(SoundTest, OneShotsAreHeardWholeOnceThenTheChannelIsFree)
     {
         const std::string name = "sfx/shot" + std::to_string(int(seconds));
         WriteTone(name, seconds, 1);
-        testing::internal::CaptureStdout();
+        StdoutCapture capture;
         cSoundChannel* c = mManager->PlaySound(name.c_str(), 1.0f, 0.0f, 1.0f, false);
-        testing::internal::GetCapturedStdout();
+        capture.Take();
         ASSERT_NE(c, nullptr) << name;
         const cSoundData* sound = mManager->GetSound(name.c_str());
         const size_t frames = size_t(sound->GetSize()) / 2;
@@ -50,9 +50,9 @@ TEST_F(SoundTest, OneShotsAreHeardWholeOnceThenTheChannelIsFree)
 TEST_F(SoundTest, OneShotIsFreedWithinAFrameOfItsEnd)
 {
     WriteTone("sfx/short", 1.0, 1);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     cSoundChannel* c = mManager->PlaySound("sfx/short", 1.0f, 0.0f, 1.0f, false);
-    testing::internal::GetCapturedStdout();
+    capture.Take();
     Run(0.98);
     EXPECT_TRUE(c->IsPlaying());
     Run(0.06);
@@ -62,9 +62,9 @@ TEST_F(SoundTest, OneShotIsFreedWithinAFrameOfItsEnd)
 TEST_F(SoundTest, ShortLoopFillsTheBufferWithCopiesAndLoopsWithoutAGap)
 {
     WriteTone("sfx/loop", 1.0, 1);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     cSoundChannel* c = mManager->PlaySound("sfx/loop", 1.0f, 0.0f, 1.0f, true);
-    testing::internal::GetCapturedStdout();
+    capture.Take();
     ASSERT_NE(c, nullptr);
     const cSoundData* sound = mManager->GetSound("sfx/loop");
     const auto* pcm = reinterpret_cast<const int16_t*>(sound->GetData());
@@ -98,9 +98,9 @@ TEST_F(SoundTest, ShortLoopFillsTheBufferWithCopiesAndLoopsWithoutAGap)
 TEST_F(SoundTest, LongLoopIsFedFromTheSoundAndGoesRound)
 {
     WriteTone("sfx/long", 7.5, 1, 330.0);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     cSoundChannel* c = mManager->PlaySound("sfx/long", 1.0f, 0.0f, 1.0f, true);
-    testing::internal::GetCapturedStdout();
+    capture.Take();
     const cSoundData* sound = mManager->GetSound("sfx/long");
     const auto* pcm = reinterpret_cast<const int16_t*>(sound->GetData());
     const size_t frames = size_t(sound->GetSize()) / 2;
@@ -147,9 +147,9 @@ class MusicTest : public SoundTest
 
 TEST_F(MusicTest, StreamStartsAtOnceAndLoopsForEver)
 {
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     mManager->PlayMusic("music/one", 1.0f, kStreamImmediate, 0.0f, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Preload stream audio/music/one.ogg from position 0");
+    EXPECT_EQ(capture.Take(), "Preload stream audio/music/one.ogg from position 0");
     EXPECT_TRUE(mMusic->IsStreaming());
     EXPECT_TRUE(mMusic->IsPlaying());
     std::vector<int16_t> heard = Run(16.0);

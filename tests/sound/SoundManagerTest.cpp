@@ -21,10 +21,10 @@ TEST(SoundVolumeLaw, AttenuationInHundredthsOfADecibel)
 TEST_F(SoundTest, PlaySoundDecodesOnceAndReusesTheCache)
 {
     WriteTone("sfx/menu_click", 0.3, 1);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     cSoundChannel* first = mManager->PlaySound("sfx/menu_click", 1.0f, 0.0f, 1.0f, false);
     cSoundChannel* second = mManager->PlaySound("sfx/menu_click", 1.0f, 0.0f, 1.0f, false);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capture.Take();
     EXPECT_EQ(out, "Pull sound into memory: sfx/menu_click\n");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
@@ -38,26 +38,26 @@ TEST_F(SoundTest, PlaySoundDecodesOnceAndReusesTheCache)
 
 TEST_F(SoundTest, MissingSoundIsLookedForOnEveryPlay)
 {
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     EXPECT_EQ(mManager->PlaySound("sfx/nothing", 1.0f, 0.0f, 1.0f, false), nullptr);
     EXPECT_EQ(mManager->PlaySound("sfx/nothing", 1.0f, 0.0f, 1.0f, false), nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capture.Take();
     const std::string once = "Pull sound into memory: sfx/nothing\nfile not exists audio/sfx/nothing.ogg\n";
     EXPECT_EQ(out, once + once);
     EXPECT_EQ(mManager->GetCachedSoundCount(), 0);
     EXPECT_TRUE(mManager->GetChannel(1)->IsFree());
     // Once the file is there, the next play finds it.
     WriteTone("sfx/nothing", 0.2, 1);
-    testing::internal::CaptureStdout();
+    StdoutCapture again;
     EXPECT_NE(mManager->PlaySound("sfx/nothing", 1.0f, 0.0f, 1.0f, false), nullptr);
-    testing::internal::GetCapturedStdout();
+    again.Take();
 }
 
 TEST_F(SoundTest, EffectsTakeTheFirstFreeChannelAndAllBusyGivesNull)
 {
     WriteTone("sfx/bed", 0.5, 1);
     std::vector<cSoundChannel*> playing;
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     for (int i = 1; i <= 31; ++i)
     {
         cSoundChannel* c = mManager->PlaySound("sfx/bed", 0.5f, 0.0f, 1.0f, true);
@@ -71,13 +71,13 @@ TEST_F(SoundTest, EffectsTakeTheFirstFreeChannelAndAllBusyGivesNull)
     playing[6]->Stop();
     playing[2]->Stop();
     EXPECT_EQ(mManager->PlaySound("sfx/bed", 0.5f, 0.0f, 1.0f, false), mManager->GetChannel(3));
-    testing::internal::GetCapturedStdout();
+    capture.Take();
 }
 
 TEST_F(SoundTest, EffectSettingsReachTheBuffer)
 {
     WriteTone("sfx/a", 0.2, 1);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     struct Case
     {
         float volume, pan, pitch, master;
@@ -104,7 +104,7 @@ TEST_F(SoundTest, EffectSettingsReachTheBuffer)
         EXPECT_EQ(ch->GetBuffer()->GetFrequency(), c.hertz) << c.pitch;
         ch->Stop();
     }
-    testing::internal::GetCapturedStdout();
+    capture.Take();
 }
 
 TEST_F(SoundTest, VolumeSettingsRoundTrip)
@@ -169,7 +169,7 @@ TEST_F(SoundTest, DamagedFilesGiveALogLineAndSilence)
     WriteBytes("sfx/smashed", smashed);
     WriteBytes("sfx/empty", {});
 
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     for (const char* name : {"sfx/garbage", "sfx/header", "sfx/empty"})
     {
         EXPECT_EQ(mManager->PlaySound(name, 1.0f, 0.0f, 1.0f, false), nullptr) << name;
@@ -188,5 +188,5 @@ TEST_F(SoundTest, DamagedFilesGiveALogLineAndSilence)
         }
         EXPECT_TRUE(Logged(std::string("audio/") + name)) << name;
     }
-    testing::internal::GetCapturedStdout();
+    capture.Take();
 }

@@ -16,6 +16,26 @@
 #include "platform/virtualaudio/VirtualAudioDevice.h"
 #include "sound/cSoundManager.h"
 
+// Captures the standard output for its lifetime, also when an assertion leaves the test early.
+class StdoutCapture
+{
+  public:
+    StdoutCapture() { testing::internal::CaptureStdout(); }
+    ~StdoutCapture()
+    {
+        if (mActive)
+            testing::internal::GetCapturedStdout();
+    }
+    std::string Take()
+    {
+        mActive = false;
+        return testing::internal::GetCapturedStdout();
+    }
+
+  private:
+    bool mActive = true;
+};
+
 class SoundTest : public ::testing::Test
 {
   protected:
@@ -70,7 +90,8 @@ class SoundTest : public ::testing::Test
     {
         FILE* f = fopen(("data/audio/" + name + ".ogg").c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty())
+            fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
     }
 

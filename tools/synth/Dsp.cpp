@@ -103,10 +103,26 @@ class AllPass
     std::vector<float> mLine;
     size_t mPos = 0;
 };
+
+// Scales a clip so that its loudest sample is 1: noise and resonators have no natural level.
+void Normalize(Clip& clip)
+{
+    float peak = 0;
+    for (float v : clip)
+        peak = std::max(peak, std::fabs(v));
+    if (peak > 0)
+        for (float& v : clip)
+            v /= peak;
+}
 } // namespace
 
-void Place(Track& track, const Clip& clip, double atSeconds, float gain, float pan)
+void Place(Track& track, const Clip& source, double atSeconds, float gain, float pan)
 {
+    // Every clip ends with a short fade, so a note cut before its tail has died does not click.
+    Clip clip = source;
+    const size_t fade = std::min(clip.size() / 4, Frames(0.005));
+    for (size_t i = 0; i < fade; ++i)
+        clip[clip.size() - 1 - i] *= float(i) / float(fade);
     const int64_t start = int64_t(std::llround(atSeconds * kRate));
     if (track.channels == 1)
     {
@@ -246,6 +262,7 @@ Clip Impact(const std::vector<Partial>& modes, double baseFrequency, double seco
             out[i] += float(y * m.amplitude);
         }
     }
+    Normalize(out);
     return out;
 }
 
@@ -263,6 +280,7 @@ Clip NoiseSweep(double seconds, double c0, double c1, double q, double attack, d
         f.Run(rng.Noise());
         out[i] = float(f.band) * Swell(t, attack, hold, release);
     }
+    Normalize(out);
     return out;
 }
 

@@ -121,7 +121,7 @@ void Bass(Track& t, const Song& s, double beat)
             for (int i = 0; i < 3; ++i)
             {
                 Clip c = Bell(Note(notes[i]), beat * (i == 0 ? 1.6 : 1.8),
-                              {{1.0, 1.0f, 0.6}, {2.0, 0.35f, 0.3}, {3.0, 0.1f, 0.15}}, 0.008);
+                              {{1.0, 1.0f, 0.6}, {2.0, 0.35f, 0.3}, {3.0, 0.1f, 0.15}}, 0.015);
                 LowPass(c, 600);
                 Place(t, c, start + hits[i] * beat, s.bassLevel * (i == 0 ? 1.0f : 0.7f));
             }
