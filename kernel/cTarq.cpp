@@ -1,4 +1,5 @@
-// cTarq.cpp -- the application base: start-up and shutdown, the frame tick, the window procedure, the editor link
+// cTarq.cpp -- the application base: start-up and shutdown, the frame tick, the window procedure, the editor
+// link
 #include "kernel/cTarq.h"
 
 #include <sys/stat.h>
@@ -15,7 +16,7 @@
 #include "kernel/cInterpreter.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
-#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Link.h"
 #include "platform/Window.h"
 #include "sound/cSoundManager.h"
@@ -94,7 +95,7 @@ cTarq* GetApplication()
 
 cString GetUserDataPath()
 {
-    return cString(platform::UserDataPath());
+    return cString(platform::UserDataFolder().c_str());
 }
 
 void cTarq::SetServices(cServices services)
@@ -143,11 +144,13 @@ void cTarq::Init()
     gConsoleLog.Init();
     mConsoleLog = &gConsoleLog;
     SetLogSink(&gConsoleLog);
-    SetLogForwardHook([](const cString& line) {
-        if (gApplication)
-            gApplication->SendToEditor(line.Length(), "consoleoutput",
-                                       reinterpret_cast<const uint8_t*>(line.CStr()));
-    });
+    SetLogForwardHook(
+        [](const cString& line)
+        {
+            if (gApplication)
+                gApplication->SendToEditor(line.Length(), "consoleoutput",
+                                           reinterpret_cast<const uint8_t*>(line.CStr()));
+        });
 
     ::Log(0, cString("Tarq Engine [") + __DATE__ + " / " + __TIME__ + "]");
     ::Log(0, cString("Application: ") + mApplicationName);
@@ -156,7 +159,8 @@ void cTarq::Init()
     ::Log(0, kRule);
     LogTarq("Initializing...");
     if (mLink && !mLink->Problem().empty())
-        ::Log(2, cString("Single-copy check and editor link are off: ") + mLink->Problem().c_str(), "Tarq", cString());
+        ::Log(2, cString("Single-copy check and editor link are off: ") + mLink->Problem().c_str(), "Tarq",
+              cString());
 
     mInterpreter = new cInterpreter();
     // Lines without a module, the settings file's among them, address the application.
@@ -476,8 +480,8 @@ int32_t cTarq::WindowProcedure(const platform::Message& message)
             if (renderer)
                 renderer->CheckDevice();
         }
-        else if ((message.value == platform::kScScreenSave || message.value == platform::kScMonitorPower) && app &&
-                 !app->mWindowed)
+        else if ((message.value == platform::kScScreenSave || message.value == platform::kScMonitorPower) &&
+                 app && !app->mWindowed)
         {
             ::Log(0, "System: Power...");
         }
@@ -510,7 +514,9 @@ int32_t cTarq::WindowProcedure(const platform::Message& message)
     case platform::kMsgMButtonUp:
     case platform::kMsgRButtonUp:
         if (gui)
-            gui->OnMouseUp(message.id == platform::kMsgLButtonUp ? 0 : message.id == platform::kMsgMButtonUp ? 1 : 2);
+            gui->OnMouseUp(message.id == platform::kMsgLButtonUp   ? 0
+                           : message.id == platform::kMsgMButtonUp ? 1
+                                                                   : 2);
         return 0;
 
     case platform::kMsgMouseWheel:
@@ -541,7 +547,8 @@ void cTarq::SendToEditor(int32_t n, const cString& channel, const uint8_t* paylo
     // Both parts are bounded to the buffer, whatever a log line holds.
     uint8_t* buffer = mEditorBuffer.get();
     std::memset(buffer, 0, kChannelNameSize);
-    const int32_t nameLength = channel.Length() < kChannelNameSize - 1 ? channel.Length() : kChannelNameSize - 1;
+    const int32_t nameLength =
+        channel.Length() < kChannelNameSize - 1 ? channel.Length() : kChannelNameSize - 1;
     std::memcpy(buffer, channel.CStr(), size_t(nameLength));
     if (n < 0 || !payload)
         n = 0;

@@ -1,4 +1,5 @@
-// cTarq.h -- the application base: start-up and shutdown, the frame tick, the window procedure, the editor link
+// cTarq.h -- the application base: start-up and shutdown, the frame tick, the window procedure, the editor
+// link
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -82,7 +82,10 @@ struct WindowAccess
 
     static void WindowEvent(const SDL_WindowEvent& e)
     {
+        // Windows that are not ours (a device's probe window) say nothing to the game.
         Window* w = Find(e.windowID);
+        if (!w)
+            return;
         switch (e.event)
         {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -95,18 +98,16 @@ struct WindowAccess
             Queue(kMsgClose);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (w)
-                w->mMinimised = true;
+            w->mMinimised = true;
             Queue(kMsgSysCommand, kScMinimize);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            if (w)
-                w->mMaximised = true;
+            w->mMaximised = true;
             Queue(kMsgSysCommand, kScMaximize);
             break;
         case SDL_WINDOWEVENT_RESTORED:
             // A restore from the task bar asks first and then opens, as the desktop does.
-            if (w && (w->mMinimised || w->mMaximised))
+            if (w->mMinimised || w->mMaximised)
             {
                 Queue(kMsgSysCommand, kScRestore);
                 if (w->mMinimised)
@@ -116,7 +117,7 @@ struct WindowAccess
             }
             break;
         case SDL_WINDOWEVENT_LEAVE:
-            if (w && w->mTrackingLeave)
+            if (w->mTrackingLeave)
             {
                 w->mTrackingLeave = false;
                 Queue(kMsgMouseLeave);
@@ -446,7 +447,8 @@ bool Window::IsFullscreen() const
 
 bool Window::IsMinimised() const
 {
-    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+    // The messages' own record counts too: some drivers report the change without the flag.
+    return mMinimised || (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 bool Window::IsInFront() const

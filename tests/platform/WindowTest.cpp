@@ -145,6 +145,11 @@ TEST_F(WindowMessages, MinimiseAndRestoreAsSystemCommands)
 {
     using namespace platform;
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED); // not minimised: nothing to restore
+    SDL_Event foreign = {};
+    foreign.type = SDL_WINDOWEVENT;
+    foreign.window.windowID = SDL_GetWindowID(window->Handle()) + 1000; // a window that is not the game's
+    foreign.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&foreign);
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);

@@ -168,6 +168,13 @@ class GameSender
     bool Connect()
     {
         if (mFd >= 0)
+        {
+            // A game that ended (or a new copy since) leaves the old connection readable: start afresh.
+            pollfd p{mFd, POLLIN, 0};
+            if (poll(&p, 1, 0) != 0)
+                Drop();
+        }
+        if (mFd >= 0)
             return true;
         mFd = platform::ConnectTo(mPath);
         uid_t uid = 0;
