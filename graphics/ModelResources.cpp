@@ -37,3 +37,5 @@ float TextureVScale(const cTexture*)
 {
     return 1.0f;
 }
+
+void ModelCountSkinned(int32_t) {}

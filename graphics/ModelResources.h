@@ -22,3 +22,6 @@ int32_t TextureImageWidth(const cTexture* texture);
 int32_t TextureImageHeight(const cTexture* texture);
 float TextureUScale(const cTexture* texture);
 float TextureVScale(const cTexture* texture);
+
+// Raises one of the renderer's two skinned-mesh counters (0: skinned draws, 1: re-skins).
+void ModelCountSkinned(int32_t counter);

@@ -103,6 +103,8 @@ class cBody : public cModule
     const cMatrix& GetLocalMatrix() const { return mLocal; }
     const cMatrix& GetWorldMatrix() const { return mWorld; }
     void SetLocalMatrix(const cMatrix& m) { mLocal = m; }
+    // For bodies that order their own drawing (animated objects) and so compute the world matrix.
+    void SetWorldMatrix(const cMatrix& m) { mWorld = m; }
 
     // Flags.
     void SetVisible(bool visible) { mVisible = visible; }
