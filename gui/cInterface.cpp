@@ -495,7 +495,11 @@ void cInterface::ForgetWidget(cInterfaceObject* widget)
     if (mPressed && IsWithin(mPressed, widget))
         mPressed = nullptr;
     if (mDropTarget && IsWithin(mDropTarget, widget))
+    {
+        // Nothing to drop on any more: the release then simply releases.
         mDropTarget = nullptr;
+        mDropPending = false;
+    }
     if (mFocused && IsWithin(mFocused, widget))
         mFocused = nullptr;
     if (mPointer == widget)
