@@ -373,6 +373,9 @@ void cInterfaceObject::SizeTo(float width, float height, float duration, int32_t
     mSize.fromWidth = mWidth;
     mSize.fromHeight = mHeight;
     mSize.toWidth = width;
+    // A target without height keeps the aspect of the size the tween starts from.
+    if (height <= 0.0f && mWidth != 0.0f)
+        height = width / mWidth * mHeight;
     mSize.toHeight = height;
     mSize.elapsed = 0.0f;
     mSize.duration = duration;
