@@ -1,41 +1,103 @@
 // ModelResources.cpp -- how models reach the resource manager and read their textures
 #include "graphics/ModelResources.h"
 
-// Until the renderer and its resource manager exist, models draw untextured with no material.
+#include "graphics/cMaterial.h"
+#include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
+#include "graphics/cTexture.h"
 
-cMaterial* ModelFindMaterial(const cString&)
+namespace
 {
-    return nullptr;
+cResourceManager* Manager()
+{
+    return cResourceManager::GetInstance();
+}
+} // namespace
+
+cMaterial* ModelFindMaterial(const cString& name)
+{
+    cResourceManager* manager = Manager();
+    return manager ? manager->FindMaterial(name, true) : nullptr;
 }
 
-cTexture* ModelFindTexture(const cString&)
+cTexture* ModelFindTexture(const cString& name)
 {
-    return nullptr;
+    cResourceManager* manager = Manager();
+    return manager ? manager->FindTexture(name, true) : nullptr;
 }
 
-void ModelAllocateMaterial(cMaterial*, cModel*, int32_t) {}
-void ModelReleaseMaterial(cMaterial*, cModel*, int32_t) {}
-void ModelAllocateTexture(cTexture*, cModel*, int32_t, int32_t) {}
-void ModelReleaseTexture(cTexture*, cModel*, int32_t, int32_t) {}
-
-int32_t TextureImageWidth(const cTexture*)
+// Managed materials and textures count their users through the manager; uses of unmanaged ones are
+// remembered all the same, so that destroying them clears the parts that hold them.
+void ModelAllocateMaterial(cMaterial* material, cModel* model, int32_t part)
 {
-    return 0;
+    if (!material)
+        return;
+    cResourceManager* manager = Manager();
+    if (manager && material->IsManaged())
+        manager->AllocateMaterial(material, model, part);
+    else
+        material->NoteUnmanagedUse(model, part);
 }
 
-int32_t TextureImageHeight(const cTexture*)
+void ModelReleaseMaterial(cMaterial* material, cModel* model, int32_t part)
 {
-    return 0;
+    if (!material)
+        return;
+    if (cResourceManager* manager = Manager())
+        manager->ReleaseMaterial(material, model, part);
+    else
+        material->ForgetUnmanagedUse(model, part);
 }
 
-float TextureUScale(const cTexture*)
+void ModelAllocateTexture(cTexture* texture, cModel* model, int32_t part, int32_t stage)
 {
-    return 1.0f;
+    if (!texture)
+        return;
+    cResourceManager* manager = Manager();
+    if (manager && texture->IsManaged())
+        manager->AllocateTexture(texture, model, part, stage);
+    else
+        texture->GetUnmanagedUses().PushBack({model, part, stage});
 }
 
-float TextureVScale(const cTexture*)
+void ModelReleaseTexture(cTexture* texture, cModel* model, int32_t part, int32_t stage)
 {
-    return 1.0f;
+    if (!texture)
+        return;
+    if (cResourceManager* manager = Manager())
+    {
+        manager->ReleaseTexture(texture, model, part, stage);
+        return;
+    }
+    cArray<cTextureUser>& uses = texture->GetUnmanagedUses();
+    for (int32_t i = uses.Count() - 1; i >= 0; --i)
+        if (uses.At(i).model == model && uses.At(i).part == part && uses.At(i).stage == stage)
+            uses.RemoveAt(i);
 }
 
-void ModelCountSkinned(int32_t) {}
+int32_t TextureImageWidth(const cTexture* texture)
+{
+    return texture ? texture->GetImageWidth() : 0;
+}
+
+int32_t TextureImageHeight(const cTexture* texture)
+{
+    return texture ? texture->GetImageHeight() : 0;
+}
+
+float TextureUScale(const cTexture* texture)
+{
+    return texture ? texture->GetUScale() : 1.0f;
+}
+
+float TextureVScale(const cTexture* texture)
+{
+    return texture ? texture->GetVScale() : 1.0f;
+}
+
+void ModelCountSkinned(int32_t counter)
+{
+    cRenderer* renderer = cRenderer::GetInstance();
+    if (renderer && (counter == 0 || counter == 1))
+        ++renderer->GetStatistics().skinned[counter];
+}

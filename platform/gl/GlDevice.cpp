@@ -432,8 +432,8 @@ void GlDevice::ResetState()
 
 Result GlDevice::TestCooperativeLevel()
 {
-    // An OpenGL context is never taken away.
-    return Result::Ok;
+    // An OpenGL context is never taken away; only a refused Reset leaves the device waiting for one.
+    return mResetRefused ? Result::DeviceNotReset : Result::Ok;
 }
 
 Result GlDevice::Reset(PresentParameters& params)
@@ -451,6 +451,7 @@ Result GlDevice::Reset(PresentParameters& params)
         mRenderTarget->AddRef();
     }
     Result r = ApplyParameters(params);
+    mResetRefused = r != Result::Ok;
     ResetState();
     mInScene = false;
     return r;

@@ -134,6 +134,7 @@ class GlDevice : public Device
     PresentParameters mParams;
     DeviceState mState;
     bool mInScene = false;
+    bool mResetRefused = false;
     bool mWorldIdentity = true;
     float mViewProjection[16];
     uint32_t mMaxTextureSize = 0;

@@ -50,7 +50,7 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     uint32_t bpp = BytesPerTexel(format);
     for (uint32_t l = 0; l < levels; ++l)
     {
-        Level level{std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}};
+        Level level{std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}, nullptr};
         if (!IsRenderTarget())
             level.bytes.assign(size_t(level.width) * level.height * bpp, 0);
         mLevels.push_back(std::move(level));
@@ -186,7 +186,15 @@ Result GlTexture::GetSurfaceLevel(uint32_t level, Surface** surface)
     *surface = nullptr;
     if (!mDevice || level >= mLevels.size())
         return Result::InvalidCall;
-    *surface = new GlSurface(mDevice, this, level);
+    // The same level is always the same surface object while anyone holds it.
+    if (GlSurface* held = mLevels[level].surface)
+    {
+        held->AddRef();
+        *surface = held;
+        return Result::Ok;
+    }
+    mLevels[level].surface = new GlSurface(mDevice, this, level);
+    *surface = mLevels[level].surface;
     return Result::Ok;
 }
 
@@ -259,7 +267,10 @@ GlSurface::GlSurface(GlDevice* device, GlTexture* texture, uint32_t level)
 GlSurface::~GlSurface()
 {
     if (mTexture)
+    {
+        mTexture->ForgetSurface(mLevel);
         mTexture->Release();
+    }
 }
 
 Result GlSurface::GetDesc(SurfaceDesc& desc)

@@ -8,6 +8,7 @@
 namespace platform::gl
 {
 class GlDevice;
+class GlSurface;
 
 // What every object of an OpenGL device shares: the device link, cut when the device goes first.
 class GlResource
@@ -47,6 +48,7 @@ class GlTexture : public Texture, public GlResource
     uint32_t Width(uint32_t level) const { return mLevels[level].width; }
     uint32_t Height(uint32_t level) const { return mLevels[level].height; }
     std::vector<uint8_t>& Bytes(uint32_t level) { return mLevels[level].bytes; }
+    void ForgetSurface(uint32_t level) { mLevels[level].surface = nullptr; }
     // The framebuffer that renders into level 0, with a depth buffer of its own; made on first use.
     GLuint Framebuffer();
     // Sets filtering and addressing on the bound texture when they differ from what it has; the mip
@@ -61,6 +63,7 @@ class GlTexture : public Texture, public GlResource
         bool locked;
         bool readOnly;
         Rect rect;
+        GlSurface* surface; // not a reference: the surface holds one on the texture
     };
     void Upload(uint32_t level, const Rect& rect);
 

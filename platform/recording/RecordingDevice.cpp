@@ -201,7 +201,8 @@ class RecordingTexture : public Texture, public RecordingResource
         for (uint32_t l = 0; l < levels; ++l)
         {
             uint32_t w = std::max(1u, width >> l), h = std::max(1u, height >> l);
-            mLevels.push_back({w, h, std::vector<uint8_t>(size_t(w) * h * BytesPerTexel(format)), false});
+            mLevels.push_back(
+                {w, h, std::vector<uint8_t>(size_t(w) * h * BytesPerTexel(format)), false, nullptr});
         }
     }
     ~RecordingTexture() override { Unlink(); }
@@ -245,15 +246,24 @@ class RecordingTexture : public Texture, public RecordingResource
         mLevels[level].locked = false;
         return Result::Ok;
     }
+    // One surface object per level while anyone holds it, as the same level always is the same surface.
     Result GetSurfaceLevel(uint32_t level, Surface** surface) override
     {
         if (!mDevice || level >= mLevels.size())
             return Result::InvalidCall;
+        if (mLevels[level].surface)
+        {
+            mLevels[level].surface->AddRef();
+            *surface = mLevels[level].surface;
+            return Result::Ok;
+        }
         SurfaceDesc desc;
         GetLevelDesc(level, desc);
-        *surface = new RecordingSurface(mDevice, this, level, desc);
+        mLevels[level].surface = new RecordingSurface(mDevice, this, level, desc);
+        *surface = mLevels[level].surface;
         return Result::Ok;
     }
+    void ForgetSurface(uint32_t level) { mLevels[level].surface = nullptr; }
     uint32_t Usage() const { return mUsage; }
     std::vector<uint8_t>& Bytes(uint32_t level) { return mLevels[level].bytes; }
 
@@ -263,6 +273,7 @@ class RecordingTexture : public Texture, public RecordingResource
         uint32_t width, height;
         std::vector<uint8_t> bytes;
         bool locked;
+        Surface* surface; // not a reference: the surface holds one on the texture
     };
     uint32_t mUsage;
     Format mFormat;
@@ -287,7 +298,10 @@ RecordingSurface::~RecordingSurface()
 {
     Unlink();
     if (mTexture)
+    {
+        mTexture->ForgetSurface(mLevel);
         mTexture->Release();
+    }
 }
 
 // Vertex and index buffers: plain memory.
@@ -529,6 +543,8 @@ Result RecordingDevice::Reset(PresentParameters& params)
         r = mResetResults.front();
         mResetResults.pop_front();
     }
+    else if (mCooperative == Result::DeviceLost)
+        r = Result::DeviceLost; // a device still lost cannot be reset yet
     else if (resetHook)
         r = resetHook(params);
     // A real device refuses a reset while anyone outside it still holds Default-pool objects.
@@ -546,7 +562,8 @@ Result RecordingDevice::Reset(PresentParameters& params)
     Log("Reset " + ParamsText(params) + " -> " + ResultName(r));
     if (r != Result::Ok)
     {
-        mCooperative = Result::DeviceNotReset;
+        if (mCooperative != Result::DeviceLost)
+            mCooperative = Result::DeviceNotReset;
         return r;
     }
     DropBindings();
