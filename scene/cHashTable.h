@@ -23,11 +23,6 @@ class cHashTable
     // Re-files every object into n buckets (n >= 1).
     void SetBucketCount(int32_t n);
     int32_t GetBucketCount() const { return mBuckets.Count(); }
-    // The bucket list for a hash, or null while nothing landed there.
-    const cNamedList* GetBucket(int32_t hash) const
-    {
-        return mBuckets.Count() ? mBuckets.At(BucketOf(hash)) : nullptr;
-    }
     int32_t GetObjectCount() const { return mObjectCount; }
     // Deletes every object and every bucket list; the table is left with no buckets.
     void Clear();

@@ -20,7 +20,7 @@ void cpSphere::ComputeBoundingSphere()
 
 void cpSphere::ComputeInertia()
 {
-    const float i = 0.4f * mMass * mSphereRadius * mSphereRadius;
+    const float i = 0.4f * GetMass() * mSphereRadius * mSphereRadius;
     mInertia.SetIdentity();
     mInertia.m[0] = mInertia.m[5] = mInertia.m[10] = i;
 }
