@@ -43,7 +43,9 @@ cButton::cButton()
     SetClassName("Button");
     SetIgnoreMouse(false);
     mPanel->AttachAs(this, "Panel");
-    mCheckPanel->AttachAs(this, "CheckPanel");
+    // Children draw in name order: beside the panel, "CheckPanel" would lie under it, the check mark
+    // hidden by the box. On the panel it draws over the box, placed in the box's units.
+    mCheckPanel->AttachAs(mPanel, "CheckPanel");
     mText->AttachAs(this, "Text");
     mSprite->SetMaterialByName("SYSTEM/blendedgui");
     AddModel(mSprite);

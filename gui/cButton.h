@@ -44,7 +44,8 @@ class cButton : public cInterfaceObject
         Radio = 2,
     };
 
-    // Type "BUTTON", class "Button"; the children "Panel", "CheckPanel" and "Text" and the sprite.
+    // Type "BUTTON", class "Button"; the children "Panel" (with "CheckPanel" on it) and "Text", and
+    // the sprite.
     cButton();
 
     // The override colour's fade, then the widget base's update.

@@ -1,14 +1,25 @@
 // cFont.cpp -- loading a font's glyph texture and its metrics file
 #include "gui/cFont.h"
 
-#include "graphics/ModelResources.h"
+#include "graphics/cResourceManager.h"
+#include "graphics/cTexture.h"
 #include "kernel/cFileSystem.h"
 #include "kernel/cInterpreter.h"
 
 void cFont::Load(const cString& name)
 {
     mName = name;
-    mTexture = ModelFindTexture("fonts/" + name);
+    mTexture = nullptr;
+    if (cResourceManager* resources = cResourceManager::GetInstance())
+    {
+        // A texture listed already is taken as it is: loading it anew would take it from its users.
+        const cString texture = "fonts/" + name;
+        mTexture = resources->FindTexture(texture, false);
+        if (!mTexture)
+            mTexture = resources->LoadTexture(texture, kTextureMipmapped, false);
+        if (mTexture)
+            mTexture->SetKeep(true);
+    }
 
     for (float& w : mWidths)
         w = 1.0f;

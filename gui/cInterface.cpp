@@ -5,6 +5,7 @@
 #include "gui/cFont.h"
 #include "gui/cInterfaceObject.h"
 #include "gui/cMousePointer.h"
+#include "graphics/cRenderer.h"
 #include "kernel/cCommand.h"
 #include "kernel/cConsoleLog.h"
 #include "kernel/cMatrix.h"
@@ -58,7 +59,9 @@ cInterface::cInterface()
 {
     SetType("INTERFACE");
     SetName("Interface");
-    SetIntKey(kLayerOrder);
+    SetSortKey(kLayerOrder);
+    SetSceneTreeDrawing(true);
+    SetProcessBodies();
     if (NeedsCommands())
         AddCommands(kInterfaceCommands);
     mConsole = &cConsoleLog::GetInstance();
@@ -88,6 +91,9 @@ void cInterface::Init(float guiWidth)
         return;
     mInitialised = true;
     SetGuiWidth(guiWidth);
+    SetOrtho(mGuiWidth, 1200.0f);
+    if (cRenderer* renderer = cRenderer::GetInstance())
+        renderer->AddLayer(this);
 
     struct
     {
@@ -128,10 +134,10 @@ void cInterface::Shutdown()
     if (mShutDown)
         return;
     mShutDown = true;
-    while (mBodies.Count() > 0)
+    while (GetBodyCount() > 0)
     {
-        cBody* body = mBodies.At(mBodies.Count() - 1);
-        mBodies.RemoveAt(mBodies.Count() - 1);
+        cBody* body = GetBody(GetBodyCount() - 1);
+        RemoveBody(body);
         delete body;
     }
     for (cFont* font : mFonts)
@@ -146,7 +152,10 @@ void cInterface::Shutdown()
 void cInterface::SetGuiWidth(float guiWidth)
 {
     if (guiWidth > 0.0f)
+    {
         mGuiWidth = guiWidth;
+        SetOrtho(mGuiWidth, 1200.0f);
+    }
 }
 
 bool cInterface::IsConsoleOpen() const
@@ -179,14 +188,7 @@ void cInterface::Process(float dt)
                   float(mPixelY) * 1200.0f / float(std::max(mRangeY, 1)));
     }
     DeliverPending();
-
-    // Bodies added meanwhile wait for the next frame; removed ones are skipped.
-    const int32_t count = mBodies.Count();
-    for (int32_t i = 0; i < count && i < mBodies.Count(); ++i)
-        mBodies.At(i)->Update(dt, dt);
-    const cMatrix identity;
-    for (int32_t i = 0; i < mBodies.Count(); ++i)
-        mBodies.At(i)->Draw(identity, 1);
+    cLayer::Process(dt);
 }
 
 void cInterface::PollKeyboard()
@@ -225,11 +227,11 @@ void cInterface::DeliverKey(int scanCode, bool down)
         return;
     }
     // The widget at index 0 (the bottom fader) gets no keys. A handler may remove widgets meanwhile.
-    for (int32_t i = mBodies.Count() - 1; i >= 1; --i)
+    for (int32_t i = GetBodyCount() - 1; i >= 1; --i)
     {
-        if (i >= mBodies.Count())
+        if (i >= GetBodyCount())
             continue;
-        if (cInterfaceObject* widget = AsWidget(mBodies.At(i)))
+        if (cInterfaceObject* widget = AsWidget(GetBody(i)))
             down ? widget->OnKeyDown(scanCode) : widget->OnKeyUp(scanCode);
     }
 }
@@ -346,9 +348,9 @@ cInterfaceObject* cInterface::PickWidget(bool includeDisabled)
         }
         hit = mFocused->HitTest(x, y);
     }
-    for (int32_t i = mBodies.Count() - 1; i >= 0 && !hit; --i)
+    for (int32_t i = GetBodyCount() - 1; i >= 0 && !hit; --i)
     {
-        cInterfaceObject* widget = AsWidget(mBodies.At(i));
+        cInterfaceObject* widget = AsWidget(GetBody(i));
         if (widget && widget->GetType() != "BODY")
             hit = widget->HitTest(mPointerX, mPointerY);
     }
@@ -427,11 +429,11 @@ void cInterface::OnChar(int character)
         mFocused->OnChar(character);
         return;
     }
-    for (int32_t i = mBodies.Count() - 1; i >= 1; --i)
+    for (int32_t i = GetBodyCount() - 1; i >= 1; --i)
     {
-        if (i >= mBodies.Count())
+        if (i >= GetBodyCount())
             continue;
-        if (cInterfaceObject* widget = AsWidget(mBodies.At(i)))
+        if (cInterfaceObject* widget = AsWidget(GetBody(i)))
             widget->OnChar(character);
     }
 }
@@ -462,13 +464,21 @@ void cInterface::AddWidget(cInterfaceObject* widget)
     if (!widget)
         return;
     widget->AttachTo(this);
-    mBodies.PushBack(widget);
+    AddBody(widget);
 }
 
 void cInterface::SortWidgets()
 {
-    std::stable_sort(mBodies.begin(), mBodies.end(),
+    // The layer's list can only be appended to: it is emptied and refilled in order.
+    cArray<cBody*> sorted{16};
+    for (int32_t i = 0; i < GetBodyCount(); ++i)
+        sorted.PushBack(GetBody(i));
+    std::stable_sort(sorted.begin(), sorted.end(),
                      [](const cBody* a, const cBody* b) { return a->intKey < b->intKey; });
+    for (cBody* body : sorted)
+        RemoveBody(body);
+    for (cBody* body : sorted)
+        AddBody(body);
 }
 
 void cInterface::RemoveWidget(cInterfaceObject* widget)
@@ -482,14 +492,14 @@ void cInterface::RemoveWidget(cInterfaceObject* widget)
 
 cInterfaceObject* cInterface::GetWidget(int32_t i) const
 {
-    return i >= 0 && i < mBodies.Count() ? AsWidget(mBodies.At(i)) : nullptr;
+    return i >= 0 && i < GetBodyCount() ? AsWidget(GetBody(i)) : nullptr;
 }
 
 void cInterface::ForgetWidget(cInterfaceObject* widget)
 {
     if (!widget)
         return;
-    mBodies.RemoveValue(widget);
+    RemoveBody(widget);
     if (mHovered && IsWithin(mHovered, widget))
         mHovered = nullptr;
     if (mPressed && IsWithin(mPressed, widget))

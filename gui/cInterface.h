@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/cLayer.h"
 #include "kernel/cArray.h"
-#include "kernel/cModule.h"
 #include "kernel/cString.h"
 #include "kernel/cVector3.h"
 
@@ -31,7 +31,7 @@ namespace platform
 class Keyboard;
 }
 
-class cInterface : public cModule
+class cInterface : public cLayer
 {
   public:
     // Command ids of the type.
@@ -52,7 +52,8 @@ class cInterface : public cModule
     static constexpr int32_t kLayerOrder = 5000;
     static constexpr int32_t kTopFaderOrder = 6000;
 
-    // Type "INTERFACE", name "Interface", sort key 5000; registers the commands; becomes gInterface.
+    // Type "INTERFACE", name "Interface", sort key 5000, drawing its bodies' tree and processing them
+    // itself; registers the commands; becomes gInterface.
     cInterface();
     // Shutdown; gInterface is cleared when it is this one.
     ~cInterface() override;
@@ -61,16 +62,18 @@ class cInterface : public cModule
     // The GUI screen's width in units (its height is 1200): the root layer's, 1600 without one.
     static float GetGuiWidth();
 
-    // Once: the screen size, the faders, the pointer, the keyboard, the fonts "system" and
-    // "menufont_01", the sort. guiWidth is the renderer's virtual width.
+    // Once: the projection of the GUI screen and a place among the renderer's layers (when there is
+    // a renderer), the faders, the pointer, the keyboard, the fonts "system" and "menufont_01", the
+    // sort. guiWidth is the renderer's virtual width.
     void Init(float guiWidth);
     // Deletes every top-level widget with its children and the fonts, releases the keyboard. Once.
     void Shutdown();
-    // A new GUI screen width (the height stays 1200), after a screen reset.
+    // A new GUI screen width (the height stays 1200) and the projection for it, after a screen reset.
     void SetGuiWidth(float guiWidth);
 
-    // The frame: pointer visibility, keys, pending mouse deliveries, then every widget's update and draw.
-    void Process(float dt);
+    // The frame, called by the renderer: pointer visibility, keys, pending mouse deliveries, then the
+    // layer's update and draw of every widget.
+    void Process(float dt) override;
 
     // Input from the window procedure. Buttons: 0 left, 1 middle, 2 right.
     void SetMousePixel(int16_t x, int16_t y);
@@ -113,7 +116,7 @@ class cInterface : public cModule
     void SortWidgets();
     // Taken out of the children (when that name holds it) and out of the list; not deleted.
     void RemoveWidget(cInterfaceObject* widget);
-    int32_t GetWidgetCount() const { return mBodies.Count(); }
+    int32_t GetWidgetCount() const { return GetBodyCount(); }
     cInterfaceObject* GetWidget(int32_t i) const;
     // Called by every widget's destructor (and by RemoveWidget): the layer forgets the widget and
     // its subtree wherever it holds them.
@@ -178,7 +181,6 @@ class cInterface : public cModule
     cInterfaceObject* mPressed = nullptr;
     cInterfaceObject* mDropTarget = nullptr;
     cInterfaceObject* mFocused = nullptr;
-    cArray<cBody*> mBodies{16};
     cConsoleLog* mConsole = nullptr;
 };
 

@@ -48,7 +48,11 @@ void cMousePointer::SetImage(const cString& textureName)
     if (mSprite)
     {
         mSprite->SetTextureByName(textureName, 0);
-        if (const cTexture* texture = mSprite->GetFirstTexture())
+        const cTexture* texture = mSprite->GetFirstTexture();
+        // Without its picture the image cursor would be a blank square: the drawn arrow stands in.
+        if (!texture || TextureImageWidth(texture) == 0)
+            mMode = Arrow;
+        else
         {
             mSprite->SetSize(1.3f * float(TextureImageWidth(texture)),
                              1.3f * float(TextureImageHeight(texture)));

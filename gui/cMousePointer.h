@@ -28,7 +28,8 @@ class cMousePointer : public cInterfaceObject
     void Rebuild() override;
 
     // Image mode with the texture of that name; the picture is drawn at 1.3 times its size, its
-    // corner 16 units left of and 26 above the pointer position.
+    // corner 16 units left of and 26 above the pointer position. A texture that cannot be had leaves
+    // the arrow.
     void SetImage(const cString& textureName);
     void SetColour(cColor colour);
     int32_t GetMode() const { return mMode; }

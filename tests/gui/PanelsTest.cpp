@@ -198,6 +198,6 @@ TEST_F(GuiTest, ThePointerFollowsThePointerAndShowsWithCustomCursors)
     GetApplication()->SetCustomCursors(false);
     Frame();
     EXPECT_FALSE(pointer->IsVisible());
-    EXPECT_EQ(pointer->GetMode(), cMousePointer::Image);
+    EXPECT_EQ(pointer->GetMode(), cMousePointer::Arrow) << "no cursor picture in our data: the arrow";
 }
 } // namespace
