@@ -1,6 +1,9 @@
 // WidgetTest.cpp -- the widget base: one event per input, hit tests, tweens, sizes, drags, properties, focus
 #include "GuiTestSupport.h"
 
+#include "gui/cPanel.h"
+#include "gui/cWindow.h"
+
 #include <functional>
 
 namespace
@@ -269,5 +272,29 @@ TEST_F(GuiTest, DrawFollowsThePositionAndRebuildsOnce)
     EXPECT_EQ(w.rebuilds, 1);
     EXPECT_EQ(w.GetWorldPosition().x, 30);
     EXPECT_EQ(w.GetWorldPosition().y, 40);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GuiTest, AWindowCollapsesToItsCaptionBarAndRestoresInsideItsParent)
+{
+    cInterfaceObject parent;
+    parent.SetRect(0, 0, 800, 600);
+    auto* window = new cWindow();
+    window->AttachTo(&parent);
+    window->SetCaption("Tools");
+    window->SetRect(100, 100, 400, 300);
+    window->OnDoubleClick();
+    EXPECT_TRUE(window->IsCollapsed());
+    EXPECT_EQ(window->GetHeight(), cWindow::kCaptionHeight);
+    EXPECT_TRUE(window->GetBody()->IsFrozen());
+    window->OnDrag(0, 500); // dragged low while collapsed
+    EXPECT_EQ(window->GetY(), 600 - cWindow::kCaptionHeight);
+    window->OnDoubleClick();
+    EXPECT_FALSE(window->IsCollapsed());
+    EXPECT_EQ(window->GetHeight(), 300);
+    EXPECT_FALSE(window->GetBody()->IsFrozen());
+    EXPECT_EQ(window->GetY(), 300) << "restored, it is moved back inside its parent";
 }
 } // namespace
