@@ -69,14 +69,14 @@ void cHashSection::Link(cPhysicsEntity* entity, cPhysicsEntity* other, uint32_t 
 void cHashSection::LinkWithAncestors(cPhysicsEntity* entity, uint32_t stamp) const
 {
     for (const cHashSection* cell = mParent; cell; cell = cell->mParent)
-        for (cPhysicsEntity* other : cell->mObjects)
-            Link(entity, other, stamp);
+        for (int32_t i = 0; i < cell->mObjects.Count(); ++i)
+            Link(entity, cell->mObjects.At(i), stamp);
 }
 
 void cHashSection::LinkWithSubtree(cPhysicsEntity* entity, uint32_t stamp) const
 {
-    for (cPhysicsEntity* other : mObjects)
-        Link(entity, other, stamp);
+    for (int32_t i = 0; i < mObjects.Count(); ++i)
+        Link(entity, mObjects.At(i), stamp);
     for (const cHashSection* child : mChildren)
         child->LinkWithSubtree(entity, stamp);
 }

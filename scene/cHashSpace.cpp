@@ -16,14 +16,17 @@ constexpr float kMaxIndex = 1.0e9f;
 // Levels finer than this are never chosen (a crowd of points stays crowded at every level).
 constexpr int32_t kMaxLevel = 24;
 
-// Home slot of a cell in the index table. The playfield is flat, so every cell of one (x, y) column
-// shares a home: the few z cells of a box then sit side by side in the table.
+// Home slot of a cell in the index table. The playfield is flat: the z cells of one (x, y) column
+// get consecutive homes, so the few z cells of a box sit side by side in the table.
 uint32_t IndexHash(int32_t level, int32_t x, int32_t y)
 {
-    uint32_t h = uint32_t(x) * 0x9E3779B1u;
-    h ^= uint32_t(y) * 0x85EBCA77u + (h << 6) + (h >> 2);
-    h ^= uint32_t(level) * 0x27D4EB2Fu + (h << 6) + (h >> 2);
-    return h ^ (h >> 15);
+    uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(level) * 0x27D4EB2Fu;
+    // The finaliser of MurmurHash3: every input bit reaches the low bits the table uses.
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    return h ^ (h >> 16);
 }
 
 // Cell edge reciprocals by level: 2^level / 32.
@@ -70,19 +73,6 @@ int32_t SharedCells(const cHashRange& a, const cHashRange& b)
     return n > INT32_MAX ? INT32_MAX : int32_t(n);
 }
 
-void RemoveObject(cArray<cPhysicsEntity*>& objects, cPhysicsEntity* entity)
-{
-    // Order within a cell means nothing: the last object takes the gap.
-    const int32_t last = objects.Count() - 1;
-    for (int32_t i = last; i >= 0; --i)
-        if (objects.At(i) == entity)
-        {
-            objects.At(i) = objects.At(last);
-            objects.RemoveAt(-1);
-            return;
-        }
-}
-
 } // namespace
 
 bool RangesDiffer(const cHashRange& a, const cHashRange& b)
@@ -127,7 +117,7 @@ bool cHashSpace::RangesRelated(const cHashRange& a, const cHashRange& b)
 cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const
 {
     const uint32_t mask = uint32_t(mIndex.Count() - 1);
-    for (slot = IndexHash(level, x, y) & mask;; slot = (slot + 1) & mask)
+    for (slot = (IndexHash(level, x, y) + uint32_t(z)) & mask;; slot = (slot + 1) & mask)
     {
         const cIndexSlot& s = mIndex.At(int32_t(slot));
         if (!s.cell || (s.x == x && s.y == y && s.z == z && s.level == level))
@@ -257,7 +247,7 @@ void cHashSpace::RemoveFiled(cPhysicsEntity* entity)
     cArray<cHashSection*>& cells = entity->mCells;
     while (cells.Count() > 0)
     {
-        RemoveObject(cells.At(cells.Count() - 1)->mObjects, entity);
+        cells.At(cells.Count() - 1)->mObjects.Remove(entity);
         cells.RemoveAt(-1);
     }
     for (cPhysicsEntity* other : entity->mNeighbours)
@@ -344,7 +334,7 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
             const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
             for (int32_t z = old.z0; z <= old.z1; ++z, ++i)
                 if (!(xyNew && z >= to.z0 && z <= to.z1))
-                    RemoveObject(cells.At(i)->mObjects, entity);
+                    cells.At(i)->mObjects.Remove(entity);
         }
     }
     cells = mScratchCells;

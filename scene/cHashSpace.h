@@ -69,6 +69,8 @@ class cHashSpace
 
     float GetCellSize() const { return mCellSize; }
     int32_t GetThreshold() const { return mThreshold; }
+    // Objects a range's cells may hold in all before an entity is filed one level finer.
+    void SetThreshold(int32_t threshold) { mThreshold = threshold; }
     const cHashTable& GetCells() const { return mCells; }
     // Re-insertions since the counter was last reset (the world resets it every step).
     int32_t GetReAddCount() const { return mReAdds; }

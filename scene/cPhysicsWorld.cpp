@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/cRenderer.h"
 #include "kernel/cConsoleLog.h"
 #include "scene/cPhysicsEntity.h"
 
@@ -158,6 +159,7 @@ void cPhysicsWorld::FindContacts()
 {
     mStatistics.boxTests = 0;
     mStatistics.contactTests = 0;
+    mContacts.Clear();
     const int32_t count = mEntities.Count();
     for (int32_t i = 0; i < count; ++i)
         GetEntity(i)->mContacts.Clear();
@@ -255,7 +257,8 @@ void cPhysicsWorld::ResolveContacts()
         // 6-9: the impulse that stops the approach, with a bias that pushes overlapping pairs apart.
         // A massless side counts as immovable, like a static one.
         const float bias = std::fmin(std::fabs(kBiasPerDepth * c.depth), kMaxBias);
-        float D = (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
+        float D =
+            (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
         if (A->IsDynamic() && A->IsRotating())
             D += TurnShare(A->GetInverseInertia(), rAx, rAy, rAz, nx, ny, nz);
         if (B->IsDynamic() && B->IsRotating())
@@ -313,6 +316,10 @@ void cPhysicsWorld::CorrectPositions()
 
 void cPhysicsWorld::PublishStatistics() const
 {
-    // SEAM(device): the renderer's user counters 1 to 3 take boxTests, contactTests and reAdds once
-    // the renderer is in the tree.
+    if (!gRenderer)
+        return;
+    cRenderStatistics& statistics = gRenderer->GetStatistics();
+    statistics.user[1] = mStatistics.boxTests;
+    statistics.user[2] = mStatistics.contactTests;
+    statistics.user[3] = mStatistics.reAdds;
 }

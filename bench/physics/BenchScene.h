@@ -41,7 +41,10 @@ struct Scene
 
     // An orbel squeezed out of the box (a deep pile presses some through a wall) goes back in at the
     // top, at rest, as the game's launcher would feed it again: every engine keeps all N in play.
-    bool IsOutside(float x, float y) const { return x < -100.0f || x > kWidth + 100.0f || y < -100.0f || y > height + 100.0f; }
+    bool IsOutside(float x, float y) const
+    {
+        return x < -100.0f || x > kWidth + 100.0f || y < -100.0f || y > height + 100.0f;
+    }
     void ReturnPoint(int serial, float& x, float& y) const
     {
         x = 150.0f + float((serial * 397) % 1300);

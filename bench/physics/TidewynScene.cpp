@@ -108,28 +108,30 @@ RunResult RunTidewyn(const Scene& scene, int steps)
     bool firstOfFrame = true;
     for (int i = 0; i < steps; ++i)
     {
-        seconds += TimeCall([&] {
-            for (size_t g = 0; g < gears.size(); ++g)
-                gears[g]->Drive(scene.gears[g].omega);
-            world->Step();
-            if (firstOfFrame)
-                level->Update(Scene::kStep, frame);
-            else
+        seconds += TimeCall(
+            [&]
             {
-                for (cBenchOrbel* o : orbels)
-                    o->Update(Scene::kStep, 0.0f);
-                for (cBenchGear* g : gears)
-                    g->Update(Scene::kStep, 0.0f);
-            }
-            firstOfFrame = false;
-            pending += Scene::kStep;
-            if (pending >= frame)
-            {
-                pending -= frame;
-                firstOfFrame = true;
-                level->Draw(cMatrix::Identity(), 1);
-            }
-        });
+                for (size_t g = 0; g < gears.size(); ++g)
+                    gears[g]->Drive(scene.gears[g].omega);
+                world->Step();
+                if (firstOfFrame)
+                    level->Update(Scene::kStep, frame);
+                else
+                {
+                    for (cBenchOrbel* o : orbels)
+                        o->Update(Scene::kStep, 0.0f);
+                    for (cBenchGear* g : gears)
+                        g->Update(Scene::kStep, 0.0f);
+                }
+                firstOfFrame = false;
+                pending += Scene::kStep;
+                if (pending >= frame)
+                {
+                    pending -= frame;
+                    firstOfFrame = true;
+                    level->Draw(cMatrix::Identity(), 1);
+                }
+            });
         contacts += world->GetStatistics().contacts;
         reAdds += world->GetStatistics().reAdds;
         for (cBenchOrbel* o : orbels)
