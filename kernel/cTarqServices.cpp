@@ -3,6 +3,7 @@
 
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
+#include "gui/cGuiService.h"
 
 namespace
 {
@@ -68,5 +69,6 @@ cTarq::cServices StandardTarqServices()
 {
     cTarq::cServices services;
     services.renderer = [] { return std::unique_ptr<cTarq::cRendererService>(new cStandardRenderer); };
+    services.rootInterface = cGuiService::Make;
     return services;
 }
