@@ -1,6 +1,7 @@
 // main.cpp -- entry point of the game: start-up, the message loop and shutdown
 #include "kernel/cFileSystem.h"
 #include "kernel/cTarq.h"
+#include "kernel/cTarqServices.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 
@@ -10,6 +11,7 @@ int main()
     // Early, so that an interrupt or a terminate request reaches the loop as a quit message.
     platform::InitVideo();
 
+    cTarq::SetServices(StandardTarqServices());
     cTarq* application = new cTarq();
     gRunningApplication = gApplication;
     application->Init();
