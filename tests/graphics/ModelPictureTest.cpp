@@ -34,7 +34,7 @@ constexpr uint32_t kBlack = 0xFF000000;
 
 class ModelPicture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -46,9 +46,11 @@ protected:
         PresentParameters p;
         p.windowed = true;
         p.presentationInterval = PresentInterval::Immediate;
-        ASSERT_EQ(adapter->CreateDevice(window, CreateFlag::SoftwareVertexProcessing, p, &device), Result::Ok);
+        ASSERT_EQ(adapter->CreateDevice(window, CreateFlag::SoftwareVertexProcessing, p, &device),
+                  Result::Ok);
         // Pixels with y down, as the GUI and the playfield lay them out.
-        const float ortho[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.0003125f, 0, -1, 1, 0.5f, 1};
+        const float ortho[16] = {2.0f / kSize, 0, 0,    0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.0003125f, 0,
+                                 -1,           1, 0.5f, 1};
         device->SetTransform(Transform::Projection, ortho);
         device->SetRenderState(RenderState::Lighting, 0);
         device->SetRenderState(RenderState::ZEnable, 0);
@@ -222,7 +224,8 @@ TEST_F(ModelPicture, GridDrawsLines)
     cMatrix centre;
     centre.SetTranslation({64, 64, 0});
     DrawModel(grid, centre);
-    EXPECT_TRUE(Near(At(64, 40), 0xFFFF0000, 8) || Near(At(63, 40), 0xFFFF0000, 8)) << "centre line highlighted";
+    EXPECT_TRUE(Near(At(64, 40), 0xFFFF0000, 8) || Near(At(63, 40), 0xFFFF0000, 8))
+        << "centre line highlighted";
     EXPECT_TRUE(Near(At(72, 50), 0xFF00FF00, 8) || Near(At(71, 50), 0xFF00FF00, 8));
     EXPECT_EQ(At(68, 50), kBlack) << "between the lines";
     EXPECT_EQ(At(120, 120), kBlack) << "beyond the grid";
