@@ -152,10 +152,14 @@ bool ReadDisplayDescription(AdapterDescription& description)
     for (int i = 0; i < count; ++i)
     {
         SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) == 0)
-            description.modes.push_back(ModeOfSdl(m));
+        if (SDL_GetDisplayMode(0, i, &m) != 0)
+            continue;
+        AdapterMode mode = ModeOfSdl(m);
+        // Headless drivers list a mode without size or layout; it is no mode at all.
+        if (mode.width && mode.height && mode.format != Format::Unknown)
+            description.modes.push_back(mode);
     }
-    // Some drivers list nothing; the desktop mode is always available.
+    // Some drivers list nothing usable; the desktop mode is always available.
     if (description.modes.empty())
         description.modes.push_back(description.desktop);
     SDL_Rect usable;

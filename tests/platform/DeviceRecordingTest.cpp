@@ -90,6 +90,9 @@ TEST_F(RecordingDeviceTest, InjectedLossAndResetResults)
     device->QueueResetResult(Result::OutOfVideoMemory);
     PresentParameters p = device->Parameters();
     EXPECT_EQ(device->Reset(p), Result::OutOfVideoMemory);
+    // Still lost, no reset takes; once the device may be reset, one does.
+    EXPECT_EQ(device->Reset(p), Result::DeviceLost);
+    device->SetCooperativeLevel(Result::DeviceNotReset);
     EXPECT_EQ(device->Reset(p), Result::Ok);
     EXPECT_EQ(device->TestCooperativeLevel(), Result::Ok);
 }
