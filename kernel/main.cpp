@@ -1,7 +1,7 @@
 // main.cpp -- entry point of the game: start-up, the message loop and shutdown
+#include "graphics/cRendererService.h"
 #include "kernel/cFileSystem.h"
 #include "kernel/cTarq.h"
-#include "kernel/cTarqServices.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 
@@ -11,7 +11,9 @@ int main()
     // Early, so that an interrupt or a terminate request reaches the loop as a quit message.
     platform::InitVideo();
 
-    cTarq::SetServices(StandardTarqServices());
+    cTarq::cServices services;
+    services.renderer = MakeRendererService;
+    cTarq::SetServices(services);
     cTarq* application = new cTarq();
     gRunningApplication = gApplication;
     application->Init();
