@@ -1,6 +1,7 @@
 // PhysicsBench.cpp -- the orbel playfield stepped by the engine's physics and by Box2D and Chipmunk2D
 //
-// Every run forks, so each engine's peak memory is its own. Usage: bench_physics [steps] [N ...]
+// Every run forks, so each engine's peak memory is its own. Usage: bench_physics [steps] [N ...];
+// bench_physics --engine N steps runs the engine alone in this process (for a profiler).
 #include "BenchRun.h"
 
 #include <sys/wait.h>
@@ -83,14 +84,21 @@ void PrintRow(int n, const char* engine, const Measured& m, double ours)
     char ratio[32] = "-";
     if (ours > 0 && m.run.stepsPerSecond > 0)
         std::snprintf(ratio, sizeof ratio, "%.2f", ours / m.run.stepsPerSecond);
-    std::printf("%6d  %-22s  %10.0f  %10.1f  %8s  %9.1f  %9.0f  %8s\n", n, engine, m.run.stepsPerSecond,
-                m.run.contactsPerStep, readds, m.peakMiB, m.run.lowestOrbelY, ratio);
+    std::printf("%6d  %-22s  %10.0f  %10.1f  %8s  %9.1f  %8d  %8s\n", n, engine, m.run.stepsPerSecond,
+                m.run.contactsPerStep, readds, m.peakMiB, m.run.escapes, ratio);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--engine") == 0)
+    {
+        const RunResult r = RunTidewyn(MakeScene(std::atoi(argv[2])), std::atoi(argv[3]));
+        std::printf("%.0f steps/s, %.1f contacts and %.1f re-adds per step, %d escapes\n", r.stepsPerSecond,
+                    r.contactsPerStep, r.reAddsPerStep, r.escapes);
+        return 0;
+    }
     int steps = 2000;
     std::vector<int> counts = {50, 150, 400, 1000, 2000};
     if (argc > 1)
@@ -108,6 +116,8 @@ int main(int argc, char** argv)
     std::printf(
         "Peers: one-pass = 1 velocity and 1 position iteration, no sleeping; defaults = Box2D 8/3 with "
         "sleeping, Chipmunk 10 iterations.\n");
+    std::printf("contacts and re-adds per step; escapes: orbels pressed out of the box and fed back in at "
+                "the top.\n");
     std::printf("ratio = engine steps/s divided by the row's steps/s (above 1: the engine is faster).\n\n");
     std::printf("%6s  %-22s  %10s  %10s  %8s  %9s  %9s  %8s\n", "N", "engine", "steps/s", "contacts",
                 "re-adds", "peak MiB", "lowest y", "ratio");
