@@ -1,5 +1,6 @@
 // main.cpp -- entry point of the game: start-up, the message loop and shutdown
 #include "graphics/cRendererService.h"
+#include "gui/cGuiService.h"
 #include "kernel/cFileSystem.h"
 #include "kernel/cTarq.h"
 #include "platform/Files.h"
@@ -13,6 +14,7 @@ int main()
 
     cTarq::cServices services;
     services.renderer = MakeRendererService;
+    services.rootInterface = cGuiService::Make;
     cTarq::SetServices(services);
     cTarq* application = new cTarq();
     gRunningApplication = gApplication;
