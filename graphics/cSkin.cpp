@@ -150,13 +150,12 @@ void cSkinShape::RebuildGeometry()
         return;
     }
     cVertexColor* v = Vertices<cVertexColor>();
-    cArray<cVector3> points(16);
-    points.Resize(n);
+    mPoints.Resize(n);
     for (int32_t i = 0; i < n; ++i)
     {
         v[i] = {mSkinVertices[i].position.x, mSkinVertices[i].position.y, 0.0f, 0xFFFFFFFF};
-        points[i] = mSkinVertices[i].position;
+        mPoints[i] = mSkinVertices[i].position;
     }
-    cShape::Triangulate(*this, points.Items(), n, mWork);
+    cShape::Triangulate(*this, mPoints.Items(), n, mWork);
     ClearDirty();
 }

@@ -66,5 +66,6 @@ class cSkinShape : public cSkin
     void RebuildGeometry() override;
 
   private:
+    cArray<cVector3> mPoints{16}; // the outline, kept between rebuilds
     cArray<int32_t> mWork{16};
 };
