@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-cmatBlur::cmatBlur(int32_t width, int32_t height) : mWidth(width > 0 ? width : 0), mHeight(height > 0 ? height : 0)
+cmatBlur::cmatBlur(int32_t width, int32_t height)
+    : mWidth(width > 0 ? width : 0), mHeight(height > 0 ? height : 0)
 {
     const size_t bytes = size_t(mWidth) * size_t(mHeight) * 4;
     if (bytes)
@@ -64,13 +65,16 @@ void cmatBlur::Update(float dt)
         cmatRenderTarget::CopyRenderTarget(FindLocalTexture("rt"), input);
         // Only textures of the scratch image's size can be filtered safely.
         const auto fits = [this](const cTexture* t)
-        { return t && t->GetWidth() == uint32_t(mWidth) && t->GetHeight() == uint32_t(mHeight) && t->GetFormat() != kTextureFormatA8; };
+        {
+            return t && t->GetWidth() == uint32_t(mWidth) && t->GetHeight() == uint32_t(mHeight) &&
+                   t->GetFormat() != kTextureFormatA8;
+        };
         if (fits(input) && fits(output) && output->Lock(false))
         {
             if (input->Lock(true))
             {
-                Filter(input->GetLockBits(), input->GetLockPitch(), output->GetLockBits(), output->GetLockPitch(),
-                       mScratch, mWidth, mHeight);
+                Filter(input->GetLockBits(), input->GetLockPitch(), output->GetLockBits(),
+                       output->GetLockPitch(), mScratch, mWidth, mHeight);
                 input->Unlock();
             }
             output->Unlock();

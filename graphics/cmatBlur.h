@@ -7,7 +7,7 @@
 // and blurs it with a 1-2-1 filter across and down.
 class cmatBlur : public cMaterial
 {
-public:
+  public:
     cmatBlur(int32_t width, int32_t height);
     ~cmatBlur() override;
 
@@ -23,7 +23,7 @@ public:
     static void Filter(const uint8_t* input, int32_t inputPitch, uint8_t* output, int32_t outputPitch,
                        uint8_t* scratch, int32_t width, int32_t height);
 
-private:
+  private:
     int32_t mWidth;
     int32_t mHeight;
     uint8_t* mScratch = nullptr;

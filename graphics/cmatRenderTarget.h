@@ -8,7 +8,7 @@ class cTexture;
 // size and format), found under the material's name, a slash and theirs.
 class cmatRenderTarget : public cMaterial
 {
-public:
+  public:
     // Copies "rt" into "input", then the material's own update.
     void Update(float dt) override;
 

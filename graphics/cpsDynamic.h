@@ -16,7 +16,7 @@ struct cParticleDynamics
 // The target kind of emitters and fields: they read the template dynamics and write the records.
 class cpsDynamic : public cParticleSystem
 {
-public:
+  public:
     cpsDynamic();
 
     // Ages, kills, spins and moves the live particles, then runs the model clock and colour fade.
@@ -36,10 +36,10 @@ public:
     void UpdateBox(float dt);
     cRandom& GetRandom() { return mRandom; }
 
-protected:
+  protected:
     cArray<cParticleDynamics> mDynamics{16};
 
-private:
+  private:
     cParticleDynamics mTemplateDynamics = {};
     cVector3 mBoxFrom;
     cVector3 mBoxTo;
