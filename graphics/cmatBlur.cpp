@@ -19,6 +19,21 @@ cmatBlur::~cmatBlur()
     std::free(mScratch);
 }
 
+namespace
+{
+// 1/32 of the way from the accumulated value toward the new one, rounded, and at least one step while
+// they differ: truncating (new + 31 x old) >> 5 stalls up to 31 below a steady picture, so the trail
+// would never reach it.
+uint8_t BlendStep(int32_t accumulated, int32_t incoming)
+{
+    const int32_t d = incoming - accumulated;
+    int32_t step = (d >= 0 ? d + 16 : d - 16) / 32;
+    if (step == 0 && d != 0)
+        step = d > 0 ? 1 : -1;
+    return uint8_t(accumulated + step);
+}
+} // namespace
+
 void cmatBlur::Filter(const uint8_t* input, int32_t inputPitch, uint8_t* output, int32_t outputPitch,
                       uint8_t* scratch, int32_t width, int32_t height)
 {
@@ -32,7 +47,7 @@ void cmatBlur::Filter(const uint8_t* input, int32_t inputPitch, uint8_t* output,
         {
             const uint8_t* in = input + y * inputPitch + x * 4;
             for (int32_t c = 0; c < 3; ++c)
-                out(x, y)[c] = uint8_t((in[c] + 31 * acc(x, y)[c]) >> 5);
+                out(x, y)[c] = BlendStep(acc(x, y)[c], in[c]);
             out(x, y)[3] = 255;
         }
     auto keep = [&]

@@ -136,16 +136,19 @@ TEST_F(Generators, TheWholeChainEndsInColourTimesLight)
 TEST_F(Generators, BlurConvergesOnAConstantPicture)
 {
     const int w = 4, h = 3;
-    std::vector<uint8_t> input(w * h * 4, 200), output(w * h * 4), scratch(w * h * 4, 0);
-    for (int step = 0; step < 400; ++step)
-        cmatBlur::Filter(input.data(), w * 4, output.data(), w * 4, scratch.data(), w, h);
-    for (int i = 0; i < w * h; ++i)
+    // From black up to a steady 200, and from white down to it: the trail reaches the picture itself.
+    for (uint8_t start : {uint8_t(0), uint8_t(255)})
     {
-        EXPECT_NEAR(output[i * 4], 200, 31) << "each step moves 1/32 of the way, less the truncation";
-        EXPECT_EQ(output[i * 4 + 3], 255);
+        std::vector<uint8_t> input(w * h * 4, 200), output(w * h * 4), scratch(w * h * 4, start);
+        for (int step = 0; step < 400; ++step)
+            cmatBlur::Filter(input.data(), w * 4, output.data(), w * 4, scratch.data(), w, h);
+        for (int i = 0; i < w * h; ++i)
+        {
+            EXPECT_EQ(int(output[i * 4]), 200) << "from " << int(start);
+            EXPECT_EQ(output[i * 4 + 3], 255);
+        }
     }
-    std::vector<uint8_t> one(w * h * 4, 0);
-    std::fill(scratch.begin(), scratch.end(), 0);
+    std::vector<uint8_t> input(w * h * 4, 200), output(w * h * 4), scratch(w * h * 4, 0);
     cmatBlur::Filter(input.data(), w * 4, output.data(), w * 4, scratch.data(), w, h);
     EXPECT_EQ(output[0], 200 >> 5) << "the first step is 1/32 of the picture";
 }
