@@ -13,23 +13,16 @@ bool Prepare(cModel& model, int32_t format, int64_t vertices, int64_t indices)
     model.SetVertexFormat(format);
     if (vertices <= 0 || indices <= 0 || vertices > INT32_MAX || indices > INT32_MAX)
     {
-        model.SetVertexCount(0, false);
-        model.SetIndexCount(0, false);
+        model.ClearGeometry();
         return false;
     }
-    model.SetVertexCount(int32_t(vertices), true);
-    if (vertices > 65536)
-        model.SetIndexFormat(kIndexFormat32);
-    model.SetIndexCount(int32_t(indices), true);
-    return model.GetVertexCount() == vertices && model.GetIndexCount(0) == indices;
+    return model.PrepareGeometry(int32_t(vertices), int32_t(indices));
 }
 
+// a-b on one edge, c-d on the next, in the same direction.
 void Quad(cModel& model, int32_t at, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
-    // a-b on one edge, c-d on the next, in the same direction.
-    const uint32_t idx[6] = {a, c, b, b, c, d};
-    for (int32_t i = 0; i < 6; ++i)
-        model.SetIndex(0, at + i, idx[i]);
+    model.SetQuadIndices(at, a, c, b, d);
 }
 } // namespace
 
@@ -86,9 +79,7 @@ bool BuildThickSegment(cModel& model, float ax, float ay, float bx, float by, fl
     v[1] = {ax - nx, ay - ny, 0.0f, colorA, 0.0f, 1.0f};
     v[2] = {bx + nx, by + ny, 0.0f, colorB, 1.0f, 0.0f};
     v[3] = {bx - nx, by - ny, 0.0f, colorB, 1.0f, 1.0f};
-    const uint32_t idx[6] = {0, 1, 2, 3, 2, 1};
-    for (int32_t i = 0; i < 6; ++i)
-        model.SetIndex(0, i, idx[i]);
+    model.SetQuadIndices(0, 0, 1, 2, 3);
     return true;
 }
 

@@ -72,9 +72,7 @@ void cFoliage::RebuildGeometry()
             for (int32_t c = 0; c < 4; ++c)
                 v[4 * k + c] = {p[c].x, p[c].y, p[c].z, 0.0f, 0.0f, -1.0f, leaf.color, uv[c][0], uv[c][1]};
             const uint32_t b = uint32_t(4 * k);
-            const uint32_t idx[6] = {b, b + 1, b + 2, b + 3, b + 2, b + 1};
-            for (int32_t i = 0; i < 6; ++i)
-                SetIndex(0, 6 * k + i, idx[i]);
+            SetQuadIndices(6 * k, b, b + 1, b + 2, b + 3);
         }
     }
 }

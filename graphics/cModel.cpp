@@ -261,6 +261,13 @@ uint32_t cModel::GetIndex(int32_t part, int32_t i) const
     return reinterpret_cast<const uint16_t*>(p.indices)[i];
 }
 
+void cModel::SetQuadIndices(int32_t at, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
+{
+    const uint32_t quad[6] = {v0, v1, v2, v3, v2, v1};
+    for (int32_t i = 0; i < 6; ++i)
+        SetIndex(0, at + i, quad[i]);
+}
+
 bool cModel::PrepareGeometry(int32_t vertexCount, int32_t indexCount)
 {
     if (vertexCount < 0 || indexCount < 0)

@@ -148,9 +148,7 @@ void cParticleSystem::RebuildGeometry()
         q[2] = vertex(3, u, w + d);
         q[3] = vertex(2, u + d, w + d);
         const uint32_t b = uint32_t(4 * n);
-        const uint32_t idx[6] = {b, b + 1, b + 2, b + 3, b + 2, b + 1};
-        for (int32_t k = 0; k < 6; ++k)
-            SetIndex(0, 6 * n + k, idx[k]);
+        SetQuadIndices(6 * n, b, b + 1, b + 2, b + 3);
         ++n;
     }
     mLiveCount = n;

@@ -186,9 +186,6 @@ void cWaveMesh::RebuildGeometry()
         for (int32_t c = 0; c < C; ++c)
         {
             const uint32_t a = uint32_t((C + 1) * r + c), b = a + uint32_t(C) + 1;
-            const int32_t at = 6 * (C * r + c);
-            const uint32_t idx[6] = {a, a + 1, b, b + 1, b, a + 1};
-            for (int32_t i = 0; i < 6; ++i)
-                SetIndex(0, at + i, idx[i]);
+            SetQuadIndices(6 * (C * r + c), a, a + 1, b, b + 1);
         }
 }
