@@ -27,6 +27,11 @@ class cpsDynamic : public cParticleSystem
     // Copies both records into the slot FindFreeSlot gives and marks it alive.
     void AddParticle(const cParticle& particle, const cParticleDynamics& dynamics);
     cArray<cParticleDynamics>& GetDynamics() { return mDynamics; }
+    // Records that have both a particle and its dynamics.
+    int32_t GetRecordCount() const
+    {
+        return mDynamics.Count() < mParticles.Count() ? mDynamics.Count() : mParticles.Count();
+    }
     cParticleDynamics& GetTemplateDynamics() { return mTemplateDynamics; }
 
     // The box-confined variant: records placed in the box between two offsets from the parent's

@@ -28,7 +28,7 @@ void cpsFlow::SetDistanceFade(const cVector3& centre, float range, float inner, 
 
 void cpsFlow::Update(float dt)
 {
-    const int32_t count = mDynamics.Count() < mParticles.Count() ? mDynamics.Count() : mParticles.Count();
+    const int32_t count = GetRecordCount();
     for (int32_t i = 0; i < count; ++i)
     {
         cParticle& p = mParticles[i];
