@@ -79,8 +79,9 @@ void cParticleSystem::SetBasis(const cVector3& forward, const cVector3& up)
 {
     mForward = forward.LengthSquared() > 0.0f ? forward.Normalized() : cVector3(0.0f, 0.0f, 1.0f);
     mUp = up.LengthSquared() > 0.0f ? up.Normalized() : cVector3(0.0f, 1.0f, 0.0f);
+    // An up leaning away from forward needs straightening as much as one leaning toward it.
     const float along = cVector3::Dot(mForward, mUp);
-    if (along > 0.0001f)
+    if (along > 0.0001f || along < -0.0001f)
     {
         mUp -= mForward * along;
         mUp.Normalize();

@@ -413,10 +413,15 @@ TEST(ParticleGeometry, WorldSpaceIgnoresTheParentAndLargePoolsUseWideIndices)
 TEST(ParticleGeometry, BasisIsOrthonormalised)
 {
     cParticleSystem system;
-    system.SetBasis({0, 0, 2}, {0, 1, 1});
-    EXPECT_NEAR(system.GetUp().y, 1, 1e-6);
-    EXPECT_NEAR(system.GetUp().z, 0, 1e-6);
-    EXPECT_NEAR(system.GetRight().x, 1, 1e-6);
+    // Up leaning toward forward and away from it alike loses its forward part.
+    for (const cVector3 up : {cVector3(0, 1, 1), cVector3(0, 1, -1)})
+    {
+        system.SetBasis({0, 0, 2}, up);
+        EXPECT_NEAR(system.GetUp().y, 1, 1e-6);
+        EXPECT_NEAR(system.GetUp().z, 0, 1e-6);
+        EXPECT_NEAR(system.GetRight().x, 1, 1e-6);
+        EXPECT_NEAR(system.GetRight().Length(), 1, 1e-6);
+    }
     system.SetBasis({0, 0, 0}, {0, 0, 0});
     EXPECT_EQ(system.GetUp(), cVector3(0, 1, 0));
 }
