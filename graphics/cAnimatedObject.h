@@ -5,8 +5,9 @@
 class cAnimatedObject : public cBone
 {
   public:
-    // Bones without models first (from their local matrices), then children with models, then the
-    // object's own models; each bind pose is taken once.
+    // Bones without models first (from their local matrices), then children with models (under the
+    // object's animated matrix, so in its space), then the object's own models; each bind pose is taken
+    // once.
     void Draw(const cMatrix& parent, int queue) override;
 
     // Bones that skins of this object refer to; not owned.

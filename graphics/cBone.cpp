@@ -85,6 +85,11 @@ void cBone::SetAnimated(const cMatrix& animated)
 {
     mMoved = std::memcmp(animated.m, mAnimated.m, sizeof(animated.m)) != 0;
     mAnimated = animated;
+    ComputeInverseBindOnce();
+}
+
+void cBone::ComputeInverseBindOnce()
+{
     if (!mBindComputed)
         ComputeInverseBind();
 }

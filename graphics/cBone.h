@@ -40,6 +40,8 @@ class cBone : public cBody
 
   protected:
     void SetAnimated(const cMatrix& animated);
+    // The inverse bind matrix from the animated matrix, the first time only.
+    void ComputeInverseBindOnce();
 
   private:
     cArray<cAnimTrack*> mTracks{16};

@@ -125,7 +125,25 @@ TEST(AnimObject, BonesWithoutModelsFirstFromTheirLocalMatrices)
     EXPECT_EQ(object.GetWorldMatrix().Translation(), cVector3(100, 0, 0));
     EXPECT_EQ(bone->GetAnimatedMatrix().Translation(), cVector3(0, 3, 0)) << "relative to the root";
     EXPECT_EQ(bone->GetWorldMatrix().Translation(), cVector3(100, 3, 0));
-    EXPECT_EQ(object.GetInverseBindMatrix().Translation(), cVector3(-100, 0, 0));
+    EXPECT_EQ(object.GetInverseBindMatrix().Translation(), cVector3(0, 0, 0)) << "its own space";
+}
+
+TEST(AnimObject, BonesWithModelsStayInTheObjectsSpaceFromTheFirstDraw)
+{
+    cAnimatedObject object;
+    object.GetLocalMatrix().SetTranslation({100, 0, 0});
+    cBone* bone = new cBone;
+    bone->AttachAs(&object, "bone");
+    bone->AddModel(new cModel);
+    bone->GetLocalMatrix().SetTranslation({0, 3, 0});
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        object.Draw(cMatrix(), 1);
+        EXPECT_EQ(bone->GetAnimatedMatrix().Translation(), cVector3(0, 3, 0)) << "draw " << draw;
+        EXPECT_EQ(bone->GetSkinMatrix().Translation(), cVector3(0, 0, 0))
+            << "a bone at rest does not move its skin, however the object is placed";
+        EXPECT_EQ(bone->GetWorldMatrix().Translation(), cVector3(100, 3, 0));
+    }
 }
 
 TEST(AnimSprite, SequencesFlipFramesOfTheSheet)
