@@ -299,6 +299,9 @@ void cButton::Rebuild()
         // The picture belongs to the image look; the other looks would show it as a blank square.
         mSprite->SetVisible(false);
         const cColor textColour = mHover ? c.tLight : c.t255;
+        // The caption's line is text size high; like the image look's, it sits in the middle of the
+        // button's height, and a panel's centred caption in the middle of its width.
+        const float captionY = (h - mTextSize) / 2.0f;
         mPanel->SetFrozen(false);
         StylePanel(mPanel);
         if (mLook == CheckBoxLook)
@@ -312,7 +315,7 @@ void cButton::Rebuild()
             }
             else
                 mCheckPanel->SetFrozen(true);
-            mText->SetRect(h + 6.0f, 0.0f, w - h - 6.0f, h);
+            mText->SetRect(h + 6.0f, captionY, w - h - 6.0f, h);
             mText->SetFontMetrics(true, mTextSize, mTextSize, mLetterSpacing, cText::Left, textColour,
                                   textColour, 0.0f);
             mText->SetIgnoreMouse(false);
@@ -321,7 +324,7 @@ void cButton::Rebuild()
         else
         {
             mPanel->SetRect(0.0f, 0.0f, w, h);
-            mText->SetRect((h - mTextSize) / 2.0f, 0.0f, w, h);
+            mText->SetRect(0.0f, captionY, w, h);
             mText->SetFontMetrics(true, mTextSize, mTextSize, mLetterSpacing, cText::Centred, textColour,
                                   textColour, 0.0f);
             mText->SetIgnoreMouse(true);
