@@ -1,4 +1,5 @@
-// MeshBuilders.cpp -- standalone builders that fill a model with a sphere, thick segment, tube or height field
+// MeshBuilders.cpp -- standalone builders that fill a model with a sphere, thick segment, tube or height
+// field
 #include "graphics/MeshBuilders.h"
 #include <cmath>
 
@@ -35,7 +36,8 @@ void Quad(cModel& model, int32_t at, uint32_t a, uint32_t b, uint32_t c, uint32_
 bool BuildSphere(cModel& model, float radius, int32_t segments, int32_t rings, cColor color)
 {
     if (segments < 1 || rings < 1 ||
-        !Prepare(model, kVertexFormatNormalColorTex, int64_t(rings + 1) * (segments + 1), 6 * int64_t(rings) * segments))
+        !Prepare(model, kVertexFormatNormalColorTex, int64_t(rings + 1) * (segments + 1),
+                 6 * int64_t(rings) * segments))
     {
         Prepare(model, kVertexFormatNormalColorTex, 0, 0);
         return false;
@@ -47,9 +49,17 @@ bool BuildSphere(cModel& model, float radius, int32_t segments, int32_t rings, c
         for (int32_t j = 0; j <= segments; ++j)
         {
             const float phi = float(j) * 2.0f * kPi / float(segments);
-            const cVector3 n(FloatSin(theta) * FloatCos(phi), FloatCos(theta), FloatSin(theta) * FloatSin(phi));
-            v[i * (segments + 1) + j] = {n.x * radius, n.y * radius, n.z * radius, n.x, n.y, n.z, color,
-                                         float(j) / float(segments), float(i) / float(rings)};
+            const cVector3 n(FloatSin(theta) * FloatCos(phi), FloatCos(theta),
+                             FloatSin(theta) * FloatSin(phi));
+            v[i * (segments + 1) + j] = {n.x * radius,
+                                         n.y * radius,
+                                         n.z * radius,
+                                         n.x,
+                                         n.y,
+                                         n.z,
+                                         color,
+                                         float(j) / float(segments),
+                                         float(i) / float(rings)};
         }
     }
     for (int32_t i = 0; i < rings; ++i)
@@ -112,11 +122,13 @@ bool BuildTube(cModel& model, const cVector3& start, const cVector3& end, float 
     return true;
 }
 
-bool BuildHeightFieldWindow(cModel& model, int32_t fieldWidth, int32_t fieldDepth, int32_t columns, int32_t rows,
-                            const float* heights, float spacing, float alpha, float offsetX, float offsetY)
+bool BuildHeightFieldWindow(cModel& model, int32_t fieldWidth, int32_t fieldDepth, int32_t columns,
+                            int32_t rows, const float* heights, float spacing, float alpha, float offsetX,
+                            float offsetY)
 {
     if (!heights || fieldWidth < 1 || fieldDepth < 1 || columns < 2 || rows < 2 ||
-        !Prepare(model, kVertexFormatColorTex, int64_t(columns) * rows, 6 * int64_t(columns - 1) * (rows - 1)))
+        !Prepare(model, kVertexFormatColorTex, int64_t(columns) * rows,
+                 6 * int64_t(columns - 1) * (rows - 1)))
     {
         Prepare(model, kVertexFormatColorTex, 0, 0);
         return false;
@@ -133,8 +145,12 @@ bool BuildHeightFieldWindow(cModel& model, int32_t fieldWidth, int32_t fieldDept
             const int32_t wx = ((fx % fieldWidth) + fieldWidth) % fieldWidth;
             const int32_t wy = ((fy % fieldDepth) + fieldDepth) % fieldDepth;
             const float h = heights[wy * fieldWidth + wx];
-            v[r * columns + c] = {float(fx) * spacing, float(fy) * spacing, -(h * spacing * float(fieldWidth)), color,
-                                  float(fx) / float(fieldWidth), float(fy) / float(fieldDepth)};
+            v[r * columns + c] = {float(fx) * spacing,
+                                  float(fy) * spacing,
+                                  -(h * spacing * float(fieldWidth)),
+                                  color,
+                                  float(fx) / float(fieldWidth),
+                                  float(fy) / float(fieldDepth)};
         }
     for (int32_t r = 0; r + 1 < rows; ++r)
         for (int32_t c = 0; c + 1 < columns; ++c)

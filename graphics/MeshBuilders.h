@@ -21,5 +21,6 @@ bool BuildTube(cModel& model, const cVector3& start, const cVector3& end, float 
 
 // Format 1: a columns x rows window of a fieldWidth x fieldDepth height field centred on the offsets,
 // wrapping around the field; z = -(height x spacing x fieldWidth), white with alpha x 255.
-bool BuildHeightFieldWindow(cModel& model, int32_t fieldWidth, int32_t fieldDepth, int32_t columns, int32_t rows,
-                            const float* heights, float spacing, float alpha, float offsetX, float offsetY);
+bool BuildHeightFieldWindow(cModel& model, int32_t fieldWidth, int32_t fieldDepth, int32_t columns,
+                            int32_t rows, const float* heights, float spacing, float alpha, float offsetX,
+                            float offsetY);

@@ -160,7 +160,8 @@ void Normals(const float* heights, int32_t size, const float* mesh, int32_t mesh
             const int32_t x0 = int32_t(std::floor(gx)), y0 = int32_t(std::floor(gy));
             const float fx = gx - float(x0), fy = gy - float(y0);
             const cVector3 n00 = NormalAt(mesh, meshSize, x0, y0), n10 = NormalAt(mesh, meshSize, x0 + 1, y0);
-            const cVector3 n01 = NormalAt(mesh, meshSize, x0, y0 + 1), n11 = NormalAt(mesh, meshSize, x0 + 1, y0 + 1);
+            const cVector3 n01 = NormalAt(mesh, meshSize, x0, y0 + 1),
+                           n11 = NormalAt(mesh, meshSize, x0 + 1, y0 + 1);
             const cVector3 coarse =
                 (n00 * (1.0f - fx) + n10 * fx) * (1.0f - fy) + (n01 * (1.0f - fx) + n11 * fx) * fy;
             cVector3 n = coarse + NormalAt(heights, size, x, y);
@@ -173,8 +174,8 @@ void Normals(const float* heights, int32_t size, const float* mesh, int32_t mesh
         }
 }
 
-void Light(const float* const normals[4], int32_t size, cVector3 direction, cColor color, float intensity, bool add,
-           float* const planes[4])
+void Light(const float* const normals[4], int32_t size, cVector3 direction, cColor color, float intensity,
+           bool add, float* const planes[4])
 {
     direction.Normalize();
     const float channel[3] = {float(ColorRed(color)), float(ColorGreen(color)), float(ColorBlue(color))};
@@ -192,8 +193,8 @@ void Light(const float* const normals[4], int32_t size, cVector3 direction, cCol
     }
 }
 
-void Final(const float* const colors[4], const float* const light[4], int32_t size, const cCharacteristic& modulation,
-           const cCharacteristic& burn, float* const planes[4])
+void Final(const float* const colors[4], const float* const light[4], int32_t size,
+           const cCharacteristic& modulation, const cCharacteristic& burn, float* const planes[4])
 {
     const int32_t count = size * size;
     for (int32_t i = 0; i < count; ++i)

@@ -25,9 +25,9 @@ void HeightColors(const float* heights, int32_t size, const cColorGradient& grad
 // bilinearly, plus the fine normals of the height map, normalised.
 void Normals(const float* heights, int32_t size, const float* mesh, int32_t meshSize, float* const planes[4]);
 // Light of one direction on the normal map; with add the light adds to what the planes hold.
-void Light(const float* const normals[4], int32_t size, cVector3 direction, cColor color, float intensity, bool add,
-           float* const planes[4]);
+void Light(const float* const normals[4], int32_t size, cVector3 direction, cColor color, float intensity,
+           bool add, float* const planes[4]);
 // Colour x modulation(light) + burn(light brightness), channel by channel; alpha from the colour map.
-void Final(const float* const colors[4], const float* const light[4], int32_t size, const cCharacteristic& modulation,
-           const cCharacteristic& burn, float* const planes[4]);
+void Final(const float* const colors[4], const float* const light[4], int32_t size,
+           const cCharacteristic& modulation, const cCharacteristic& burn, float* const planes[4]);
 } // namespace TerrainMaps

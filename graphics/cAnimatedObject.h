@@ -4,7 +4,7 @@
 
 class cAnimatedObject : public cBone
 {
-public:
+  public:
     // Bones without models first (from their local matrices), then children with models, then the
     // object's own models; each bind pose is taken once.
     void Draw(const cMatrix& parent, int queue) override;
@@ -14,6 +14,6 @@ public:
     int32_t GetBoneCount() const { return mBones.Count(); }
     cBone* GetBone(int32_t i) const { return mBones[i]; }
 
-private:
+  private:
     cArray<cBone*> mBones{16};
 };

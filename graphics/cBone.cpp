@@ -98,7 +98,8 @@ void cBone::ComputeInverseBind()
 void cBone::Draw(const cMatrix& parent, int queue)
 {
     const cBone* parentBone = dynamic_cast<const cBone*>(GetParent());
-    SetAnimated(cMatrix::MultiplyAffine(GetLocalMatrix(), parentBone ? parentBone->GetAnimatedMatrix() : parent));
+    SetAnimated(
+        cMatrix::MultiplyAffine(GetLocalMatrix(), parentBone ? parentBone->GetAnimatedMatrix() : parent));
     cBody::Draw(parent, queue);
 }
 

@@ -5,7 +5,7 @@
 
 class cBone : public cBody
 {
-public:
+  public:
     cBone();
     ~cBone() override;
 
@@ -38,10 +38,10 @@ public:
     // The animated matrix changed at the last draw.
     bool HasMoved() const { return mMoved; }
 
-protected:
+  protected:
     void SetAnimated(const cMatrix& animated);
 
-private:
+  private:
     cArray<cAnimTrack*> mTracks{16};
     int32_t mCurrent = -1;
     int32_t mFadeTarget = -1;

@@ -86,5 +86,6 @@ cColor cColorGradient::GetColor(float t) const
     const float f = (t - a.position) / (b.position - a.position);
     auto mix = [f](uint32_t c0, uint32_t c1) { return uint32_t(float(c0) * (1.0f - f) + float(c1) * f); };
     return MakeColor(mix(ColorAlpha(a.color), ColorAlpha(b.color)), mix(ColorRed(a.color), ColorRed(b.color)),
-                     mix(ColorGreen(a.color), ColorGreen(b.color)), mix(ColorBlue(a.color), ColorBlue(b.color)));
+                     mix(ColorGreen(a.color), ColorGreen(b.color)),
+                     mix(ColorBlue(a.color), ColorBlue(b.color)));
 }

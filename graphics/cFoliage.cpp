@@ -30,7 +30,8 @@ void cFoliage::Update(float dt)
         for (int32_t i = from; i < to; ++i)
         {
             cLeaf& leaf = mLeaves[i];
-            const float e = FloatSin(leaf.x * 0.01f + sClock * 1.1f + leaf.y * 0.025f) * leaf.amplitude * 0.25f;
+            const float e =
+                FloatSin(leaf.x * 0.01f + sClock * 1.1f + leaf.y * 0.025f) * leaf.amplitude * 0.25f;
             leaf.swayX = e;
             leaf.swayY = b * e;
         }
@@ -65,7 +66,8 @@ void cFoliage::RebuildGeometry()
                 v0 = float(leaf.frame / m) * g;
             }
             const cVector3 sway(leaf.swayX, leaf.swayY, 0.0f);
-            const cVector3 p[4] = {leaf.corners[0], leaf.corners[1], leaf.corners[2] + sway, leaf.corners[3] + sway};
+            const cVector3 p[4] = {leaf.corners[0], leaf.corners[1], leaf.corners[2] + sway,
+                                   leaf.corners[3] + sway};
             const float uv[4][2] = {{u0, v0 + g}, {u0 + g, v0 + g}, {u0, v0}, {u0 + g, v0}};
             for (int32_t c = 0; c < 4; ++c)
                 v[4 * k + c] = {p[c].x, p[c].y, p[c].z, 0.0f, 0.0f, -1.0f, leaf.color, uv[c][0], uv[c][1]};

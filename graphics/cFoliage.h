@@ -5,7 +5,7 @@
 
 class cFoliage : public cModel
 {
-public:
+  public:
     struct cGroup
     {
         int32_t first;
@@ -13,7 +13,7 @@ public:
     };
     struct cLeaf
     {
-        float x, y;    // phase of the sway
+        float x, y; // phase of the sway
         float amplitude;
         cColor color;
         cVector3 corners[4]; // 0, 1 at the stem; 2, 3 sway
@@ -35,7 +35,7 @@ public:
     static float GetClock() { return sClock; }
     static void SetClock(float seconds) { sClock = seconds; }
 
-private:
+  private:
     static float sClock;
     int32_t mAtlasColumns = 1;
     cArray<cGroup> mGroups{16};

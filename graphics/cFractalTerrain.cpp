@@ -109,8 +109,8 @@ void cFractalTerrain::ExecuteCommand(cCommand* command)
     switch (command->GetId())
     {
     case kCmdGenerateHeightMap:
-        GenerateHeightMap(text(0), int32_t(value(1)), uint32_t(int64_t(value(2))), value(3), value(4), value(5),
-                          value(6));
+        GenerateHeightMap(text(0), int32_t(value(1)), uint32_t(int64_t(value(2))), value(3), value(4),
+                          value(5), value(6));
         break;
     case kCmdNormalizeHeightMap:
         NormalizeHeightMap(text(0), value(1), value(2), value(3));
@@ -125,8 +125,8 @@ void cFractalTerrain::ExecuteCommand(cCommand* command)
         ComputeNormalMap(text(0), text(1), text(2));
         break;
     case kCmdComputeLightMap:
-        ComputeLightMap(text(0), text(1), value(2), value(3), value(4), command->GetArgument(5)->GetHex(), value(6),
-                        value(7) != 0.0f);
+        ComputeLightMap(text(0), text(1), value(2), value(3), value(4), command->GetArgument(5)->GetHex(),
+                        value(6), value(7) != 0.0f);
         break;
     case kCmdComputeFinalMap:
         ComputeFinalMap(text(0), text(1), text(2));
@@ -153,8 +153,8 @@ cTexture* cFractalTerrain::Source(const char* kind, const cString& name)
     return texture->HasChannels() ? texture : nullptr;
 }
 
-void cFractalTerrain::GenerateHeightMap(const cString& name, int32_t size, uint32_t seed, float low, float high,
-                                        float roughness, float exponent)
+void cFractalTerrain::GenerateHeightMap(const cString& name, int32_t size, uint32_t seed, float low,
+                                        float high, float roughness, float exponent)
 {
     if (size < 1 || size > kMaxSize)
     {
@@ -173,8 +173,8 @@ void cFractalTerrain::NormalizeHeightMap(const cString& name, float low, float h
     cTexture* texture = Source("HeightMap", name);
     if (!texture)
         return;
-    TerrainMaps::NormalizeHeights(texture->GetChannels()[0], int32_t(texture->GetWidth() * texture->GetHeight()), low,
-                                  high, exponent);
+    TerrainMaps::NormalizeHeights(texture->GetChannels()[0],
+                                  int32_t(texture->GetWidth() * texture->GetHeight()), low, high, exponent);
     Finish(texture);
 }
 
@@ -209,7 +209,8 @@ void cFractalTerrain::ComputeHeightColorMap(const cString& target, const cString
     Finish(texture);
 }
 
-void cFractalTerrain::ComputeNormalMap(const cString& target, const cString& heightMap, const cString& meshHeightMap)
+void cFractalTerrain::ComputeNormalMap(const cString& target, const cString& heightMap,
+                                       const cString& meshHeightMap)
 {
     cTexture* source = Source("HeightMap", heightMap);
     if (!source)
@@ -222,12 +223,13 @@ void cFractalTerrain::ComputeNormalMap(const cString& target, const cString& hei
     cTexture* texture = GetOrCreateTexture(heights.size, target, kTextureFormatArgb32, kTextureNormal);
     if (!texture)
         return;
-    TerrainMaps::Normals(heights.pointers[0], heights.size, mesh.pointers[0], mesh.size, texture->GetChannels());
+    TerrainMaps::Normals(heights.pointers[0], heights.size, mesh.pointers[0], mesh.size,
+                         texture->GetChannels());
     Finish(texture);
 }
 
-void cFractalTerrain::ComputeLightMap(const cString& target, const cString& normalMap, float x, float y, float z,
-                                      cColor color, float intensity, bool add)
+void cFractalTerrain::ComputeLightMap(const cString& target, const cString& normalMap, float x, float y,
+                                      float z, cColor color, float intensity, bool add)
 {
     cTexture* source = Source("NormalMap", normalMap);
     if (!source)
@@ -236,7 +238,8 @@ void cFractalTerrain::ComputeLightMap(const cString& target, const cString& norm
     cTexture* texture = GetOrCreateTexture(normals.size, target, kTextureFormatArgb32, kTextureMipmapped);
     if (!texture)
         return;
-    TerrainMaps::Light(normals.pointers, normals.size, {x, y, z}, color, intensity, add, texture->GetChannels());
+    TerrainMaps::Light(normals.pointers, normals.size, {x, y, z}, color, intensity, add,
+                       texture->GetChannels());
     Finish(texture);
 }
 
@@ -258,6 +261,7 @@ void cFractalTerrain::ComputeFinalMap(const cString& target, const cString& colo
     cTexture* texture = GetOrCreateTexture(light.size, target, kTextureFormatArgb32, kTextureMipmapped);
     if (!texture)
         return;
-    TerrainMaps::Final(colors.pointers, light.pointers, light.size, *mModulation, *mBurn, texture->GetChannels());
+    TerrainMaps::Final(colors.pointers, light.pointers, light.size, *mModulation, *mBurn,
+                       texture->GetChannels());
     Finish(texture);
 }

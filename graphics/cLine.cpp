@@ -120,8 +120,7 @@ void cLine::RebuildGeometry()
             if (mSegmentColors && row == 0)
                 pointColor = mPointColors[k == 0 ? n - 1 : k - 1];
             cVertexColor* out = v + (int64_t(k) * rows + row) * stations;
-            auto station = [&](float s, cColor color)
-            {
+            auto station = [&](float s, cColor color) {
                 *out++ = {P[k].x - s * ox, P[k].y - s * oy, 0.0f, ModulateColor(color, pointColor)};
             };
             float s = -sideBWidth;

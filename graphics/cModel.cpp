@@ -1,4 +1,5 @@
-// cModel.cpp -- base of every drawable mesh: vertices, parts with index lists, materials, textures, colour fade
+// cModel.cpp -- base of every drawable mesh: vertices, parts with index lists, materials, textures, colour
+// fade
 #include "graphics/cModel.h"
 #include "graphics/ColorFunctions.h"
 #include "graphics/ModelResources.h"

@@ -29,7 +29,8 @@ struct cVertexNormalColorTex // format 4
     cColor diffuse;
     float u, v;
 };
-static_assert(sizeof(cVertexColor) == 16 && sizeof(cVertexColorTex) == 24 && sizeof(cVertexNormalColorTex) == 36);
+static_assert(sizeof(cVertexColor) == 16 && sizeof(cVertexColorTex) == 24 &&
+              sizeof(cVertexNormalColorTex) == 36);
 
 enum : int32_t
 {
@@ -68,7 +69,7 @@ struct cModelPart
 // the resource manager, which the model tells when a part starts or stops using one. Bodies own models.
 class cModel
 {
-public:
+  public:
     cModel();
     virtual ~cModel();
     cModel(const cModel&) = delete;
@@ -110,7 +111,10 @@ public:
     void SetVertexFormat(int32_t format) { mVertexFormat = format; }
     int32_t GetVertexFormat() const { return mVertexFormat; }
     int32_t GetVertexStride() const { return VertexStride(mVertexFormat); }
-    void SetIndexFormat(int32_t format) { mIndexFormat = format == kIndexFormat32 ? kIndexFormat32 : kIndexFormat16; }
+    void SetIndexFormat(int32_t format)
+    {
+        mIndexFormat = format == kIndexFormat32 ? kIndexFormat32 : kIndexFormat16;
+    }
     int32_t GetIndexFormat() const { return mIndexFormat; }
     // The vertices viewed in a layout; the caller picks the one matching the vertex format.
     template <typename V> V* Vertices() { return reinterpret_cast<V*>(mVertices); }
@@ -187,7 +191,7 @@ public:
     void DetachPartMaterial(int32_t part);
     void DetachPartTexture(int32_t part, int32_t stage);
 
-protected:
+  protected:
     // Makes room for vertices and the first part's indices as the mesh builders do: capacities raised
     // when too small, used sizes set to min(count x size, capacity). False (and an empty mesh) when the
     // counts cannot be held.
@@ -197,7 +201,7 @@ protected:
     // Colour of the model with the fade applied; dirty when it changed.
     void ApplyColor(cColor color);
 
-private:
+  private:
     void ReleasePart(cModelPart& part, int32_t index);
 
     uint8_t* mVertices = nullptr;

@@ -55,7 +55,8 @@ void cSkin::Skin()
         float sum = 0.0f;
         for (const auto& influence : v.influences)
         {
-            const cBone* bone = influence.bone >= 0 && influence.bone < mBones.Count() ? mBones[influence.bone] : nullptr;
+            const cBone* bone =
+                influence.bone >= 0 && influence.bone < mBones.Count() ? mBones[influence.bone] : nullptr;
             if (!bone || influence.weight == 0.0f)
             {
                 P += v.position * influence.weight;

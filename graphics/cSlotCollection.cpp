@@ -35,7 +35,8 @@ void cSlotCollection::CopySlot(int32_t slot)
     // The owner sized the storage; a slot that does not fit is not written.
     const int64_t firstIndex = int64_t(slot) * mIndicesPerSlot;
     const int64_t firstVertex = int64_t(slot) * mVerticesPerSlot;
-    if (firstIndex + mIndicesPerSlot > GetIndexCapacity(0) || firstVertex + mVerticesPerSlot > GetVertexCapacity())
+    if (firstIndex + mIndicesPerSlot > GetIndexCapacity(0) ||
+        firstVertex + mVerticesPerSlot > GetVertexCapacity())
         return;
     cModel* model = mSlots[slot];
     int32_t copied = 0;
@@ -52,7 +53,8 @@ void cSlotCollection::CopySlot(int32_t slot)
         return;
 
     const int32_t stride = GetVertexStride();
-    const int32_t count = model->GetVertexCount() < mVerticesPerSlot ? model->GetVertexCount() : mVerticesPerSlot;
+    const int32_t count =
+        model->GetVertexCount() < mVerticesPerSlot ? model->GetVertexCount() : mVerticesPerSlot;
     uint8_t* out = GetVertexData() + firstVertex * stride;
     const uint8_t* in = model->GetVertexData();
     const cMatrix& local = model->GetLocalMatrix();

@@ -6,7 +6,7 @@
 // equal to the slot models'. Slot models are not owned; a null slot draws nothing.
 class cSlotCollection : public cModel
 {
-public:
+  public:
     void RebuildGeometry() override;
 
     void SetSlotSizes(int32_t verticesPerSlot, int32_t indicesPerSlot);
@@ -20,7 +20,7 @@ public:
     // (positions through the slot model's local matrix). Slots beyond the storage are skipped.
     void CopySlot(int32_t slot);
 
-private:
+  private:
     cArray<cModel*> mSlots{16};
     int32_t mVerticesPerSlot = 0;
     int32_t mIndicesPerSlot = 0;

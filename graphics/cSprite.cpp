@@ -1,4 +1,5 @@
-// cSprite.cpp -- the textured quad that draws almost every picture: size, texture cell, corners, skew, rotation
+// cSprite.cpp -- the textured quad that draws almost every picture: size, texture cell, corners, skew,
+// rotation
 #include "graphics/cSprite.h"
 #include "graphics/ModelResources.h"
 #include "kernel/cVector3.h"

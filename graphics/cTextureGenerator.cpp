@@ -22,7 +22,8 @@ cTexture* cTextureGenerator::LookupTexture(const cString& name)
     return manager ? manager->FindTexture(name, false) : nullptr;
 }
 
-cTexture* cTextureGenerator::GetOrCreateTexture(int32_t size, const cString& name, int32_t format, int32_t kind)
+cTexture* cTextureGenerator::GetOrCreateTexture(int32_t size, const cString& name, int32_t format,
+                                                int32_t kind)
 {
     cResourceManager* manager = cResourceManager::GetInstance();
     if (!manager || size < 1)

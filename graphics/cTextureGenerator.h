@@ -8,14 +8,14 @@ class cTexture;
 // owns what it spawns.
 class cTextureGenerator : public cModule
 {
-public:
+  public:
     cTextureGenerator();
 
     // A new generator of the prototype's own class, named name.
     virtual cTextureGenerator* Spawn(const cString& name);
     const cString& GetClassName() const { return mClassName; }
 
-protected:
+  protected:
     void SetClassName(const cString& name) { mClassName = name; }
     // The resource manager's texture of exactly that name, or null.
     static cTexture* LookupTexture(const cString& name);
@@ -23,6 +23,6 @@ protected:
     // the listed one differs; null without a resource manager.
     static cTexture* GetOrCreateTexture(int32_t size, const cString& name, int32_t format, int32_t kind);
 
-private:
+  private:
     cString mClassName = "TextureGenerator";
 };

@@ -3,7 +3,8 @@
 // Sizes the flows as a level does (capacities 600 to 2500, 5,300 records in all), keeps their emitters
 // running at rates that hold the pools full, and times frames of 1/60 s: effectors, flow updates and
 // the geometry rebuild of every flow. Also reports whether any pool's storage moved once the pools
-// had filled (the per-frame path must not allocate). Run by hand: build/release/bench/particles/bench_particles
+// had filled (the per-frame path must not allocate). Run by hand:
+// build/release/bench/particles/bench_particles
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -20,7 +21,7 @@ struct Flow
     float lifetime;
     float rate; // particles per second as a level would ask
 };
-const Flow kFlows[] = {{600, 3.0f, 200}, {1000, 1.8f, 1100}, {1500, 3.0f, 500},
+const Flow kFlows[] = {{600, 3.0f, 200},   {1000, 1.8f, 1100}, {1500, 3.0f, 500},
                        {2500, 10.0f, 250}, {2500, 10.0f, 250}, {2500, 10.0f, 250}};
 const int kWarmFrames = 1200;
 const int kFrames = 6000;

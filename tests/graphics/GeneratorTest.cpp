@@ -1,4 +1,5 @@
-// GeneratorTest.cpp -- texture generators, the fractal terrain's commands on textures, render-target materials
+// GeneratorTest.cpp -- texture generators, the fractal terrain's commands on textures, render-target
+// materials
 #include "RendererTestSupport.h"
 
 #include "graphics/cCharacteristic.h"
@@ -16,7 +17,7 @@ namespace
 {
 class Generators : public RendererTest
 {
-protected:
+  protected:
     cTexture* Texture(const char* name) { return Manager()->FindTexture(name, false); }
     std::vector<float> Plane(const char* name, int plane)
     {
@@ -153,15 +154,18 @@ TEST_F(Generators, RenderTargetMaterialsCopyTheirTargetEachFrame)
 {
     auto* blur = new cmatBlur(8, 8);
     Manager()->AddMaterial("blurry", blur);
-    blur->AddLocalTexture(Manager()->CreateTexture("blurry/rt", 8, 8, kTextureFormatArgb32, kTextureRenderTarget, false));
-    cTexture* input = Manager()->CreateTexture("blurry/input", 8, 8, kTextureFormatArgb32, kTextureSystemMemory, false);
-    cTexture* output = Manager()->CreateTexture("blurry/output", 8, 8, kTextureFormatArgb32, kTextureDynamic, false);
+    blur->AddLocalTexture(
+        Manager()->CreateTexture("blurry/rt", 8, 8, kTextureFormatArgb32, kTextureRenderTarget, false));
+    cTexture* input =
+        Manager()->CreateTexture("blurry/input", 8, 8, kTextureFormatArgb32, kTextureSystemMemory, false);
+    cTexture* output =
+        Manager()->CreateTexture("blurry/output", 8, 8, kTextureFormatArgb32, kTextureDynamic, false);
     blur->AddLocalTexture(input);
     blur->AddLocalTexture(output);
     ASSERT_TRUE(input->Lock(false));
     for (int y = 0; y < 8; ++y)
-        std::fill(input->GetLockBits() + y * input->GetLockPitch(), input->GetLockBits() + y * input->GetLockPitch() + 32,
-                  uint8_t(64));
+        std::fill(input->GetLockBits() + y * input->GetLockPitch(),
+                  input->GetLockBits() + y * input->GetLockPitch() + 32, uint8_t(64));
     input->Unlock();
     Device()->ClearCalls();
     blur->Update(0.5f);

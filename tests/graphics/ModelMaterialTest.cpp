@@ -22,7 +22,7 @@ std::vector<uint32_t> Quadrants()
 
 class ModelMaterials : public RendererTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         RendererTest::SetUp();

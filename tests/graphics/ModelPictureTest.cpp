@@ -34,21 +34,30 @@ constexpr uint32_t kBlack = 0xFF000000;
 
 class ModelPicture : public ::testing::Test
 {
-protected:
-    void SetUp() override
+  protected:
+    // One window and device for every picture, kept to the end of the process as the adapter keeps
+    // video; each test starts from a cleared picture and its own states.
+    static void SetUpTestSuite()
     {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        if (device)
+            return;
+        adapter = CreateAdapter();
+        ASSERT_NE(adapter, nullptr);
         PrepareDeviceWindowAttributes();
         window = SDL_CreateWindow("models", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        adapter = CreateAdapter();
-        ASSERT_NE(adapter, nullptr);
         PresentParameters p;
         p.windowed = true;
         p.presentationInterval = PresentInterval::Immediate;
-        ASSERT_EQ(adapter->CreateDevice(window, CreateFlag::SoftwareVertexProcessing, p, &device), Result::Ok);
+        ASSERT_EQ(adapter->CreateDevice(window, CreateFlag::SoftwareVertexProcessing, p, &device),
+                  Result::Ok);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(device, nullptr);
         // Pixels with y down, as the GUI and the playfield lay them out.
-        const float ortho[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.0003125f, 0, -1, 1, 0.5f, 1};
+        const float ortho[16] = {2.0f / kSize, 0, 0,    0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.0003125f, 0,
+                                 -1,           1, 0.5f, 1};
         device->SetTransform(Transform::Projection, ortho);
         device->SetRenderState(RenderState::Lighting, 0);
         device->SetRenderState(RenderState::ZEnable, 0);
@@ -57,18 +66,13 @@ protected:
         device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
         device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
         device->SetTextureStageState(0, StageState::ColorOp, TextureOp::Disable);
-        device->Clear(ClearFlag::Target, kBlack, 1.0f, 0);
         device->BeginScene();
+        device->Clear(ClearFlag::Target, kBlack, 1.0f, 0);
     }
     void TearDown() override
     {
         if (device)
-            device->Release();
-        if (adapter)
-            adapter->Release();
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            device->EndScene();
     }
 
     // Draws the queued parts the way the renderer does: world matrix, vertex format, primitive kind,
@@ -105,9 +109,9 @@ protected:
         return pixels[y * kSize + x];
     }
 
-    SDL_Window* window = nullptr;
-    Adapter* adapter = nullptr;
-    Device* device = nullptr;
+    static inline SDL_Window* window = nullptr;
+    static inline Adapter* adapter = nullptr;
+    static inline Device* device = nullptr;
     std::vector<uint32_t> pixels;
 };
 } // namespace
@@ -222,7 +226,8 @@ TEST_F(ModelPicture, GridDrawsLines)
     cMatrix centre;
     centre.SetTranslation({64, 64, 0});
     DrawModel(grid, centre);
-    EXPECT_TRUE(Near(At(64, 40), 0xFFFF0000, 8) || Near(At(63, 40), 0xFFFF0000, 8)) << "centre line highlighted";
+    EXPECT_TRUE(Near(At(64, 40), 0xFFFF0000, 8) || Near(At(63, 40), 0xFFFF0000, 8))
+        << "centre line highlighted";
     EXPECT_TRUE(Near(At(72, 50), 0xFF00FF00, 8) || Near(At(71, 50), 0xFF00FF00, 8));
     EXPECT_EQ(At(68, 50), kBlack) << "between the lines";
     EXPECT_EQ(At(120, 120), kBlack) << "beyond the grid";

@@ -28,8 +28,8 @@ std::vector<uint32_t> Quadrants()
 {
     for (int shift : {0, 8, 16})
         if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
-            return ::testing::AssertionFailure() << "pixel " << std::hex << uint64_t(actual) << ", expected "
-                                                 << uint64_t(expected);
+            return ::testing::AssertionFailure()
+                   << "pixel " << std::hex << uint64_t(actual) << ", expected " << uint64_t(expected);
     return ::testing::AssertionSuccess();
 }
 
@@ -37,7 +37,7 @@ std::vector<uint32_t> Quadrants()
 // OpenGL device with a 160 x 120 back buffer (10 virtual units a pixel), one layer drawing one body.
 class ModelRender : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         WritePng(folder.Path() / "data" / "textures" / "pic.png", 100, 50, Quadrants());

@@ -89,7 +89,8 @@ TEST(ParticleEmission, BurstsAndRatesAreHalved)
         rig.emitter.Update(0.1f);
         emitted.push_back(LiveCount(second) - before);
     }
-    EXPECT_EQ(emitted, (std::vector<int>{0, 1, 0, 1, 0, 1})) << "one every second frame, the fraction carried";
+    EXPECT_EQ(emitted, (std::vector<int>{0, 1, 0, 1, 0, 1}))
+        << "one every second frame, the fraction carried";
     rig.emitter.Update(0.05f);
     EXPECT_NEAR(rig.emitter.GetAccumulator(), 0.25f, 1e-5);
     rig.emitter.SetRate(0);
@@ -268,7 +269,8 @@ TEST(ParticleMotion, FieldAcceleratesPullsAndJitters)
     cpeField field;
     field.AddTarget(&system);
     field.Update(0.5f);
-    EXPECT_FLOAT_EQ(system.GetDynamics()[0].velocity.z, 15 * 0.5f - 7.5f * 0.5f * 0.5f) << "accelerate, then pull to 0";
+    EXPECT_FLOAT_EQ(system.GetDynamics()[0].velocity.z, 15 * 0.5f - 7.5f * 0.5f * 0.5f)
+        << "accelerate, then pull to 0";
     EXPECT_EQ(system.GetDynamics()[1].velocity.z, 0) << "dead particles are left alone";
 
     field.SetAcceleration({0, 0, 0});

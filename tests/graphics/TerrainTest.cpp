@@ -117,7 +117,8 @@ TEST(TerrainNormals, FlatMapFacesUpAndASlopeTilts)
     const int i = 3 * n + 3;
     EXPECT_LT(normals.data[1][i], 0) << "rising toward +x tilts the normal toward -x";
     EXPECT_NEAR(normals.data[2][i], 0, 1e-6);
-    const float length = std::sqrt(normals.data[1][i] * normals.data[1][i] + normals.data[3][i] * normals.data[3][i]);
+    const float length =
+        std::sqrt(normals.data[1][i] * normals.data[1][i] + normals.data[3][i] * normals.data[3][i]);
     EXPECT_NEAR(length, 1, 1e-5);
 }
 

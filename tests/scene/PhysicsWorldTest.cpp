@@ -15,6 +15,38 @@
 #include "graphics/cRenderer.h"
 #include "scene/cpPlane.h"
 
+// Counts the heap allocations of this test program while counting is on. Built only without the
+// sanitizers, which bring allocators of their own.
+#if !defined(__SANITIZE_ADDRESS__)
+#define TIDEWYN_COUNTS_ALLOCATIONS 1
+namespace
+{
+bool gCountAllocations = false;
+long gAllocations = 0;
+} // namespace
+extern "C"
+{
+    void* __libc_malloc(size_t size);
+    void* __libc_realloc(void* block, size_t size);
+    void* __libc_calloc(size_t count, size_t size);
+    void* malloc(size_t size)
+    {
+        gAllocations += gCountAllocations;
+        return __libc_malloc(size);
+    }
+    void* realloc(void* block, size_t size)
+    {
+        gAllocations += gCountAllocations;
+        return __libc_realloc(block, size);
+    }
+    void* calloc(size_t count, size_t size)
+    {
+        gAllocations += gCountAllocations;
+        return __libc_calloc(count, size);
+    }
+}
+#endif
+
 namespace
 {
 
@@ -465,4 +497,45 @@ TEST_F(PhysicsWorldTest, CurrentWorldIsTheNewestStillAlive)
     cpComposite loose; // segments without a world are kept, filed nowhere
     loose.AddSegment(MakeLine(0, 0, 1, 1));
     EXPECT_EQ(loose.GetSegment(0)->GetWorld(), nullptr);
+}
+
+// Once a scene has settled, stepping it allocates nothing: contact lists, neighbour lists, the update
+// passes and the hash space's scratch lists keep their room.
+TEST_F(PhysicsWorldTest, SettledStepsAllocateNothing)
+{
+    Wall({{0, 0, 800, 0}, {0, 0, 0, 800}, {800, 0, 800, 800}, {0, 200, 200, 0}});
+    cpComposite* gear = Wall({{-60, 0, 0, 60}, {0, 60, 60, 0}, {60, 0, 0, -60}, {0, -60, -60, 0}}, "Gear");
+    gear->SetPositionXYZ(400, 500, 0);
+    gear->SetMass(1000.0f);
+    gear->SetDynamic(true);
+    gear->SetFixed(true);
+    gear->SetAngularDamping(0.0f);
+    for (int i = 0; i < 40; ++i)
+    {
+        cFallingSphere* s = Add(new cFallingSphere(), "Orbel");
+        s->SetRadius(42.4f);
+        s->SetMass(1.0f);
+        s->SetKeepsContacts(true);
+        s->SetPositionXYZ(100.0f + 90.0f * float(i % 7), 100.0f + 90.0f * float(i / 7), 0);
+    }
+    auto drive = [&] { gear->SetAngularMomentum(cVector3(0, 0, gear->GetInertia().m[10] * 1.5f)); };
+    // Long enough for the gear to turn its segments through every cell they will ever cover.
+    for (int i = 0; i < 3000; ++i)
+    {
+        drive();
+        Frame();
+    }
+#if TIDEWYN_COUNTS_ALLOCATIONS
+    gAllocations = 0;
+    gCountAllocations = true;
+#endif
+    for (int i = 0; i < 500; ++i)
+    {
+        drive();
+        Frame();
+    }
+#if TIDEWYN_COUNTS_ALLOCATIONS
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0);
+#endif
 }
