@@ -4,9 +4,9 @@
 #include "graphics/ColorFunctions.h"
 #include "graphics/ModelResources.h"
 #include "graphics/cSprite.h"
+#include "gui/cInterface.h"
 #include "gui/cPanel.h"
 #include "gui/cText.h"
-#include "sound/cSoundManager.h"
 
 #include <algorithm>
 
@@ -52,16 +52,10 @@ cButton::cButton()
     MarkDirty();
 }
 
-void cButton::PlaySound(const char* name, float volume) const
-{
-    if (cSoundManager* sound = cSoundManager::GetInstance())
-        sound->PlaySound(name, volume, 0.0f, 1.0f, false);
-}
-
 void cButton::OnMouseEnter()
 {
     mHover = true;
-    PlaySound("sfx/menu_mouseover", 0.45f);
+    cInterface::PlayInterfaceSound("sfx/menu_mouseover", 0.45f);
     MarkDirty();
     cInterfaceObject::OnMouseEnter();
 }
@@ -77,7 +71,7 @@ void cButton::OnMouseDown(int button)
 {
     mPressed = true;
     if (!(mChecked && mBehaviour != Toggle))
-        PlaySound("sfx/menu_click", 0.35f);
+        cInterface::PlayInterfaceSound("sfx/menu_click", 0.35f);
     if (mBehaviour == Radio)
     {
         if (cModule* parent = GetParent())
@@ -171,15 +165,12 @@ void cButton::FadeOverrideColour(cColor colour, float seconds, bool clearWhenDon
 {
     if (!(seconds > 0.0f))
     {
-        mFade.duration = mFade.elapsed = 0.0f;
+        mFade.Stop();
         SetOverrideColour(clearWhenDone ? 0 : colour);
         return;
     }
-    mFade.from = mOverrideColour;
-    mFade.to = colour;
-    mFade.elapsed = 0.0f;
-    mFade.duration = seconds;
-    mFade.clearWhenDone = clearWhenDone;
+    mFade.Start(mOverrideColour, colour, seconds);
+    mClearWhenDone = clearWhenDone;
 }
 
 void cButton::Check()
@@ -198,16 +189,11 @@ void cButton::Uncheck()
 
 void cButton::Update(float dt, float frameDt)
 {
-    if (mFade.duration != 0.0f)
+    if (mFade.IsRunning())
     {
-        mFade.elapsed += dt;
-        if (mFade.elapsed >= mFade.duration)
-        {
-            mFade.duration = mFade.elapsed = 0.0f;
-            mOverrideColour = mFade.clearWhenDone ? 0 : mFade.to;
-        }
-        else
-            mOverrideColour = LerpColor(mFade.to, mFade.from, mFade.elapsed / mFade.duration);
+        mOverrideColour = mFade.Step(dt);
+        if (!mFade.IsRunning() && mClearWhenDone)
+            mOverrideColour = 0;
         MarkDirty();
     }
     cInterfaceObject::Update(dt, frameDt);
@@ -299,6 +285,9 @@ void cButton::Rebuild()
         // The picture belongs to the image look; the other looks would show it as a blank square.
         mSprite->SetVisible(false);
         const cColor textColour = mHover ? c.tLight : c.t255;
+        // The caption's line is text size high; like the image look's, it sits in the middle of the
+        // button's height, and a panel's centred caption in the middle of its width.
+        const float captionY = (h - mTextSize) / 2.0f;
         mPanel->SetFrozen(false);
         StylePanel(mPanel);
         if (mLook == CheckBoxLook)
@@ -312,7 +301,7 @@ void cButton::Rebuild()
             }
             else
                 mCheckPanel->SetFrozen(true);
-            mText->SetRect(h + 6.0f, 0.0f, w - h - 6.0f, h);
+            mText->SetRect(h + 6.0f, captionY, w - h - 6.0f, h);
             mText->SetFontMetrics(true, mTextSize, mTextSize, mLetterSpacing, cText::Left, textColour,
                                   textColour, 0.0f);
             mText->SetIgnoreMouse(false);
@@ -321,7 +310,7 @@ void cButton::Rebuild()
         else
         {
             mPanel->SetRect(0.0f, 0.0f, w, h);
-            mText->SetRect((h - mTextSize) / 2.0f, 0.0f, w, h);
+            mText->SetRect(0.0f, captionY, w, h);
             mText->SetFontMetrics(true, mTextSize, mTextSize, mLetterSpacing, cText::Centred, textColour,
                                   textColour, 0.0f);
             mText->SetIgnoreMouse(true);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/cColourFade.h"
 #include "gui/cInterfaceObject.h"
 #include "kernel/cColor.h"
 #include "kernel/cString.h"
@@ -92,14 +93,6 @@ class cButton : public cInterfaceObject
     cColor GetImageColour() const;
 
   private:
-    struct cOverrideFade
-    {
-        cColor from = 0, to = 0;
-        float elapsed = 0, duration = 0;
-        bool clearWhenDone = false;
-    };
-
-    void PlaySound(const char* name, float volume) const;
     void StylePanel(cPanel* panel) const;
 
     int32_t mLook = PanelLook;
@@ -120,5 +113,6 @@ class cButton : public cInterfaceObject
     cVector3 mTextOffset;
     int32_t mColourScheme = 0;
     cColor mOverrideColour = 0;
-    cOverrideFade mFade;
+    cColourFade mFade;
+    bool mClearWhenDone = false;
 };

@@ -2,6 +2,7 @@
 #include "gui/cConsoleView.h"
 
 #include "graphics/cModel.h"
+#include "gui/GlyphQuad.h"
 #include "gui/cInterface.h"
 #include "kernel/cCommand.h"
 #include "kernel/cConsoleLog.h"
@@ -152,23 +153,13 @@ void cConsoleView::Update(float dt, float frameDt)
 
 int32_t cConsoleView::EmitGlyphs(const char* text, int32_t length, int32_t row, int32_t column)
 {
-    cVertexColorTex* vertices = mMesh->Vertices<cVertexColorTex>();
     const float top = float(row) * mGlyphHeight, bottom = top + mGlyphHeight;
-    constexpr float cell = 1.0f / 16.0f;
     for (int32_t i = 0; i < length; ++i, ++column)
     {
-        const uint8_t b = uint8_t(text[i]);
-        const float u = float(b % 16) * cell, v = float(b / 16) * cell;
         const float left = mGlyphWidth * float(column) * kAdvance;
-        cVertexColorTex* q = vertices + mGlyphCount * 4;
-        q[0] = {left, top, 0.0f, mTopColour, u, v};
-        q[1] = {left + mGlyphWidth, top, 0.0f, mTopColour, u + cell, v};
-        q[2] = {left, bottom, 0.0f, mBottomColour, u, v + cell};
-        q[3] = {left + mGlyphWidth, bottom, 0.0f, mBottomColour, u + cell, v + cell};
-        const uint32_t base = uint32_t(mGlyphCount * 4);
-        const uint32_t quad[6] = {0, 1, 2, 3, 2, 1};
-        for (int32_t k = 0; k < 6; ++k)
-            mMesh->SetIndex(0, mGlyphCount * 6 + k, base + quad[k]);
+        WriteGlyphQuad(*mMesh, mGlyphCount,
+                       {left, top, left + mGlyphWidth, bottom, 0.0f, mTopColour, mBottomColour,
+                        int32_t(uint8_t(text[i])), 16});
         ++mGlyphCount;
     }
     return column;

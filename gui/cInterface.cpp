@@ -45,6 +45,17 @@ int32_t ToInt(float value, int32_t low, int32_t high)
     return int32_t(std::clamp(value, float(low), float(high)));
 }
 
+// A point in screen GUI units made local to widget: less the position of the widget and of each of
+// its ancestors below the GUI layer. A null widget leaves the point on the screen.
+void ToWidgetUnits(const cInterfaceObject* widget, float& x, float& y)
+{
+    for (const cInterfaceObject* w = widget; w; w = w->GetParentWidget())
+    {
+        x -= w->GetX();
+        y -= w->GetY();
+    }
+}
+
 // True when widget is root or lies below it.
 bool IsWithin(const cInterfaceObject* widget, const cInterfaceObject* root)
 {
@@ -169,7 +180,7 @@ bool cInterface::HasCustomCursor() const
     return app ? app->HasCustomCursors() : true;
 }
 
-void cInterface::PlayInterfaceSound(const char* name, float volume) const
+void cInterface::PlayInterfaceSound(const char* name, float volume)
 {
     if (cSoundManager* sound = cSoundManager::GetInstance())
         sound->PlaySound(name, volume, 0.0f, 1.0f, false);
@@ -221,18 +232,23 @@ void cInterface::DeliverKey(int scanCode, bool down)
             mConsole->CloseConsole();
         return;
     }
+    SendToFocusOrAll(down ? &cInterfaceObject::OnKeyDown : &cInterfaceObject::OnKeyUp, scanCode);
+}
+
+void cInterface::SendToFocusOrAll(void (cInterfaceObject::*input)(int), int value)
+{
     if (mFocused)
     {
-        down ? mFocused->OnKeyDown(scanCode) : mFocused->OnKeyUp(scanCode);
+        (mFocused->*input)(value);
         return;
     }
-    // The widget at index 0 (the bottom fader) gets no keys. A handler may remove widgets meanwhile.
+    // The widget at index 0 (the bottom fader) gets nothing. A handler may remove widgets meanwhile.
     for (int32_t i = GetBodyCount() - 1; i >= 1; --i)
     {
         if (i >= GetBodyCount())
             continue;
         if (cInterfaceObject* widget = AsWidget(GetBody(i)))
-            down ? widget->OnKeyDown(scanCode) : widget->OnKeyUp(scanCode);
+            (widget->*input)(value);
     }
 }
 
@@ -314,11 +330,7 @@ void cInterface::MoveMouse(float x, float y)
     if (mHovered)
     {
         float localX = x, localY = y;
-        for (const cInterfaceObject* w = mHovered; w; w = w->GetParentWidget())
-        {
-            localX -= w->GetX();
-            localY -= w->GetY();
-        }
+        ToWidgetUnits(mHovered, localX, localY);
         mHovered->OnMouseMove(localX, localY);
     }
     if (mButtonHeld && mPressed)
@@ -341,11 +353,7 @@ cInterfaceObject* cInterface::PickWidget(bool includeDisabled)
     {
         // HitTest takes the parent's units: the pointer less the offsets of the focus's ancestors.
         float x = mPointerX, y = mPointerY;
-        for (const cInterfaceObject* w = mFocused->GetParentWidget(); w; w = w->GetParentWidget())
-        {
-            x -= w->GetX();
-            y -= w->GetY();
-        }
+        ToWidgetUnits(mFocused->GetParentWidget(), x, y);
         hit = mFocused->HitTest(x, y);
     }
     for (int32_t i = GetBodyCount() - 1; i >= 0 && !hit; --i)
@@ -424,18 +432,7 @@ void cInterface::OnChar(int character)
         mConsole->KeyInput(character);
         return;
     }
-    if (mFocused)
-    {
-        mFocused->OnChar(character);
-        return;
-    }
-    for (int32_t i = GetBodyCount() - 1; i >= 1; --i)
-    {
-        if (i >= GetBodyCount())
-            continue;
-        if (cInterfaceObject* widget = AsWidget(GetBody(i)))
-            widget->OnChar(character);
-    }
+    SendToFocusOrAll(&cInterfaceObject::OnChar, character);
 }
 
 void cInterface::AcquireKeyboard()

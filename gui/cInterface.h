@@ -129,6 +129,9 @@ class cInterface : public cLayer
 
     void ExecuteCommand(cCommand* command) override;
 
+    // An interface sound: centred, at its own pitch, not looped; nothing without a sound manager.
+    static void PlayInterfaceSound(const char* name, float volume);
+
     // The console history whose open flag routes keys and characters to the console.
     void SetConsoleLog(cConsoleLog* log) { mConsole = log; }
     cConsoleLog* GetConsoleLog() const { return mConsole; }
@@ -136,13 +139,14 @@ class cInterface : public cLayer
   private:
     void PollKeyboard();
     void DeliverKey(int scanCode, bool down);
+    // To the focused widget, or else to every top-level widget from the last down to index 1.
+    void SendToFocusOrAll(void (cInterfaceObject::*input)(int), int value);
     void DeliverPending();
     void MoveMouse(float x, float y);
     // Releases the pressed widget.
     void ReleasePressed() { mPressed = nullptr; }
     bool IsConsoleOpen() const;
     bool HasCustomCursor() const;
-    void PlayInterfaceSound(const char* name, float volume) const;
 
     std::unique_ptr<platform::Keyboard> mKeyboard;
     bool mInitialised = false;

@@ -3,6 +3,7 @@
 
 #include "graphics/ColorFunctions.h"
 #include "graphics/cModel.h"
+#include "gui/GlyphQuad.h"
 #include "gui/cFont.h"
 #include "gui/cInterface.h"
 #include "kernel/cInterpreter.h"
@@ -191,25 +192,13 @@ cText::cText()
 
 void cText::Update(float dt, float frameDt)
 {
-    if (mFade.duration != 0.0f)
+    if (mTopFade.IsRunning())
     {
         SetFrozen(false);
-        mFade.elapsed = std::min(mFade.elapsed + dt, mFade.duration);
-        const float t = mFade.elapsed / mFade.duration;
-        if (t >= 1.0f)
-        {
-            mTopColour = mFade.toTop;
-            mBottomColour = mFade.toBottom;
-            mFade.duration = mFade.elapsed = 0.0f;
-            if (ColorAlpha(mFade.toTop) == 0 && ColorAlpha(mFade.toBottom) == 0)
-                SetFrozen(true);
-        }
-        else
-        {
-            // LerpColor(a, b, t) gives a at t = 1: the target goes first.
-            mTopColour = LerpColor(mFade.toTop, mFade.fromTop, t);
-            mBottomColour = LerpColor(mFade.toBottom, mFade.fromBottom, t);
-        }
+        mTopColour = mTopFade.Step(dt);
+        mBottomColour = mBottomFade.Step(dt);
+        if (!mTopFade.IsRunning() && ColorAlpha(mTopColour) == 0 && ColorAlpha(mBottomColour) == 0)
+            SetFrozen(true);
         MarkDirty();
     }
     cInterfaceObject::Update(dt, frameDt);
@@ -275,19 +264,17 @@ void cText::SetColours(cColor top, cColor bottom)
 
 void cText::FadeColours(cColor top, cColor bottom, float duration)
 {
-    mFade.fromTop = mTopColour;
-    mFade.fromBottom = mBottomColour;
-    mFade.toTop = top;
-    mFade.toBottom = bottom;
-    mFade.elapsed = 0.0f;
-    mFade.duration = duration;
-    if (duration <= 0.0f)
+    if (!(duration > 0.0f))
     {
         // Nothing to fade over: the colours at once, with the fade's end rule.
-        mFade.duration = 0.0f;
+        mTopFade.Stop();
+        mBottomFade.Stop();
         SetColours(top, bottom);
         SetFrozen(ColorAlpha(top) == 0 && ColorAlpha(bottom) == 0);
+        return;
     }
+    mTopFade.Start(mTopColour, top, duration);
+    mBottomFade.Start(mBottomColour, bottom, duration);
 }
 
 void cText::SetBillboard(bool billboard)
@@ -356,11 +343,9 @@ bool cText::LayoutPass(int32_t& glyphCount)
         }
     };
 
-    cVertexColorTex* vertices = mMesh->Vertices<cVertexColorTex>();
     const int32_t vertexRoom = mMesh->GetVertexCapacity() / 4;
     const int32_t indexRoom = mMesh->GetIndexCapacity(0) / 6;
     const int32_t room = std::min(vertexRoom, indexRoom);
-    const float cell = 1.0f / float(grid);
 
     bool wrapped = false;
     int32_t line = 0;
@@ -442,18 +427,9 @@ bool cText::LayoutPass(int32_t& glyphCount)
 
         if (glyphCount < room)
         {
-            const float u0 = float(t.glyph % grid) * cell, v0 = float(t.glyph / grid) * cell;
-            const float z = mOffset.z;
-            cVertexColorTex* v = vertices + glyphCount * 4;
-            v[0] = {left, top, z, pen.top, u0, v0};
-            v[1] = {left + pen.unit, top, z, pen.top, u0 + cell, v0};
-            v[2] = {left, bottom, z, pen.bottom, u0, v0 + cell};
-            v[3] = {left + pen.unit, bottom, z, pen.bottom, u0 + cell, v0 + cell};
-            const int32_t base = glyphCount * 4;
-            const int32_t first = glyphCount * 6;
-            const uint32_t quad[6] = {0, 1, 2, 3, 2, 1};
-            for (int32_t k = 0; k < 6; ++k)
-                mMesh->SetIndex(0, first + k, uint32_t(base) + quad[k]);
+            WriteGlyphQuad(
+                *mMesh, glyphCount,
+                {left, top, left + pen.unit, bottom, mOffset.z, pen.top, pen.bottom, t.glyph, grid});
             ++glyphCount;
         }
         --remaining;

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/cColourFade.h"
 #include "gui/cInterfaceObject.h"
 #include "kernel/cColor.h"
 #include "kernel/cString.h"
@@ -74,16 +75,11 @@ class cText : public cInterfaceObject
     cColor GetBottomColour() const { return mBottomColour; }
     float GetGlyphWidth() const { return mGlyphWidth; }
     float GetGlyphHeight() const { return mGlyphHeight; }
-    bool IsFading() const { return mFade.duration != 0.0f; }
+    bool IsFading() const { return mTopFade.IsRunning(); }
     // Owned by the widget's model list.
     cModel* GetMesh() const { return mMesh; }
 
   private:
-    struct cColourFade
-    {
-        float elapsed = 0, duration = 0;
-        cColor fromTop = 0, fromBottom = 0, toTop = 0, toBottom = 0;
-    };
     struct cPen;
 
     // One layout pass at the current scale; true when it wrapped a line.
@@ -103,7 +99,9 @@ class cText : public cInterfaceObject
     bool mProportional = true;
     cModel* mMesh = nullptr;
     cVector3 mOffset;
-    cColourFade mFade;
+    // The two colours fade together.
+    cColourFade mTopFade;
+    cColourFade mBottomFade;
     float mMeasuredWidth = 0.0f;
     float mMeasuredHeight = 0.0f;
     float mMaxWidth = 0.0f;

@@ -65,7 +65,7 @@ void ciImagePanel::SetSlices(float leftWidth, float rightWidth)
 
 void ciImagePanel::SetColour(cColor colour)
 {
-    mFade.duration = mFade.elapsed = 0.0f;
+    mFade.Stop();
     mSprite->SetColor(colour);
     if (mSliceModel)
         MarkDirty();
@@ -84,14 +84,10 @@ void ciImagePanel::FadeColour(cColor colour, float seconds)
         SetFrozen(false);
         return;
     }
-    const bool running = mFade.duration != 0.0f;
-    const bool same = running ? mFade.to == colour : mSprite->GetColor() == colour;
+    const bool same = mFade.IsRunning() ? mFade.to == colour : mSprite->GetColor() == colour;
     if (!same)
     {
-        mFade.from = mSprite->GetColor();
-        mFade.to = colour;
-        mFade.elapsed = 0.0f;
-        mFade.duration = seconds;
+        mFade.Start(mSprite->GetColor(), colour, seconds);
         SetFrozen(false);
     }
     mFade.duration = std::min(mFade.duration, seconds);
@@ -112,18 +108,11 @@ void ciImagePanel::Update(float dt, float frameDt)
         mUOffset = std::fmod(mUOffset - mScrollSpeed * dt, 1.0f);
         mSprite->SetUVRect(mUOffset, mVOffset, mUOffset + 1.0f, mVOffset + 1.0f);
     }
-    if (mFade.duration != 0.0f)
+    if (mFade.IsRunning())
     {
-        mFade.elapsed = std::min(mFade.elapsed + dt, mFade.duration);
-        if (mFade.elapsed >= mFade.duration)
-        {
-            mFade.duration = mFade.elapsed = 0.0f;
-            mSprite->SetColor(mFade.to);
-            if (ColorAlpha(mFade.to) == 0)
-                SetFrozen(true);
-        }
-        else
-            mSprite->SetColor(LerpColor(mFade.to, mFade.from, mFade.elapsed / mFade.duration));
+        mSprite->SetColor(mFade.Step(dt));
+        if (!mFade.IsRunning() && ColorAlpha(mFade.to) == 0)
+            SetFrozen(true);
         if (mSliceModel)
             RebuildSlices();
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/cColourFade.h"
 #include "gui/cInterfaceObject.h"
 #include "kernel/cColor.h"
 #include "kernel/cString.h"
@@ -38,7 +39,7 @@ class ciImagePanel : public cInterfaceObject
     // shown); a running fade longer than seconds is shortened to it.
     void FadeColour(cColor colour, float seconds);
     cColor GetColour() const;
-    bool IsFading() const { return mFade.duration != 0.0f; }
+    bool IsFading() const { return mFade.IsRunning(); }
     // Mode 1 scrolls the texture horizontally by speed texture widths per second.
     void SetScroll(int32_t mode, float speed);
     // Owned by the widget's model list.
@@ -46,12 +47,6 @@ class ciImagePanel : public cInterfaceObject
     cModel* GetSliceModel() const { return mSliceModel; }
 
   private:
-    struct cColourFade
-    {
-        float elapsed = 0, duration = 0;
-        cColor from = 0, to = 0;
-    };
-
     void RebuildSlices();
 
     cSprite* mSprite;

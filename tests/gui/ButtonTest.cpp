@@ -189,6 +189,7 @@ TEST_F(Buttons, LooksPlaceTheirParts)
     EXPECT_EQ(b->GetCheckPanel()->GetX(), 3);
     EXPECT_EQ(b->GetCheckPanel()->GetWidth(), 58);
     EXPECT_EQ(b->GetText()->GetX(), 70);
+    EXPECT_EQ(b->GetText()->GetY(), (64 - 32) / 2) << "the caption's line in the middle of the height";
     EXPECT_FALSE(b->GetText()->IsIgnoreMouse());
     b->Uncheck();
     b->Rebuild();
@@ -203,5 +204,7 @@ TEST_F(Buttons, LooksPlaceTheirParts)
     b->Rebuild();
     EXPECT_EQ(b->GetPanel()->GetBorderShading(), 3) << "pressed: sunken";
     EXPECT_EQ(b->GetPanel()->GetWidth(), 300);
+    EXPECT_EQ(b->GetText()->GetX(), 0) << "centred across the whole button";
+    EXPECT_EQ(b->GetText()->GetY(), (64 - 32) / 2);
 }
 } // namespace

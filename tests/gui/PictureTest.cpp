@@ -169,6 +169,16 @@ class Picture : public ::testing::Test
         return ink;
     }
 
+    // Pixels of the GUI rectangle darker than the threshold.
+    int DarkIn(float x0, float y0, float x1, float y1, int threshold = 200) const
+    {
+        int count = 0;
+        for (float y = y0; y < y1; y += 1 / kScale)
+            for (float x = x0; x < x1; x += 1 / kScale)
+                count += Brightness(At(x, y)) < threshold;
+        return count;
+    }
+
     cInterface* gui = nullptr;
 
   private:
@@ -188,10 +198,29 @@ TEST_F(Picture, TextInOurFontWithTheStarCoin)
     text->SetFontMetrics(true, 96, 96, 0.04f, cText::Left, 0xFFFFFFFF, 0xFFFFF080, 0.0f);
     text->SetText("Tidewyn #Ca#ca{");
     Add(text);
+    // The other fonts over a light panel, where outlines and the glyphs' alpha edges show.
+    auto* back = new cPanel();
+    back->SetRect(60, 420, 1480, 700);
+    back->SetStyle(0xFF90A0B0, 0xFF506070, 0, 0xFF000000, 0.0f);
+    Add(back);
+    const char* fonts[] = {"menufont_01", "menufont_02", "taskfont_01", "system"};
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* line = new cText();
+        line->SetName(("Line" + std::to_string(i)).c_str());
+        line->SetRect(100, 440 + 160 * float(i), 1400, 160);
+        line->SetFont(fonts[i]);
+        // The console's font is drawn for cells two thirds as wide as they are high.
+        const float w = i == 3 ? 48 : 64, h = i == 3 ? 72 : 64;
+        line->SetFontMetrics(true, w, h, 0.03f, cText::Left, 0xFFFFFFFF, 0xFFFFE080, 0.0f);
+        line->SetText(i == 3 ? "Quick jumpy orbels: 1234" : "Quick jumpy orbels: 1234 } {");
+        line->SetDrawOrder(1001);
+        Add(line);
+    }
     Draw("text");
     text->Rebuild();
     const float width = text->GetTextWidth();
-    const Ink ink = InkIn(0, 0, 1600, 1200);
+    const Ink ink = InkIn(0, 0, 1600, 400);
     EXPECT_GT(ink.count, 800) << "the glyphs are drawn";
     EXPECT_GE(ink.left, 100);
     EXPECT_LE(ink.right, 100 + width + 8);
@@ -202,6 +231,11 @@ TEST_F(Picture, TextInOurFontWithTheStarCoin)
     const uint32_t gold = At(coin, 200 + 48);
     EXPECT_GT(Red(gold), 150);
     EXPECT_GT(Red(gold), Blue(gold) + 60);
+    // Over the light panel the outlined fonts show their dark edge; the plain one fades into the
+    // panel without darkening it.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(DarkIn(100, 440 + 160 * float(i), 1500, 600 + 160 * float(i)), 10) << fonts[i];
+    EXPECT_EQ(DarkIn(100, 920, 1500, 1080), 0) << "system";
 }
 
 TEST_F(Picture, PanelWithGradientFillAndBorder)

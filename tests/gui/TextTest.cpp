@@ -4,8 +4,13 @@
 #include "graphics/cModel.h"
 #include "gui/cFont.h"
 #include "gui/cText.h"
+#include "kernel/cDataFile.h"
+#include "kernel/cFileSystem.h"
+
+#include <stb_image.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -281,5 +286,41 @@ TEST_F(Text, TheFontMetricsFileGivesTheWidths)
     cFont missing;
     missing.Load("no_such_font");
     EXPECT_EQ(missing.GetWidth('W'), 1.0f);
+}
+// Our proportional fonts are set as their faces set them: the visible ink of a glyph, its dark
+// outline included, takes up about its whole width, so that letters do not stand apart. (The
+// console's monospaced font leaves narrow letters room by design.)
+TEST_F(Text, GlyphsFillTheirWidthsInOurFonts)
+{
+    for (const char* name : {"menufont_01", "menufont_02", "taskfont_01"})
+    {
+        cDataFile* file = GetFileSystem()->Open(cString("textures/fonts/") + name + ".png");
+        ASSERT_TRUE(file->Exists()) << name;
+        int w = 0, h = 0, n = 0;
+        stbi_uc* rgba = stbi_load_from_memory(file->GetData(), file->GetSize(), &w, &h, &n, 4);
+        GetFileSystem()->Close(file);
+        ASSERT_NE(rgba, nullptr) << name;
+        text->SetFont(name);
+        const int cell = w / 16;
+        float gaps = 0;
+        const char* letters = "onmhudbqp";
+        for (const char* c = letters; *c; ++c)
+        {
+            const int g = uint8_t(*c), left = (g % 16) * cell, top = (g / 16) * cell;
+            int first = cell, last = -1;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    if (rgba[(size_t(top + y) * w + left + x) * 4 + 3] > 64)
+                    {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            ASSERT_GE(last, first) << name << " " << *c;
+            gaps += text->GetFont()->GetWidth(g) - float(last - first + 1) / float(cell);
+        }
+        stbi_image_free(rgba);
+        EXPECT_LT(gaps / float(std::strlen(letters)), 1.0f / 16.0f)
+            << name << ": the mean space a glyph leaves";
+    }
 }
 } // namespace

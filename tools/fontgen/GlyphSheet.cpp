@@ -53,10 +53,12 @@ bool GlyphSheet::Build(const FontStyle& style)
     // letters then look centred in the line the text lays out.
     const float baseline = m_cell * 0.5f + (ascent + descent) * 0.5f * scaleY;
     const float outline = style.outline * m_cell;
+    // An outline widens each glyph's advance by one radius, not two: neighbouring outlines may then
+    // meet, but one never reaches into the next glyph's fill, and the text keeps the face's spacing.
 
     int spaceAdvance = 0, spaceBearing = 0;
     stbtt_GetCodepointHMetrics(&info, ' ', &spaceAdvance, &spaceBearing);
-    const uint16_t blankWidth = ToMetric((spaceAdvance * scaleX + 2 * outline) / m_cell);
+    const uint16_t blankWidth = ToMetric((spaceAdvance * scaleX + outline) / m_cell);
 
     std::vector<float> fill(size_t(m_cell) * m_cell);
     std::vector<unsigned char> bitmap;
@@ -104,7 +106,7 @@ bool GlyphSheet::Build(const FontStyle& style)
                 }
         }
         PutCoverage(g, fill, outline);
-        m_widths[g] = ToMetric((advancePx + 2 * outline) / m_cell);
+        m_widths[g] = ToMetric((advancePx + outline) / m_cell);
     }
     return true;
 }
