@@ -331,6 +331,8 @@ void cTarq::DestroyGraphics()
         mRenderer->Destroy();
         mRenderer.reset();
     }
+    // The leave notice asked of the old window never comes; the next window is asked afresh.
+    gMouseTracking = false;
     mGraphicsCreated = false;
 }
 
@@ -438,6 +440,7 @@ int32_t cTarq::WindowProcedure(const platform::Message& message)
         return 0;
 
     case platform::kMsgClose:
+    case platform::kMsgQuit: // only should it reach the window: the loop takes it out first
         ::Log(0, "System: Close...");
         if (app)
         {

@@ -456,15 +456,47 @@ TEST_F(Shell, WindowProcedureForwardsInputAndHandlesTheCursor)
     (void)a;
 }
 
+TEST_F(Shell, RebuiltWindowStillReportsThePointerLeaving)
+{
+    TestApplication& a = Start();
+    platform::Message move;
+    move.id = platform::kMsgMouseMove;
+    cTarq::WindowProcedure(move);
+    ASSERT_TRUE(gMouseTracking);
+
+    // The old window goes with its pending leave notice; the new one must be asked for its own.
+    a.CreateGraphics();
+    platform::Window* window = platform::MainWindow();
+    ASSERT_NE(window, nullptr);
+    cTarq::WindowProcedure(move);
+    gCalls.gui.clear();
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->Handle());
+    e.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&e);
+    Pump();
+    EXPECT_EQ(gCalls.gui, std::vector<std::string>{"up 2"});
+    EXPECT_EQ(platform::CursorCounter(), 0) << "the system cursor is back outside the window";
+    EXPECT_FALSE(gMouseTracking);
+}
+
 TEST_F(Shell, CloseQuitsThroughTheQuitSequenceEvenWithTheDeviceLost)
 {
     TestApplication& a = Start();
     platform::Message close;
+    // A quit message that reaches the window is taken as a close.
+    for (uint32_t id : {platform::kMsgClose, platform::kMsgQuit})
+    {
+        a.quits.clear();
+        gConsoleLog.Clear();
+        close.id = id;
+        EXPECT_EQ(cTarq::WindowProcedure(close), 0);
+        EXPECT_EQ(a.quits, std::vector<bool>{false}) << id;
+        EXPECT_TRUE(Logged("System: Close...")) << id;
+        EXPECT_NE(platform::MainWindow(), nullptr) << "the window stays until the quit completes";
+    }
     close.id = platform::kMsgClose;
-    EXPECT_EQ(cTarq::WindowProcedure(close), 0);
-    EXPECT_EQ(a.quits, std::vector<bool>{false});
-    EXPECT_TRUE(Logged("System: Close..."));
-    EXPECT_NE(platform::MainWindow(), nullptr) << "the window stays until the quit completes";
 
     // With the device lost no frame could finish the game's fade-out: the request is repeated.
     a.quits.clear();
