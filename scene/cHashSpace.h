@@ -15,18 +15,6 @@ struct cHashRange
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
     int32_t count = 0; // (x1 - x0 + 1)(y1 - y0 + 1)(z1 - z0 + 1)
     int32_t level = 0;
-
-    // Every field but the count := 0.
-    void Clear()
-    {
-        const int32_t keep = count;
-        *this = cHashRange();
-        count = keep;
-    }
-    bool Contains(int32_t x, int32_t y, int32_t z) const
-    {
-        return x >= x0 && x <= x1 && y >= y0 && y <= y1 && z >= z0 && z <= z1;
-    }
 };
 
 // False when level and the six bounds are equal.

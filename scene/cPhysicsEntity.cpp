@@ -251,7 +251,7 @@ bool cPhysicsEntity::TestContact(cContact& out, cPhysicsEntity* other, bool askO
 
 void cPhysicsEntity::ApplyParentMatrix(const cMatrix& m)
 {
-    mPosition = m.TransformPoint(mLocalPlacement);
+    mPosition = RowTimes(mLocalPlacement, m);
     mBoundsDirty = true;
 }
 

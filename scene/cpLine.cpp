@@ -57,8 +57,8 @@ void cpLine::CaptureLocalPlacement()
 
 void cpLine::ApplyParentMatrix(const cMatrix& m)
 {
-    mEnd = m.TransformPoint(mLocalEnd);
-    mPosition = m.TransformPoint(mLocalPlacement);
+    mEnd = RowTimes(mLocalEnd, m);
+    mPosition = RowTimes(mLocalPlacement, m);
     mBoundsDirty = true;
 }
 
