@@ -172,7 +172,9 @@ RuntimeFolder OpenRuntimeFolder()
     RuntimeFolder folder;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string path;
-    if (runtime && *runtime)
+    // A relative value is no runtime folder (the base-directory rules): copies started from other
+    // folders would not find each other.
+    if (runtime && runtime[0] == '/')
         path = std::string(runtime) + "/tidewyn";
     else
         path = "/tmp/tidewyn-" + std::to_string(geteuid());
