@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,8 +99,8 @@ struct Expected
 
 // A sample of each kind of picture, with the sizes the screens and the level rely on.
 const Expected kSamples[] = {
-    {"textures/gui/gizmos/cursor_v1_a.png", 48, 48, true},
-    {"textures/gui/gizmos/cursor_v1_b.png", 48, 48, true},
+    {"textures/gui/gizmos/cursor_v1_a.png", 64, 64, true},
+    {"textures/gui/gizmos/cursor_v1_b.png", 64, 64, true},
     {"textures/orbels/orbel_01.png", 128, 128, true},
     {"textures/orbels/colorblind/orbel_01.png", 128, 128, true},
     {"textures/orbels/orbel_11_glow.png", 128, 128, true},
@@ -167,7 +169,8 @@ TEST(Textures, PointerTipIsAtTheHotSpot)
     ASSERT_TRUE(Load(Staged("textures/gui/gizmos/cursor_v1_a.png"), p));
     EXPECT_GT(p.Alpha(6, 14), 200);
     EXPECT_EQ(p.Alpha(1, 1), 0);
-    EXPECT_EQ(p.Alpha(46, 2), 0);
+    EXPECT_EQ(p.Alpha(60, 2), 0);
+    EXPECT_EQ(p.Alpha(60, 60), 0);
 }
 
 // The treasure meter shows its fill and markers through the window of its frame, centred on x 68.

@@ -12,10 +12,11 @@ namespace
 {
 
 // The pointer: its tip is at texel (5, 12), where the GUI layer puts the hot spot of a picture shown
-// at 1.3 times its size 16 units left of and 26 units above the pointer position.
+// at 1.3 times its size 16 units left of and 26 units above the pointer position. The picture is a
+// power of two, so its size in texels is the same whether it is read from the image or the texture.
 Canvas Cursor(bool pressed)
 {
-    Canvas c(48, 48);
+    Canvas c(64, 64);
     const float o = pressed ? 0.6f : 0.0f;
     auto p = [o](float x, float y) { return Point{x + o, y + o}; };
     const Field arrow = Grow(Polygon({p(5.5f, 12.5f), p(5.5f, 40), p(12.5f, 34), p(17, 45), p(22.5f, 42.5f),

@@ -12,7 +12,7 @@ namespace
 constexpr float kLx = -0.45f, kLy = -0.62f, kLz = 0.64f;
 } // namespace
 
-void GlossyBall(Canvas& c, float cx, float cy, float r, Color base)
+void GlossyBall(Canvas& c, float cx, float cy, float r, Color base, float ambient)
 {
     const Paint body = [=](float x, float y)
     {
@@ -20,7 +20,7 @@ void GlossyBall(Canvas& c, float cx, float cy, float r, Color base)
         const float d2 = std::min(nx * nx + ny * ny, 1.0f);
         const float nz = std::sqrt(1.0f - d2);
         const float diffuse = std::max(0.0f, nx * kLx + ny * kLy + nz * kLz);
-        Color col = Shade(base, 0.42f + 0.78f * diffuse);
+        Color col = Shade(base, ambient + (1.2f - ambient) * diffuse);
         // Light gathered inside the ball shows at the bottom, as in coloured glass.
         const float caustic = std::exp(-(nx * nx * 3.0f + (ny - 0.6f) * (ny - 0.6f) * 12.0f));
         col = Mix(col, Tint(base, 0.45f), caustic * 0.55f);

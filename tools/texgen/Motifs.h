@@ -8,8 +8,8 @@ namespace texgen
 
 constexpr float kPi = 3.14159265f;
 
-// A glossy opaque ball lit from the upper left.
-void GlossyBall(Canvas& c, float cx, float cy, float r, Color base);
+// A glossy opaque ball lit from the upper left; ambient sets how bright its shadowed side stays.
+void GlossyBall(Canvas& c, float cx, float cy, float r, Color base, float ambient = 0.42f);
 // A clear glass bubble: faint tinted body, bright rim and highlights.
 void GlassBubble(Canvas& c, float cx, float cy, float r, Color tint, float body = 0.18f);
 // The bright spot and small reflections that sit on top of any ball.

@@ -18,7 +18,7 @@ namespace
 constexpr float kC = 64, kR = 54;
 
 // The seven ordinary colours, orbel_01 to orbel_07.
-const uint32_t kColours[7] = {0xe8383f, 0xf28a2a, 0xf5d438, 0x4cc65a, 0x2ec5d6, 0x3a6cf0, 0xa452e0};
+const uint32_t kColours[7] = {0xff2a36, 0xff8a14, 0xffdc22, 0x34d048, 0x14cce6, 0x2e62ff, 0xb044ff};
 
 struct Treasure
 {
@@ -96,16 +96,17 @@ void Rim(Canvas& c, Color base)
     Fill(c, Outline(Circle(kC, kC, kR - 0.8f), 1.3f), WithAlpha(Shade(base, 0.45f), 0.85f), 1.0f);
 }
 
+// The level shows ordinary orbels at about 60 % opacity over their lens, so they are drawn bright.
 void ColourBall(Canvas& c, int k)
 {
     const Color base = Rgb(kColours[k]);
-    GlossyBall(c, kC, kC, kR, base);
-    // A brighter heart inside the glass.
-    Fill(
-        c, Circle(kC + 4, kC + 8, kR * 0.5f),
-        Radial(kC + 4, kC + 8, kR * 0.5f, {{0, WithAlpha(Tint(base, 0.5f), 0.35f)}, {1, WithAlpha(base, 0)}}),
-        1.0f);
-    Rim(c, base);
+    GlossyBall(c, kC, kC, kR, base, 0.7f);
+    // A brighter heart inside the glass, still in the orbel's own colour.
+    Fill(c, Circle(kC + 4, kC + 8, kR * 0.55f),
+         Radial(kC + 4, kC + 8, kR * 0.55f,
+                {{0, WithAlpha(Shade(base, 1.35f), 0.5f)}, {1, WithAlpha(base, 0)}}),
+         1.0f);
+    Fill(c, Outline(Circle(kC, kC, kR - 1.5f), 2.2f), WithAlpha(Shade(base, 0.4f), 1.0f), 1.0f);
 }
 
 Canvas ColourOrbel(int k, bool colourBlind)

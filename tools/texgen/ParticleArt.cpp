@@ -36,14 +36,14 @@ Canvas GlowA()
     RadialLight(c, 64, 64, 64, 0.42f, 0.45f);
     RadialLight(c, 64, 64, 40, 0.3f, 0.7f);
     RadialLight(c, 64, 64, 14, 0.4f, 1.0f);
+    const Paint fade = [](float x, float y)
+    {
+        const float d = Length(x - 64, y - 64) / 62.0f;
+        return WithAlpha(pal::kWhite, 0.35f * (1.0f - Smoothstep(0, 1, d)));
+    };
     for (int i = 0; i < 4; ++i)
     {
         const float a = float(i) * kPi / 2 + kPi / 4;
-        const Paint fade = [a](float x, float y)
-        {
-            const float d = Length(x - 64, y - 64) / 62.0f;
-            return WithAlpha(pal::kWhite, 0.35f * (1.0f - Smoothstep(0, 1, d)));
-        };
         Light(c, Capsule(64, 64, 64 + std::cos(a) * 60, 64 + std::sin(a) * 60, 1.2f), fade, 2.0f);
     }
     return c;
