@@ -343,13 +343,7 @@ Canvas TreasureRoom()
     // Stone columns carry the trophies that stand above the heaps; the heaps hide their feet.
     auto column = [&](float cx, float top, float bottom, float half)
     {
-        PlateStyle stone = SeaGlassPlate();
-        stone.top = Rgb(0x5a8a90);
-        stone.bottom = Rgb(0x1a3e48);
-        stone.rim = 2;
-        stone.rimLight = Rgb(0x9ac8c8);
-        stone.rimDark = Rgb(0x0a2028);
-        stone.gloss = 0.08f;
+        const PlateStyle stone = StonePlate();
         const Box b = Around(cx, (top + bottom) * 0.5f, half * 1.6f + 12, (bottom - top) * 0.5f + 14);
         const Field shaft = RoundBox(cx, (top + bottom) * 0.5f, half, (bottom - top) * 0.5f, 4);
         Plate(c, shaft, stone, top, bottom, b);
@@ -394,12 +388,7 @@ Canvas TreasureRoom()
     heap(1240, 800, 220, 90, 90);
     heap(610, 720, 120, 50, 40);
     // Pedestals and niches for the trophies that stand apart.
-    PlateStyle stone = SeaGlassPlate();
-    stone.top = Rgb(0x4a7a80);
-    stone.bottom = Rgb(0x1a3e48);
-    stone.rim = 2;
-    stone.rimLight = Rgb(0x8ab8b8);
-    stone.rimDark = Rgb(0x0a2028);
+    const PlateStyle stone = StonePlate();
     for (const TrophyPlace& t : kTrophies)
     {
         const std::string name = t.name;

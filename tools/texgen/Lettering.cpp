@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace texgen
@@ -95,16 +94,6 @@ Glyph Shape(char c)
     }
 }
 
-struct Segment
-{
-    float ax, ay, bx, by;
-};
-
-struct PlacedGlyph
-{
-    float x0, y0, x1, y1; // bounds of the skeleton
-    std::vector<Segment> segments;
-};
 } // namespace
 
 Lettering Letter(const std::string& text, float cx, float top, float capHeight, float weight, float tracking)
@@ -120,24 +109,17 @@ Lettering Letter(const std::string& text, float cx, float top, float capHeight, 
         if (i + 1 < text.size())
             total += tracking * capHeight;
     }
-    auto placed = std::make_shared<std::vector<PlacedGlyph>>();
+    std::vector<Field> strokes;
     float x = cx - total * 0.5f + half;
     for (const Glyph& g : glyphs)
     {
-        PlacedGlyph p{1e30f, 1e30f, -1e30f, -1e30f, {}};
         for (const Stroke& s : g.strokes)
-            for (size_t i = 1; i < s.size(); ++i)
-            {
-                const Segment seg{x + s[i - 1].x * capHeight, top + s[i - 1].y * capHeight,
-                                  x + s[i].x * capHeight, top + s[i].y * capHeight};
-                p.segments.push_back(seg);
-                p.x0 = std::min({p.x0, seg.ax, seg.bx});
-                p.x1 = std::max({p.x1, seg.ax, seg.bx});
-                p.y0 = std::min({p.y0, seg.ay, seg.by});
-                p.y1 = std::max({p.y1, seg.ay, seg.by});
-            }
-        if (!p.segments.empty())
-            placed->push_back(std::move(p));
+        {
+            Stroke placed;
+            for (const Point& p : s)
+                placed.push_back({x + p.x * capHeight, top + p.y * capHeight});
+            strokes.push_back(Polyline(std::move(placed), half));
+        }
         x += g.width * capHeight + stroke + tracking * capHeight;
     }
 
@@ -146,27 +128,7 @@ Lettering Letter(const std::string& text, float cx, float top, float capHeight, 
     out.left = cx - total * 0.5f;
     out.top = top;
     out.height = capHeight;
-    out.shape = [placed, half](float px, float py)
-    {
-        float best = 1e30f;
-        for (const PlacedGlyph& g : *placed)
-        {
-            // A glyph whose box lies farther than the best distance so far cannot be nearer.
-            const float bx = std::max({g.x0 - px, 0.0f, px - g.x1});
-            const float by = std::max({g.y0 - py, 0.0f, py - g.y1});
-            if (bx * bx + by * by >= best * best)
-                continue;
-            for (const Segment& s : g.segments)
-            {
-                const float pax = px - s.ax, pay = py - s.ay, bax = s.bx - s.ax, bay = s.by - s.ay;
-                const float len2 = bax * bax + bay * bay;
-                const float h = len2 > 0 ? std::clamp((pax * bax + pay * bay) / len2, 0.0f, 1.0f) : 0.0f;
-                const float dx = pax - bax * h, dy = pay - bay * h;
-                best = std::min(best, std::sqrt(dx * dx + dy * dy));
-            }
-        }
-        return best - half;
-    };
+    out.shape = Union(std::move(strokes));
     return out;
 }
 

@@ -29,8 +29,8 @@ void GlossyBall(Canvas& c, float cx, float cy, float r, Color base, float ambien
         float hx = kLx, hy = kLy, hz = kLz + 1.0f;
         const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
         hx /= hl, hy /= hl, hz /= hl;
-        const float spec = std::pow(std::max(0.0f, nx * hx + ny * hy + nz * hz), 48.0f);
-        col = Mix(col, pal::kWhite, spec * 0.8f);
+        const float shine = std::pow(std::max(0.0f, nx * hx + ny * hy + nz * hz), 48.0f);
+        col = Mix(col, pal::kWhite, shine * 0.8f);
         col.a = base.a;
         return col;
     };
@@ -97,6 +97,18 @@ PlateStyle BrassPlate()
     s.rimDark = Rgb(0x5c3a0c);
     s.bevelColor = Rgb(0x4a2c06, 0.45f);
     s.gloss = 0.22f;
+    return s;
+}
+
+PlateStyle StonePlate()
+{
+    PlateStyle s;
+    s.top = Rgb(0x5a8a90);
+    s.bottom = Rgb(0x1a3e48);
+    s.rim = 2;
+    s.rimLight = Rgb(0x9ac8c8);
+    s.rimDark = Rgb(0x0a2028);
+    s.gloss = 0.08f;
     return s;
 }
 

@@ -31,6 +31,7 @@ struct PlateStyle
 PlateStyle SeaGlassPlate();
 PlateStyle ParchmentPlate();
 PlateStyle BrassPlate();
+PlateStyle StonePlate();
 // Draws a plate whose shape spans y0..y1 (for the gradients).
 void Plate(Canvas& c, const Field& shape, const PlateStyle& style, float y0, float y1);
 void Plate(Canvas& c, const Field& shape, const PlateStyle& style, float y0, float y1, Box bounds);

@@ -50,9 +50,10 @@ float Coverage(float d, float soft)
 {
     return Clamp01(0.5f - d / soft);
 }
-} // namespace
 
-void Fill(Canvas& canvas, const Field& shape, const Paint& paint, float soft, Box bounds)
+// Calls draw(x, y, px, py, coverage) for every pixel of the bounds that the shape covers at all.
+template <typename Draw>
+void Cover(const Canvas& canvas, const Field& shape, float soft, Box bounds, Draw draw)
 {
     const Box b = canvas.Clip(bounds);
     for (int y = b.y0; y < b.y1; ++y)
@@ -61,8 +62,15 @@ void Fill(Canvas& canvas, const Field& shape, const Paint& paint, float soft, Bo
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
             const float cov = Coverage(shape(px, py), soft);
             if (cov > 0)
-                canvas.Over(x, y, paint(px, py), cov);
+                draw(x, y, px, py, cov);
         }
+}
+} // namespace
+
+void Fill(Canvas& canvas, const Field& shape, const Paint& paint, float soft, Box bounds)
+{
+    Cover(canvas, shape, soft, bounds,
+          [&](int x, int y, float px, float py, float cov) { canvas.Over(x, y, paint(px, py), cov); });
 }
 
 void Fill(Canvas& canvas, const Field& shape, const Paint& paint, float soft)
@@ -72,32 +80,19 @@ void Fill(Canvas& canvas, const Field& shape, const Paint& paint, float soft)
 
 void Fill(Canvas& canvas, const Field& shape, Color c, float soft, Box bounds)
 {
-    const Box b = canvas.Clip(bounds);
-    for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x)
-        {
-            const float cov = Coverage(shape(float(x) + 0.5f, float(y) + 0.5f), soft);
-            if (cov > 0)
-                canvas.Over(x, y, c, cov);
-        }
+    Cover(canvas, shape, soft, bounds,
+          [&](int x, int y, float, float, float cov) { canvas.Over(x, y, c, cov); });
 }
 
 void Fill(Canvas& canvas, const Field& shape, Color c, float soft)
 {
-    Fill(canvas, shape, Solid(c), soft, canvas.Bounds());
+    Fill(canvas, shape, c, soft, canvas.Bounds());
 }
 
 void Light(Canvas& canvas, const Field& shape, const Paint& paint, float soft, Box bounds)
 {
-    const Box b = canvas.Clip(bounds);
-    for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x)
-        {
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            const float cov = Coverage(shape(px, py), soft);
-            if (cov > 0)
-                canvas.Plus(x, y, paint(px, py), cov);
-        }
+    Cover(canvas, shape, soft, bounds,
+          [&](int x, int y, float px, float py, float cov) { canvas.Plus(x, y, paint(px, py), cov); });
 }
 
 void Light(Canvas& canvas, const Field& shape, const Paint& paint, float soft)

@@ -137,13 +137,11 @@ void Sceptre(Canvas& c)
 // Statues on plinths; their plinths end at the picture's bottom, which is the ledge's top.
 void Plinth(Canvas& c, float cx, float w, float bottom)
 {
-    PlateStyle stone = SeaGlassPlate();
+    // Pale marble, lighter than the room's stone.
+    PlateStyle stone = StonePlate();
     stone.top = Rgb(0xc8d4d0);
     stone.bottom = Rgb(0x6a8084);
-    stone.rim = 2;
     stone.rimLight = Rgb(0xffffff);
-    stone.rimDark = Rgb(0x3a4a4e);
-    stone.gloss = 0.1f;
     Plate(c, RoundBox(cx, bottom - 22, w * 0.5f, 18, 4), stone, bottom - 40, bottom - 4);
 }
 
@@ -428,13 +426,6 @@ Canvas BubbleStar()
     return c;
 }
 
-Canvas BubbleCoin()
-{
-    Canvas c(128, 128);
-    StarCoin(c, 64, 64, 44);
-    return c;
-}
-
 Canvas BubbleHint()
 {
     Canvas c(128, 128);
@@ -459,7 +450,6 @@ std::vector<Recipe> TreasureRecipes()
     for (int k = 0; k < 7; ++k)
         r.push_back({std::string("hidden/") + hidden[k], [k] { return Hidden(k); }});
     r.push_back({"controls/ho_star", BubbleStar});
-    r.push_back({"controls/ho_starcoin", BubbleCoin});
     r.push_back({"controls/ho_hint", BubbleHint});
     return r;
 }
