@@ -128,7 +128,7 @@ void cCommand::Tokenize(const char* text, int32_t length)
     };
     // One scratch token for every parse: tokens that join a word and a quoted part, or decode
     // escapes, are not slices of the text.
-    static std::string token;
+    thread_local std::string token;
     token.clear();
     Mode mode = kPlain;
     bool present = false; // an escaped part gives a token even when empty

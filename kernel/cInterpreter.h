@@ -64,6 +64,7 @@ class cInterpreter : public cModule
     const cCommand* FindCommand(const cCommand& command) const;
     const cCommand* FindCommand(const cString& type, const char* name) const;
     bool HasCommandsForType(const cString& type) const;
+    bool HasConstantsForType(const cString& type) const;
     // The constant's value for the module's type, or -1 when there is none.
     int32_t FindConstant(const char* name, const cModule* module) const;
     const cNamedList& GetCommands() const { return mCommands; }
@@ -83,6 +84,14 @@ class cInterpreter : public cModule
     cString GetCurrentModuleType() const;
     cString GetCurrentModuleName() const;
 
+    // The module a path names, by the rules of a line's path ("*", "..", names, '/' or '\' between),
+    // starting from `from` or else the current module (the root while there is none); every segment
+    // counts, the last one too. Null, silently, when a segment names nothing.
+    cModule* FindModule(const char* path, cModule* from = nullptr) const;
+    cModule* FindModule(const cString& path, cModule* from = nullptr) const
+    {
+        return FindModule(path.CStr(), from);
+    }
     // Runs one line, with module (when given) as its target. True only for "terminate".
     bool ExecuteLine(cModule* module, const char* line);
     bool ExecuteLine(cModule* module, const cString& line) { return ExecuteLine(module, line.CStr()); }
@@ -108,6 +117,8 @@ class cInterpreter : public cModule
     class cLineScope;
     friend class cLineScope;
 
+    // Moves selected along one path segment; false (logged when report) when it names nothing.
+    bool Step(cModule*& selected, const char* segment, size_t length, bool report) const;
     void Register(cNamedList& list, cCommand* command, const char* what, int32_t level, const char* text);
     const cCommand* FindKeyed(const cNamedList& list, const cString& type, const char* name) const;
     bool HasKeysForType(const cNamedList& list, const cString& type) const;

@@ -299,7 +299,9 @@ bool cModule::RunFile(const cString& name)
 
 bool cModule::NeedsCommands() const
 {
-    return gInterpreter && !gInterpreter->HasCommandsForType(mType);
+    // A type that registers constants only must not register them again with every object.
+    return gInterpreter && !gInterpreter->HasCommandsForType(mType) &&
+           !gInterpreter->HasConstantsForType(mType);
 }
 
 void cModule::AddCommand(int32_t id, const char* text) const

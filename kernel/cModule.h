@@ -128,7 +128,7 @@ class cModule : public cSearchable
     bool RunFile(const cString& name);
 
     // Command registration (see the header comment). All do nothing without an interpreter.
-    // True when this module's type has no commands yet: the first object of a type.
+    // True when this module's type has no commands (nor constants) yet: the first object of a type.
     bool NeedsCommands() const;
     void AddCommand(int32_t id, const char* text) const;
     void AddCommands(const cCommandTemplate* table, size_t count) const;

@@ -56,6 +56,23 @@ TEST_F(InterpreterTest, PathsSelectTheTargetForOneLine)
     EXPECT_EQ(Texts(), Strings{});
 }
 
+TEST_F(InterpreterTest, FindModuleFollowsThePathRules)
+{
+    cModule* level = Make("Level");
+    cModule* orbel = Make("Orbel", level);
+    EXPECT_EQ(interpreter->FindModule("*/Level/Orbel"), orbel);
+    EXPECT_EQ(interpreter->FindModule("Level\\Orbel/"), orbel);
+    EXPECT_EQ(interpreter->FindModule("Orbel/..", level), level);
+    EXPECT_EQ(interpreter->FindModule("*"), root);
+    EXPECT_EQ(interpreter->FindModule(""), root);
+    EXPECT_EQ(interpreter->FindModule("", orbel), orbel);
+    EXPECT_EQ(interpreter->FindModule("Level/Nope"), nullptr);
+    EXPECT_EQ(interpreter->FindModule("*/.."), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    interpreter->SetCurrentModule(orbel);
+    EXPECT_EQ(interpreter->FindModule(".."), level);
+}
+
 TEST_F(InterpreterTest, FailedPathsAbandonTheLine)
 {
     cModule* level = Make("Level");
@@ -210,6 +227,21 @@ TEST_F(InterpreterTest, FirstObjectOfATypeRegistersItsCommands)
     ASSERT_NE(interpreter->FindCommand("THING", "poke"), nullptr);
     EXPECT_EQ(interpreter->FindCommand("THING", "poke")->GetId(), int32_t(cTestThing::kCmdPoke));
     EXPECT_EQ(interpreter->FindCommand("THING", "Poke"), nullptr);
+
+    // A type with constants only registers them once too.
+    class cConstantsOnly : public cModule
+    {
+      public:
+        cConstantsOnly()
+        {
+            SetType("PALETTE");
+            if (NeedsCommands())
+                AddConstant(4, "blue");
+        }
+    };
+    Make<cConstantsOnly>("PaletteA");
+    Make<cConstantsOnly>("PaletteB");
+    EXPECT_TRUE(log.Lines().empty());
 
     cTestThing* thing = static_cast<cTestThing*>(root->FindChild("One"));
     thing->AddCommand(5, "poke 2");

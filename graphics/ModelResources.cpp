@@ -1,0 +1,103 @@
+// ModelResources.cpp -- how models reach the resource manager and read their textures
+#include "graphics/ModelResources.h"
+
+#include "graphics/cMaterial.h"
+#include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
+#include "graphics/cTexture.h"
+
+namespace
+{
+cResourceManager* Manager()
+{
+    return cResourceManager::GetInstance();
+}
+} // namespace
+
+cMaterial* ModelFindMaterial(const cString& name)
+{
+    cResourceManager* manager = Manager();
+    return manager ? manager->FindMaterial(name, true) : nullptr;
+}
+
+cTexture* ModelFindTexture(const cString& name)
+{
+    cResourceManager* manager = Manager();
+    return manager ? manager->FindTexture(name, true) : nullptr;
+}
+
+// Managed materials and textures count their users through the manager; uses of unmanaged ones are
+// remembered all the same, so that destroying them clears the parts that hold them.
+void ModelAllocateMaterial(cMaterial* material, cModel* model, int32_t part)
+{
+    if (!material)
+        return;
+    cResourceManager* manager = Manager();
+    if (manager && material->IsManaged())
+        manager->AllocateMaterial(material, model, part);
+    else
+        material->NoteUnmanagedUse(model, part);
+}
+
+void ModelReleaseMaterial(cMaterial* material, cModel* model, int32_t part)
+{
+    if (!material)
+        return;
+    if (cResourceManager* manager = Manager())
+        manager->ReleaseMaterial(material, model, part);
+    else
+        material->ForgetUnmanagedUse(model, part);
+}
+
+void ModelAllocateTexture(cTexture* texture, cModel* model, int32_t part, int32_t stage)
+{
+    if (!texture)
+        return;
+    cResourceManager* manager = Manager();
+    if (manager && texture->IsManaged())
+        manager->AllocateTexture(texture, model, part, stage);
+    else
+        texture->GetUnmanagedUses().PushBack({model, part, stage});
+}
+
+void ModelReleaseTexture(cTexture* texture, cModel* model, int32_t part, int32_t stage)
+{
+    if (!texture)
+        return;
+    if (cResourceManager* manager = Manager())
+    {
+        manager->ReleaseTexture(texture, model, part, stage);
+        return;
+    }
+    cArray<cTextureUser>& uses = texture->GetUnmanagedUses();
+    for (int32_t i = uses.Count() - 1; i >= 0; --i)
+        if (uses.At(i).model == model && uses.At(i).part == part && uses.At(i).stage == stage)
+            uses.RemoveAt(i);
+}
+
+int32_t TextureImageWidth(const cTexture* texture)
+{
+    return texture ? texture->GetImageWidth() : 0;
+}
+
+int32_t TextureImageHeight(const cTexture* texture)
+{
+    return texture ? texture->GetImageHeight() : 0;
+}
+
+float TextureUScale(const cTexture* texture)
+{
+    return texture ? texture->GetUScale() : 1.0f;
+}
+
+float TextureVScale(const cTexture* texture)
+{
+    return texture ? texture->GetVScale() : 1.0f;
+}
+
+void ModelCountSkinned(int32_t counter)
+{
+    cRenderer* renderer = cRenderer::GetInstance();
+    if (renderer && (counter == 0 || counter == 1))
+        ++renderer->GetStatistics().skinned[counter];
+}

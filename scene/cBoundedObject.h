@@ -1,0 +1,77 @@
+// cBoundedObject.h -- a body with an axis-aligned box, a bounding radius and its place in the hash space
+#pragma once
+#include <cstdint>
+
+#include "kernel/cArray.h"
+#include "kernel/cVector3.h"
+#include "scene/cBody.h"
+#include "scene/cHashSpace.h"
+
+class cHashSection;
+class cPhysicsEntity;
+
+class cBoundedObject : public cBody
+{
+  public:
+    static constexpr int32_t kDefaultMaxCells = 8;
+
+    cBoundedObject() = default;
+    ~cBoundedObject() override;
+
+    // New virtual operations, after the body's.
+    // World box := local box moved by the local translation (no rotation).
+    virtual void UpdateWorldBounds();
+    // Shapes compute their radius; the base logs and sets 0.
+    virtual void ComputeBoundingSphere();
+    // Local box := cube of +- radius, then the world box.
+    virtual void ComputeBoundingBox();
+
+    float GetRadius() const { return mRadius; }
+    const cVector3& GetLocalMin() const { return mLocalMin; }
+    const cVector3& GetLocalMax() const { return mLocalMax; }
+    const cVector3& GetWorldMin() const { return mWorldMin; }
+    const cVector3& GetWorldMax() const { return mWorldMax; }
+    void GetWorldBox(cVector3& min, cVector3& max) const
+    {
+        min = mWorldMin;
+        max = mWorldMax;
+    }
+    bool IsGlobal() const { return mGlobal; }
+    void SetGlobal(bool global) { mGlobal = global; }
+    int32_t GetMaxCells() const { return mMaxCells; }
+    void SetMaxCells(int32_t maxCells) { mMaxCells = maxCells; }
+
+    // The hash-space state: the range last filed, the cells and the neighbours (in the order of the
+    // world's entity list).
+    const cHashRange& GetHashRange() const { return mHashRange; }
+    const cArray<cHashSection*>& GetCells() const { return mCells; }
+    const cArray<cPhysicsEntity*>& GetNeighbours() const { return mNeighbours; }
+    int32_t GetNeighbourCount() const { return mNeighbours.Count(); }
+    cPhysicsEntity* GetNeighbour(int32_t i) const { return mNeighbours.At(i); }
+    bool IsNeighbour(const cPhysicsEntity* other) const;
+
+    // Position in the world's entity list; the order of every pass and of each neighbour list.
+    int32_t GetListOrder() const { return mListOrder; }
+
+  protected:
+    cVector3 mLocalMin, mLocalMax;
+    float mRadius = 0.0f;
+    cVector3 mWorldMin, mWorldMax;
+
+  private:
+    friend class cHashSpace;
+    friend class cHashSection;
+    friend class cPhysicsWorld;
+
+    // Neighbour lists stay sorted by list order; entities of equal order keep their order of linking.
+    void AddNeighbour(cPhysicsEntity* other);
+    void RemoveNeighbour(cPhysicsEntity* other);
+
+    cHashRange mHashRange;
+    cArray<cHashSection*> mCells{16};
+    int32_t mMaxCells = kDefaultMaxCells;
+    cArray<cPhysicsEntity*> mNeighbours{16};
+    bool mGlobal = false;
+    int32_t mListOrder = 0;
+    uint32_t mLinkStamp = 0; // the hash space's mark while it links this entity
+};

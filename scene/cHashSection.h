@@ -1,0 +1,100 @@
+// cHashSection.h -- one cell of the hash space, the named-and-hashed base of cells, and the name hash
+#pragma once
+#include <cstdint>
+
+#include "kernel/cArray.h"
+#include "kernel/cSearchable.h"
+
+class cPhysicsEntity;
+
+// h := h x 31 + c over the bytes, each read as a signed byte, wrapping at 32 bits.
+int32_t HashString(const char* text);
+
+// A named object that a cHashTable files by the hash of its name.
+class cHashObject : public cSearchable
+{
+  public:
+    cHashObject() = default;
+    explicit cHashObject(const cString& name) : cSearchable(name) {}
+    // HashString of the current name (computed afresh, so a rename is always seen).
+    int32_t GetHash() const { return HashString(GetName().CStr()); }
+};
+
+// The entities filed in a cell. The first few live in the cell itself: a move touches dozens of
+// cells, and reading each should cost one block of memory, not two. More spill into an array.
+class cCellObjects
+{
+  public:
+    static constexpr int32_t kInline = 5;
+
+    int32_t Count() const { return mCount; }
+    cPhysicsEntity* At(int32_t i) const { return i < kInline ? mInline[i] : mSpill.At(i - kInline); }
+    void PushBack(cPhysicsEntity* entity)
+    {
+        if (mCount < kInline)
+            mInline[mCount] = entity;
+        else
+            mSpill.PushBack(entity);
+        ++mCount;
+    }
+    // Removes that very entity; the last one takes its place (order within a cell means nothing).
+    void Remove(const cPhysicsEntity* entity)
+    {
+        for (int32_t i = mCount - 1; i >= 0; --i)
+        {
+            cPhysicsEntity*& slot = i < kInline ? mInline[i] : mSpill.At(i - kInline);
+            if (slot != entity)
+                continue;
+            slot = At(mCount - 1);
+            if (mCount > kInline)
+                mSpill.RemoveAt(-1);
+            --mCount;
+            return;
+        }
+    }
+
+  private:
+    int32_t mCount = 0;
+    cPhysicsEntity* mInline[kInline] = {};
+    cArray<cPhysicsEntity*> mSpill{16};
+};
+
+// A cell of one level of the grid, named "level:x,y,z". Cells of level L > 0 nest in the level L - 1
+// cell of their halved (floored) indices. The objects are the entities filed in the cell; neither
+// they nor the child cells are owned (the space's table owns every cell).
+class alignas(64) cHashSection : public cHashObject
+{
+  public:
+    cHashSection(int32_t level, int32_t x, int32_t y, int32_t z);
+
+    // Links the entity as a neighbour of every other object of each ancestor cell.
+    void LinkWithAncestors(cPhysicsEntity* entity, uint32_t stamp) const;
+    // Links the entity with every other object of this cell and of every cell nested in it.
+    void LinkWithSubtree(cPhysicsEntity* entity, uint32_t stamp) const;
+
+    bool Is(int32_t level, int32_t x, int32_t y, int32_t z) const
+    {
+        return mX == x && mY == y && mZ == z && mLevel == level;
+    }
+    int32_t GetLevel() const { return mLevel; }
+    int32_t GetX() const { return mX; }
+    int32_t GetY() const { return mY; }
+    int32_t GetZ() const { return mZ; }
+    cHashSection* GetParent() const { return mParent; }
+    const cArray<cHashSection*>& GetChildren() const { return mChildren; }
+    int32_t GetObjectCount() const { return mObjects.Count(); }
+    cPhysicsEntity* GetObject(int32_t i) const { return mObjects.At(i); }
+
+  private:
+    friend class cHashSpace;
+
+    // Makes the two entities neighbours unless they are already; the stamp marks the partners the
+    // entity being filed has so far.
+    static void Link(cPhysicsEntity* entity, cPhysicsEntity* other, uint32_t stamp);
+
+    cCellObjects mObjects;
+    int32_t mLevel;
+    int32_t mX, mY, mZ;
+    cHashSection* mParent = nullptr;
+    cArray<cHashSection*> mChildren{16};
+};

@@ -1,0 +1,365 @@
+// cHashSpace.cpp -- the broad phase: a hierarchical grid of cells made on demand and found by hashing
+#include "scene/cHashSpace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kernel/cConsoleLog.h"
+#include "scene/cHashSection.h"
+#include "scene/cPhysicsEntity.h"
+
+namespace
+{
+
+// Scaled coordinates beyond this cannot be filed: their cell index would not fit an int.
+constexpr float kMaxIndex = 1.0e9f;
+// Levels finer than this are never chosen (a crowd of points stays crowded at every level).
+constexpr int32_t kMaxLevel = 24;
+
+// Home slot of a cell in the index table. The playfield is flat: the z cells of one (x, y) column
+// get consecutive homes, so the few z cells of a box sit side by side in the table.
+uint32_t IndexHash(int32_t level, int32_t x, int32_t y)
+{
+    uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(level) * 0x27D4EB2Fu;
+    // The finaliser of MurmurHash3: every input bit reaches the low bits the table uses.
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    return h ^ (h >> 16);
+}
+
+// Cell edge reciprocals by level: 2^level / 32.
+float LevelScale(int32_t level, float cellSize)
+{
+    return 1.0f / (cellSize * std::ldexp(1.0f, -level));
+}
+
+bool ScaledIndex(float value, float scale, int32_t& out)
+{
+    const float v = value * scale;
+    if (!(v >= -kMaxIndex && v <= kMaxIndex))
+        return false;
+    // floor, for values known to fit an int
+    int32_t i = int32_t(v);
+    if (v < float(i))
+        --i;
+    out = i;
+    return true;
+}
+
+// The range of a box at a level; false when it cannot be filed (not finite, or beyond the index range).
+bool ScaledRange(int32_t level, float s, const cVector3& min, const cVector3& max, cHashRange& r)
+{
+    if (!ScaledIndex(min.x, s, r.x0) || !ScaledIndex(max.x, s, r.x1) || !ScaledIndex(min.y, s, r.y0) ||
+        !ScaledIndex(max.y, s, r.y1) || !ScaledIndex(min.z, s, r.z0) || !ScaledIndex(max.z, s, r.z1))
+        return false;
+    const int64_t count =
+        (int64_t(r.x1) - r.x0 + 1) * (int64_t(r.y1) - r.y0 + 1) * (int64_t(r.z1) - r.z0 + 1);
+    r.count = count > INT32_MAX ? INT32_MAX : int32_t(count);
+    r.level = level;
+    return true;
+}
+
+// Cells the two ranges of one level share.
+int32_t SharedCells(const cHashRange& a, const cHashRange& b)
+{
+    const int64_t nx = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
+    const int64_t ny = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
+    const int64_t nz = std::min(a.z1, b.z1) - std::max(a.z0, b.z0) + 1;
+    if (nx <= 0 || ny <= 0 || nz <= 0)
+        return 0;
+    const int64_t n = nx * ny * nz;
+    return n > INT32_MAX ? INT32_MAX : int32_t(n);
+}
+
+} // namespace
+
+bool RangesDiffer(const cHashRange& a, const cHashRange& b)
+{
+    return a.level != b.level || a.x0 != b.x0 || a.x1 != b.x1 || a.y0 != b.y0 || a.y1 != b.y1 ||
+           a.z0 != b.z0 || a.z1 != b.z1;
+}
+
+cHashSpace::cHashSpace()
+{
+    mCells.SetBucketCount(1);
+    mCells.SetBucketCount(kBucketCount);
+    for (int32_t level = 0; level < kLevelScales; ++level)
+        mLevelScale[level] = LevelScale(level, mCellSize);
+    mIndex.Resize(1024);
+}
+
+cHashSpace::~cHashSpace()
+{
+    mCells.Clear();
+}
+
+cHashRange cHashSpace::ComputeRange(int32_t level, float cellSize, const cVector3& min, const cVector3& max)
+{
+    cHashRange r;
+    if (!ScaledRange(level, LevelScale(level, cellSize), min, max, r))
+        r = cHashRange();
+    return r;
+}
+
+bool cHashSpace::RangesRelated(const cHashRange& a, const cHashRange& b)
+{
+    // Cells nest by halving their indices, so a finer range seen at the coarser level is the set of
+    // its cells' ancestors there.
+    const cHashRange& coarse = a.level <= b.level ? a : b;
+    const cHashRange& fine = a.level <= b.level ? b : a;
+    const int32_t k = fine.level - coarse.level;
+    return !(coarse.x1 < (fine.x0 >> k) || (fine.x1 >> k) < coarse.x0 || coarse.y1 < (fine.y0 >> k) ||
+             (fine.y1 >> k) < coarse.y0 || coarse.z1 < (fine.z0 >> k) || (fine.z1 >> k) < coarse.z0);
+}
+
+cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const
+{
+    const uint32_t mask = uint32_t(mIndex.Count() - 1);
+    for (slot = (IndexHash(level, x, y) + uint32_t(z)) & mask;; slot = (slot + 1) & mask)
+    {
+        const cIndexSlot& s = mIndex.At(int32_t(slot));
+        if (!s.cell || (s.x == x && s.y == y && s.z == z && s.level == level))
+            return s.cell;
+    }
+}
+
+void cHashSpace::AddIndexed(cHashSection* cell)
+{
+    // Kept at most half full, so probes stay short and always end at an empty slot.
+    if ((mIndexCount + 1) * 2 > mIndex.Count())
+    {
+        cArray<cIndexSlot> old = mIndex;
+        mIndex.Clear();
+        mIndex.Resize(old.Count() * 2);
+        mIndexCount = 0;
+        for (const cIndexSlot& s : old)
+            if (s.cell)
+                AddIndexed(s.cell);
+    }
+    uint32_t slot;
+    FindIndexed(cell->mLevel, cell->mX, cell->mY, cell->mZ, slot);
+    mIndex.At(int32_t(slot)) = {cell->mLevel, cell->mX, cell->mY, cell->mZ, cell};
+    ++mIndexCount;
+}
+
+cHashSection* cHashSpace::GetCell(int32_t level, int32_t x, int32_t y, int32_t z, bool create)
+{
+    uint32_t slot;
+    if (cHashSection* cell = FindIndexed(level, x, y, z, slot))
+        return cell;
+    if (!create)
+        return nullptr;
+    cHashSection* cell = new cHashSection(level, x, y, z);
+    if (level > 0)
+    {
+        // Floor halving, like the indices themselves.
+        cHashSection* parent = GetCell(level - 1, x >> 1, y >> 1, z >> 1, true);
+        cell->mParent = parent;
+        parent->mChildren.PushBack(cell);
+    }
+    mCells.Insert(cell);
+    AddIndexed(cell);
+    return cell;
+}
+
+int32_t cHashSpace::CountObjects(const cHashRange& range) const
+{
+    int64_t total = 0;
+    cHashSpace* self = const_cast<cHashSpace*>(this); // lookups only: create is off
+    for (int32_t x = range.x0; x <= range.x1; ++x)
+        for (int32_t y = range.y0; y <= range.y1; ++y)
+            for (int32_t z = range.z0; z <= range.z1; ++z)
+                if (const cHashSection* cell = self->GetCell(range.level, x, y, z, false))
+                    total += cell->GetObjectCount();
+    return total > INT32_MAX ? INT32_MAX : int32_t(total);
+}
+
+bool cHashSpace::RangeOf(const cPhysicsEntity* entity, int32_t level, cHashRange& out) const
+{
+    const float scale = level < kLevelScales ? mLevelScale[level] : LevelScale(level, mCellSize);
+    return ScaledRange(level, scale, entity->GetWorldMin(), entity->GetWorldMax(), out);
+}
+
+bool cHashSpace::ChooseRange(const cPhysicsEntity* entity, cHashRange& out) const
+{
+    // The entity counts as out of the space, as it is in a fresh insertion.
+    const bool filed = entity->GetCells().Count() > 0;
+    const cHashRange& stored = entity->GetHashRange();
+    for (int32_t level = 0;; ++level)
+    {
+        cHashRange r, n;
+        if (!RangeOf(entity, level, r))
+            return false;
+        out = r;
+        if (level >= kMaxLevel || !RangeOf(entity, level + 1, n))
+            return true;
+        // A finer level only while it costs at most the budget or no more cells than this one.
+        if (n.count > entity->GetMaxCells() && n.count > r.count)
+            return true;
+        int32_t crowd = CountObjects(r);
+        if (filed && stored.level == level)
+            crowd -= SharedCells(r, stored);
+        if (crowd <= mThreshold)
+            return true;
+    }
+}
+
+void cHashSpace::Insert(cPhysicsEntity* entity)
+{
+    if (entity->GetCells().Count() > 0)
+    {
+        ::Log(2, "Object already added to HashSpace.", "HashSpace", "");
+        return;
+    }
+    cHashRange range;
+    if (!ChooseRange(entity, range))
+    {
+        ::Log(2, cString("Object '") + entity->GetName() + "' has no finite bounds; kept out of HashSpace.",
+              "HashSpace", "");
+        return;
+    }
+    AddToCells(entity, range);
+}
+
+void cHashSpace::AddToCells(cPhysicsEntity* entity, const cHashRange& range)
+{
+    // The entity has no neighbours yet, so a fresh stamp marks exactly the ones it gains.
+    const uint32_t stamp = NextStamp();
+    for (int32_t x = range.x0; x <= range.x1; ++x)
+        for (int32_t y = range.y0; y <= range.y1; ++y)
+            for (int32_t z = range.z0; z <= range.z1; ++z)
+                AddToCell(entity, GetCell(range.level, x, y, z, true), stamp);
+    entity->mHashRange = range;
+}
+
+void cHashSpace::AddToCell(cPhysicsEntity* entity, cHashSection* cell, uint32_t stamp)
+{
+    cell->mObjects.PushBack(entity);
+    entity->mCells.PushBack(cell);
+    cell->LinkWithAncestors(entity, stamp);
+    cell->LinkWithSubtree(entity, stamp);
+}
+
+void cHashSpace::RemoveFiled(cPhysicsEntity* entity)
+{
+    cArray<cHashSection*>& cells = entity->mCells;
+    while (cells.Count() > 0)
+    {
+        cells.At(cells.Count() - 1)->mObjects.Remove(entity);
+        cells.RemoveAt(-1);
+    }
+    for (cPhysicsEntity* other : entity->mNeighbours)
+        other->RemoveNeighbour(entity);
+    entity->mNeighbours.Clear();
+    entity->mHashRange.level = 0;
+}
+
+void cHashSpace::UpdateObject(cPhysicsEntity* entity)
+{
+    cHashRange range;
+    if (entity->GetCells().Count() == 0)
+    {
+        // Kept out for unsound bounds: back in once they are sound again.
+        if (RangeOf(entity, 0, range))
+            Insert(entity);
+        return;
+    }
+    if (!RangeOf(entity, entity->mHashRange.level, range))
+    {
+        ::Log(2, cString("Object '") + entity->GetName() + "' has no finite bounds; taken out of HashSpace.",
+              "HashSpace", "");
+        RemoveFiled(entity);
+        return;
+    }
+    if (!RangesDiffer(range, entity->mHashRange))
+        return;
+    ++mReAdds;
+    // What a removal and a fresh insertion give: the level chosen afresh, the cells of the new range,
+    // the entities related to them as neighbours. Within one level only the cells that change are
+    // touched.
+    if (!ChooseRange(entity, range))
+    {
+        RemoveFiled(entity);
+        return;
+    }
+    if (range.level == entity->mHashRange.level)
+        MoveWithinLevel(entity, range);
+    else
+    {
+        RemoveFiled(entity);
+        AddToCells(entity, range);
+    }
+}
+
+void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range)
+{
+    const cHashRange old = entity->mHashRange;
+    const cHashRange to = range;
+    const int32_t oldNy = old.y1 - old.y0 + 1;
+    const int32_t oldNz = old.z1 - old.z0 + 1;
+    cArray<cHashSection*>& cells = entity->mCells;
+
+    // Cells that stay come from the old list (kept in range order); new ones are looked up.
+    mScratchCells.Resize(to.count);
+    mScratchNew.Clear();
+    int32_t n = 0;
+    for (int32_t x = to.x0; x <= to.x1; ++x)
+    {
+        const bool xOld = x >= old.x0 && x <= old.x1;
+        for (int32_t y = to.y0; y <= to.y1; ++y)
+        {
+            const bool xyOld = xOld && y >= old.y0 && y <= old.y1;
+            const int32_t column = ((x - old.x0) * oldNy + (y - old.y0)) * oldNz - old.z0;
+            for (int32_t z = to.z0; z <= to.z1; ++z)
+            {
+                if (xyOld && z >= old.z0 && z <= old.z1)
+                    mScratchCells.At(n++) = cells.At(column + z);
+                else
+                {
+                    cHashSection* cell = GetCell(to.level, x, y, z, true);
+                    mScratchCells.At(n++) = cell;
+                    mScratchNew.PushBack(cell);
+                }
+            }
+        }
+    }
+    int32_t i = 0;
+    for (int32_t x = old.x0; x <= old.x1; ++x)
+    {
+        const bool xNew = x >= to.x0 && x <= to.x1;
+        for (int32_t y = old.y0; y <= old.y1; ++y)
+        {
+            const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
+            for (int32_t z = old.z0; z <= old.z1; ++z, ++i)
+                if (!(xyNew && z >= to.z0 && z <= to.z1))
+                    cells.At(i)->mObjects.Remove(entity);
+        }
+    }
+    cells = mScratchCells;
+    entity->mHashRange = to;
+
+    // Neighbours through cells that were left only.
+    cArray<cPhysicsEntity*>& neighbours = entity->mNeighbours;
+    for (int32_t k = neighbours.Count() - 1; k >= 0; --k)
+    {
+        cPhysicsEntity* other = neighbours.At(k);
+        if (!RangesRelated(to, other->mHashRange))
+        {
+            other->RemoveNeighbour(entity);
+            neighbours.RemoveAt(k);
+        }
+    }
+
+    // Neighbours through the cells entered.
+    const uint32_t stamp = NextStamp();
+    for (cPhysicsEntity* other : neighbours)
+        other->mLinkStamp = stamp;
+    for (cHashSection* cell : mScratchNew)
+    {
+        cell->mObjects.PushBack(entity);
+        cell->LinkWithAncestors(entity, stamp);
+        cell->LinkWithSubtree(entity, stamp);
+    }
+}

@@ -1,0 +1,103 @@
+// cHashSpace.h -- the broad phase: a hierarchical grid of cells made on demand and found by hashing
+#pragma once
+#include <cstdint>
+
+#include "kernel/cVector3.h"
+#include "scene/cHashTable.h"
+
+class cBoundedObject;
+class cHashSection;
+class cPhysicsEntity;
+
+// The cells of a box at one level, inclusive indices.
+struct cHashRange
+{
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
+    int32_t count = 0; // (x1 - x0 + 1)(y1 - y0 + 1)(z1 - z0 + 1)
+    int32_t level = 0;
+};
+
+// False when level and the six bounds are equal.
+bool RangesDiffer(const cHashRange& a, const cHashRange& b);
+
+// Each non-global entity is filed in the cells its world box covers at one level; entities that share
+// a cell, or sit in cells of which one contains the other, are each other's neighbours, and the world
+// tests only neighbours against each other. Cells of level L have the edge 32 x 0.5^L. Cells live
+// until the space is destroyed. An entity whose box is not finite (or lies beyond the grid's index
+// range) is never filed; it stays out until its box is sound again.
+class cHashSpace
+{
+  public:
+    static constexpr float kCellSize = 32.0f;
+    static constexpr int32_t kBucketCount = 8192;
+    static constexpr int32_t kCrowdingThreshold = 16384;
+
+    cHashSpace();
+    ~cHashSpace();
+    cHashSpace(const cHashSpace&) = delete;
+    cHashSpace& operator=(const cHashSpace&) = delete;
+
+    // The cells of a box at a level: floor (min / edge) to floor (max / edge) on each axis.
+    static cHashRange ComputeRange(int32_t level, float cellSize, const cVector3& min, const cVector3& max);
+    // The cell, made (with its ancestors) when absent and create is set; otherwise null when absent.
+    cHashSection* GetCell(int32_t level, int32_t x, int32_t y, int32_t z, bool create);
+    // The objects of the range's existing cells, summed.
+    int32_t CountObjects(const cHashRange& range) const;
+
+    // Files the entity at the coarsest level that is not crowded (see the .cpp). An entity that is
+    // already filed is refused with a log line.
+    void Insert(cPhysicsEntity* entity);
+    // Takes the entity out of its cells and out of its neighbours' lists. Empty cells stay.
+    void Remove(cPhysicsEntity* entity) { RemoveFiled(entity); }
+    // The same without the space: the entity's own lists name everything it is filed in.
+    static void RemoveFiled(cPhysicsEntity* entity);
+    // Re-files the entity when its box now covers other cells (counted as a re-insertion).
+    void UpdateObject(cPhysicsEntity* entity);
+    void ResetBuckets() { mCells.SetBucketCount(kBucketCount); }
+
+    float GetCellSize() const { return mCellSize; }
+    int32_t GetThreshold() const { return mThreshold; }
+    // Objects a range's cells may hold in all before an entity is filed one level finer.
+    void SetThreshold(int32_t threshold) { mThreshold = threshold; }
+    const cHashTable& GetCells() const { return mCells; }
+    // Re-insertions since the counter was last reset (the world resets it every step).
+    int32_t GetReAddCount() const { return mReAdds; }
+    void ResetReAddCount() { mReAdds = 0; }
+
+    // Entity pairs that are filed in related cells: the same cell, or one cell nested in the other.
+    static bool RangesRelated(const cHashRange& a, const cHashRange& b);
+
+  private:
+    // The range of the entity's world box at a level; false when the box cannot be filed.
+    bool RangeOf(const cPhysicsEntity* entity, int32_t level, cHashRange& out) const;
+    // The level Insert would choose with the entity out of the space; false when it cannot be filed.
+    bool ChooseRange(const cPhysicsEntity* entity, cHashRange& out) const;
+    void AddToCells(cPhysicsEntity* entity, const cHashRange& range);
+    void AddToCell(cPhysicsEntity* entity, cHashSection* cell, uint32_t stamp);
+    // Moves a filed entity from its stored range to another of the same level, cell by cell.
+    void MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range);
+    uint32_t NextStamp() { return ++mStamp; }
+    // The cell of those indices, or null and the free slot where it would go.
+    cHashSection* FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const;
+    void AddIndexed(cHashSection* cell);
+
+    static constexpr int32_t kLevelScales = 25;
+
+    float mCellSize = kCellSize;
+    cHashTable mCells;
+    int32_t mThreshold = kCrowdingThreshold;
+    int32_t mReAdds = 0;
+    uint32_t mStamp = 0;
+    float mLevelScale[kLevelScales];
+    // The cells again, by their indices, for the lookups of every re-insertion (the table above owns
+    // them and finds them by name).
+    struct cIndexSlot
+    {
+        int32_t level, x, y, z;
+        cHashSection* cell; // null: free
+    };
+    cArray<cIndexSlot> mIndex{1024};
+    int32_t mIndexCount = 0;
+    cArray<cHashSection*> mScratchCells{64};
+    cArray<cHashSection*> mScratchNew{64};
+};

@@ -1,0 +1,325 @@
+// cPhysicsWorld.cpp -- the collision half of the arcade physics: contacts, impulses, position correction
+#include "scene/cPhysicsWorld.h"
+
+#include <cmath>
+
+#include "graphics/cRenderer.h"
+#include "kernel/cConsoleLog.h"
+#include "scene/cPhysicsEntity.h"
+
+namespace
+{
+
+cPhysicsWorld* gPhysicsWorld = nullptr;
+
+// Position correction pushes an overlapping pair apart by this share of the depth per step (split
+// evenly when both sides move), and the bias that drives the impulse apart grows with the depth.
+constexpr float kSharedCorrection = 0.1f;
+constexpr float kSingleCorrection = 0.2f;
+constexpr float kBiasPerDepth = 25.0f;
+constexpr float kMaxBias = 100.0f;
+// Tangential speeds below this take no friction.
+constexpr float kMinSlideSpeed = 0.1f;
+
+cPhysicsEntity* MovingPart(cPhysicsEntity* e)
+{
+    return e->GetOwner() ? e->GetOwner() : e;
+}
+
+// n . cross (q, r) with q = cross (r, n) x the inverse inertia: what turning adds to the effective
+// inverse mass of a side at offset r along the normal n.
+inline float TurnShare(const cMatrix& I, float rx, float ry, float rz, float nx, float ny, float nz)
+{
+    const float cx = ry * nz - rz * ny, cy = rz * nx - rx * nz, cz = rx * ny - ry * nx;
+    const float* m = I.m;
+    const float qx = cx * m[0] + cy * m[4] + cz * m[8] + m[12];
+    const float qy = cx * m[1] + cy * m[5] + cz * m[9] + m[13];
+    const float qz = cx * m[2] + cy * m[6] + cz * m[10] + m[14];
+    return nx * (qy * rz - qz * ry) + ny * (qz * rx - qx * rz) + nz * (qx * ry - qy * rx);
+}
+
+} // namespace
+
+cPhysicsWorld* GetPhysicsWorld()
+{
+    return gPhysicsWorld;
+}
+
+cPhysicsWorld::cPhysicsWorld()
+{
+    gPhysicsWorld = this;
+}
+
+cPhysicsWorld::~cPhysicsWorld()
+{
+    for (int32_t i = 0; i < mEntities.Count(); ++i)
+    {
+        cPhysicsEntity* e = GetEntity(i);
+        e->mWorld = nullptr;
+        if (!e->IsGlobal())
+            mHashSpace.Remove(e);
+    }
+    mContacts.Free();
+    mEntities.Free();
+    if (gPhysicsWorld == this)
+        gPhysicsWorld = nullptr;
+}
+
+cPhysicsEntity* cPhysicsWorld::GetEntity(int32_t i) const
+{
+    return static_cast<cPhysicsEntity*>(mEntities.At(i));
+}
+
+void cPhysicsWorld::RenumberEntities()
+{
+    mGlobals.Clear();
+    for (int32_t i = 0; i < mEntities.Count(); ++i)
+    {
+        cPhysicsEntity* e = GetEntity(i);
+        e->mListOrder = i;
+        if (e->IsGlobal())
+            mGlobals.PushBack(e);
+    }
+}
+
+void cPhysicsWorld::AddEntity(cPhysicsEntity* entity)
+{
+    if (!entity)
+        return;
+    if (entity->mWorld)
+    {
+        ::Log(2, cString("Entity '") + entity->GetName() + "' is already in a physics world.", "PhysicsWorld",
+              "");
+        return;
+    }
+    mEntities.Insert(entity);
+    entity->mWorld = this;
+    RenumberEntities();
+    entity->ComputeBoundingBox();
+    if (!entity->IsGlobal())
+        mHashSpace.Insert(entity);
+}
+
+void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
+{
+    if (!entity || entity->mWorld != this)
+        return;
+    const int32_t order = entity->mListOrder;
+    mEntities.RemoveElement(entity);
+    if (order < mEntities.Count() && mEntities.At(order) == entity)
+    {
+        // Renamed since it was added, so the name search missed it: rebuild the list without it.
+        cArray<cPhysicsEntity*> rest;
+        for (int32_t i = 0; i < mEntities.Count(); ++i)
+            if (GetEntity(i) != entity)
+                rest.PushBack(GetEntity(i));
+        mEntities.Clear();
+        for (cPhysicsEntity* e : rest)
+            mEntities.Insert(e);
+    }
+    entity->mWorld = nullptr;
+    RenumberEntities();
+    if (!entity->IsGlobal())
+        mHashSpace.Remove(entity);
+}
+
+void cPhysicsWorld::Step()
+{
+    mHashSpace.ResetReAddCount();
+    for (int32_t i = 0; i < mEntities.Count(); ++i)
+    {
+        cPhysicsEntity* e = GetEntity(i);
+        if (!e->IsGlobal())
+            mHashSpace.UpdateObject(e);
+    }
+    FindContacts();
+    ResolveContacts();
+    CorrectPositions();
+    mStatistics.reAdds = mHashSpace.GetReAddCount();
+    mStatistics.contacts = mContacts.Count();
+    mContacts.Clear();
+    PublishStatistics();
+}
+
+void cPhysicsWorld::TestPair(cPhysicsEntity* q, cPhysicsEntity* s)
+{
+    ++mStatistics.contactTests;
+    cContact contact;
+    q->TestContact(contact, s, true);
+    if (!contact.hit)
+        return;
+    if (q->KeepsContacts())
+        q->mContacts.PushBack(contact);
+    if (s->KeepsContacts())
+        s->mContacts.PushBack(contact);
+    mContacts.PushBack(contact);
+}
+
+void cPhysicsWorld::FindContacts()
+{
+    mStatistics.boxTests = 0;
+    mStatistics.contactTests = 0;
+    mContacts.Clear();
+    const int32_t count = mEntities.Count();
+    for (int32_t i = 0; i < count; ++i)
+        GetEntity(i)->mContacts.Clear();
+
+    for (int32_t i = 0; i < count; ++i)
+    {
+        cPhysicsEntity* q = GetEntity(i);
+        if (!q->Collides())
+            continue;
+        if (q->IsGlobal())
+        {
+            // Against the whole list; of two global entities the later one tests.
+            for (int32_t j = 0; j < count; ++j)
+            {
+                cPhysicsEntity* s = GetEntity(j);
+                if (s == q || !s->Collides() || (s->IsGlobal() && j > i) || !CanCollideEither(q, s))
+                    continue;
+                TestPair(q, s);
+            }
+            continue;
+        }
+        // Neighbours are in list order, so those before q come first; each pair is tested once.
+        const cArray<cPhysicsEntity*>& neighbours = q->GetNeighbours();
+        for (int32_t k = 0; k < neighbours.Count(); ++k)
+        {
+            cPhysicsEntity* s = neighbours.At(k);
+            if (s->mListOrder >= i)
+                break;
+            if (!s->Collides() || !CanCollideEither(q, s))
+                continue;
+            ++mStatistics.boxTests;
+            if (!TestBoundingBoxes(q, s))
+                continue;
+            TestPair(q, s);
+        }
+    }
+}
+
+void cPhysicsWorld::ResolveContacts()
+{
+    // Component by component: this loop runs for every contact of every step, and whole-vector
+    // temporaries make the compiler shuffle them through memory.
+    for (int32_t k = 0; k < mContacts.Count(); ++k)
+    {
+        const cContact& c = mContacts.At(k);
+        // 1-3: the pair's material, the bodies that move, and who may collide with whom.
+        const float mu = c.a->GetFriction() * c.b->GetFriction();
+        const float e = 1.0f - (1.0f - c.a->GetRestitution()) * (1.0f - c.b->GetRestitution());
+        cPhysicsEntity* A = MovingPart(c.a);
+        cPhysicsEntity* B = MovingPart(c.b);
+        const bool ca = CanCollide(A, B);
+        const bool cb = CanCollide(B, A);
+        if (!ca && !cb)
+            continue;
+
+        // 4: relative velocity at the contact point; separating pairs are left alone.
+        const float nx = c.normal.x, ny = c.normal.y, nz = c.normal.z;
+        const cVector3& pA = A->GetPosition();
+        const cVector3& pB = B->GetPosition();
+        const float rAx = c.point.x - pA.x, rAy = c.point.y - pA.y, rAz = c.point.z - pA.z;
+        const float rBx = c.point.x - pB.x, rBy = c.point.y - pB.y, rBz = c.point.z - pB.z;
+        float vx = 0.0f, vy = 0.0f, vz = 0.0f;
+        if (A->IsDynamic())
+        {
+            const cVector3& v = A->GetVelocity();
+            const cVector3& w = A->GetAngularVelocity();
+            vx = v.x + (rAy * w.z - rAz * w.y);
+            vy = v.y + (rAz * w.x - rAx * w.z);
+            vz = v.z + (rAx * w.y - rAy * w.x);
+        }
+        if (B->IsDynamic())
+        {
+            const cVector3& v = B->GetVelocity();
+            const cVector3& w = B->GetAngularVelocity();
+            vx -= v.x + (rBy * w.z - rBz * w.y);
+            vy -= v.y + (rBz * w.x - rBx * w.z);
+            vz -= v.z + (rBx * w.y - rBy * w.x);
+        }
+        const float vn = nx * vx + ny * vy + nz * vz;
+        if (vn < 0.0f)
+            continue;
+
+        // 5: the sliding direction, none below the slide threshold.
+        float tx = vx - nx * vn, ty = vy - ny * vn, tz = vz - nz * vn;
+        const float slide = std::sqrt(tx * tx + ty * ty + tz * tz);
+        if (slide < kMinSlideSpeed)
+            tx = ty = tz = 0.0f;
+        else
+        {
+            tx /= slide;
+            ty /= slide;
+            tz /= slide;
+        }
+
+        // 6-9: the impulse that stops the approach, with a bias that pushes overlapping pairs apart.
+        // A massless side counts as immovable, like a static one.
+        const float bias = std::fmin(std::fabs(kBiasPerDepth * c.depth), kMaxBias);
+        float D =
+            (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
+        if (A->IsDynamic() && A->IsRotating())
+            D += TurnShare(A->GetInverseInertia(), rAx, rAy, rAz, nx, ny, nz);
+        if (B->IsDynamic() && B->IsRotating())
+            D += TurnShare(B->GetInverseInertia(), rBx, rBy, rBz, nx, ny, nz);
+        const float j = ((1.0f + e) * vn + bias) / D;
+        // Neither side can take an impulse (both immovable or massless): nothing to answer.
+        if (!(D > 0.0f) || !std::isfinite(j))
+            continue;
+        const float jn = -j;
+        const float jt = -j * mu;
+
+        // 10-12: the hooks first, then friction, then the normal impulse.
+        if (ca)
+            A->OnCollision(std::fabs(jn), std::fabs(jt), B);
+        if (cb)
+            B->OnCollision(std::fabs(jn), std::fabs(jt), A);
+        // Each side takes its friction and then its normal impulse; the sides share no state, so
+        // this is the order friction A, friction B, normal A, normal B.
+        if (ca)
+        {
+            A->AddImpulse(tx * jt, ty * jt, tz * jt, rAx, rAy, rAz);
+            A->AddImpulse(nx * jn, ny * jn, nz * jn, rAx, rAy, rAz);
+            A->RefreshVelocities();
+        }
+        if (cb)
+        {
+            B->AddImpulse(tx * -jt, ty * -jt, tz * -jt, rBx, rBy, rBz);
+            B->AddImpulse(nx * -jn, ny * -jn, nz * -jn, rBx, rBy, rBz);
+            B->RefreshVelocities();
+        }
+    }
+}
+
+void cPhysicsWorld::CorrectPositions()
+{
+    for (int32_t k = 0; k < mContacts.Count(); ++k)
+    {
+        const cContact& c = mContacts.At(k);
+        cPhysicsEntity* A = MovingPart(c.a);
+        cPhysicsEntity* B = MovingPart(c.b);
+        const bool ca = CanCollide(A, B);
+        const bool cb = CanCollide(B, A);
+        const float s = std::fabs(c.depth);
+        if (ca && cb && !A->IsFixed() && !B->IsFixed())
+        {
+            A->SetPosition(A->GetPosition() - c.normal * (kSharedCorrection * s));
+            B->SetPosition(B->GetPosition() + c.normal * (kSharedCorrection * s));
+        }
+        else if (ca && !A->IsFixed())
+            A->SetPosition(A->GetPosition() - c.normal * (kSingleCorrection * s));
+        else if (cb && !B->IsFixed())
+            B->SetPosition(B->GetPosition() + c.normal * (kSingleCorrection * s));
+    }
+}
+
+void cPhysicsWorld::PublishStatistics() const
+{
+    if (!gRenderer)
+        return;
+    cRenderStatistics& statistics = gRenderer->GetStatistics();
+    statistics.user[1] = mStatistics.boxTests;
+    statistics.user[2] = mStatistics.contactTests;
+    statistics.user[3] = mStatistics.reAdds;
+}

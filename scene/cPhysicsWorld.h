@@ -1,0 +1,68 @@
+// cPhysicsWorld.h -- the collision half of the arcade physics: contacts, impulses, position correction
+#pragma once
+#include <cstdint>
+
+#include "kernel/cArray.h"
+#include "kernel/cNamedList.h"
+#include "scene/cContact.h"
+#include "scene/cHashSpace.h"
+
+class cPhysicsEntity;
+
+// Figures of the last step, also published to the renderer's user counters 1 to 3.
+struct cPhysicsStatistics
+{
+    int32_t boxTests = 0;     // "User1 (TestBB)"
+    int32_t contactTests = 0; // "User2 (TestContact)"
+    int32_t reAdds = 0;       // "User3 (ReAdd)"
+    int32_t contacts = 0;     // contacts found
+};
+
+// One world per live level; the level creates it, adds and removes its entities and deletes it. The
+// world does not own its entities. The entity list (name order, names made unique on insertion)
+// fixes the order of every pass, so a scene run twice gives the same result bit for bit.
+class cPhysicsWorld
+{
+  public:
+    // Becomes the current world.
+    cPhysicsWorld();
+    // Entities are not deleted; they forget this world.
+    ~cPhysicsWorld();
+    cPhysicsWorld(const cPhysicsWorld&) = delete;
+    cPhysicsWorld& operator=(const cPhysicsWorld&) = delete;
+
+    // Inserts the entity (its name may be raised), computes its box and files it unless global. An
+    // entity already in a world is refused with a log line.
+    void AddEntity(cPhysicsEntity* entity);
+    // Takes the entity out of the list and the hash space; owners call it before deleting it.
+    void RemoveEntity(cPhysicsEntity* entity);
+    // Hash-space moves, contact search, impulses with their collision callbacks, position correction.
+    void Step();
+
+    int32_t GetEntityCount() const { return mEntities.Count(); }
+    cPhysicsEntity* GetEntity(int32_t i) const;
+    cHashSpace& GetHashSpace() { return mHashSpace; }
+    // The contacts of the running step; empty between steps.
+    const cArray<cContact>& GetContacts() const { return mContacts; }
+    const cPhysicsStatistics& GetStatistics() const { return mStatistics; }
+
+    // The three phases of Step.
+    void FindContacts();
+    void ResolveContacts();
+    void CorrectPositions();
+
+  private:
+    // Positions in the list, the order every pass and every neighbour list follows.
+    void RenumberEntities();
+    void TestPair(cPhysicsEntity* q, cPhysicsEntity* s);
+    void PublishStatistics() const;
+
+    cNamedList mEntities;
+    cHashSpace mHashSpace;
+    cArray<cContact> mContacts{16};
+    cArray<cPhysicsEntity*> mGlobals{16};
+    cPhysicsStatistics mStatistics;
+};
+
+// The most recently constructed world that still exists, or null.
+cPhysicsWorld* GetPhysicsWorld();
