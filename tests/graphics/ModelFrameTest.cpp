@@ -19,37 +19,7 @@
 #include <memory>
 #include <vector>
 
-// Counts the heap allocations of the test's own thread while counting is on (the GL driver's threads
-// are left out). Built only without the sanitizers, which bring allocators of their own.
-#if !defined(__SANITIZE_ADDRESS__)
-#define TIDEWYN_COUNTS_ALLOCATIONS 1
-namespace
-{
-thread_local bool tCountAllocations = false;
-thread_local long tAllocations = 0;
-} // namespace
-extern "C"
-{
-    void* __libc_malloc(size_t size);
-    void* __libc_realloc(void* block, size_t size);
-    void* __libc_calloc(size_t count, size_t size);
-    void* malloc(size_t size)
-    {
-        tAllocations += tCountAllocations;
-        return __libc_malloc(size);
-    }
-    void* realloc(void* block, size_t size)
-    {
-        tAllocations += tCountAllocations;
-        return __libc_realloc(block, size);
-    }
-    void* calloc(size_t count, size_t size)
-    {
-        tAllocations += tCountAllocations;
-        return __libc_calloc(count, size);
-    }
-}
-#endif
+#include "support/AllocationCounter.h"
 
 namespace
 {
@@ -207,14 +177,12 @@ TEST(ModelFrame, RunningFramesAllocateNothing)
     ASSERT_GT(scene.flow->GetLiveCount(), 100);
     ASSERT_TRUE(scene.skin->IsBaked());
 #if TIDEWYN_COUNTS_ALLOCATIONS
-    tAllocations = 0;
-    tCountAllocations = true;
+    AllocationCounter::Start();
 #endif
     for (int i = 0; i < 300; ++i)
         scene.Frame(1.0f / 60.0f);
 #if TIDEWYN_COUNTS_ALLOCATIONS
-    tCountAllocations = false;
-    EXPECT_EQ(tAllocations, 0);
+    EXPECT_EQ(AllocationCounter::Stop(), 0);
 #endif
     EXPECT_GT(scene.skinShape->GetIndexCount(0), 0);
 }

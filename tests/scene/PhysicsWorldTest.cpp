@@ -15,37 +15,7 @@
 #include "graphics/cRenderer.h"
 #include "scene/cpPlane.h"
 
-// Counts the heap allocations of this test program while counting is on. Built only without the
-// sanitizers, which bring allocators of their own.
-#if !defined(__SANITIZE_ADDRESS__)
-#define TIDEWYN_COUNTS_ALLOCATIONS 1
-namespace
-{
-bool gCountAllocations = false;
-long gAllocations = 0;
-} // namespace
-extern "C"
-{
-    void* __libc_malloc(size_t size);
-    void* __libc_realloc(void* block, size_t size);
-    void* __libc_calloc(size_t count, size_t size);
-    void* malloc(size_t size)
-    {
-        gAllocations += gCountAllocations;
-        return __libc_malloc(size);
-    }
-    void* realloc(void* block, size_t size)
-    {
-        gAllocations += gCountAllocations;
-        return __libc_realloc(block, size);
-    }
-    void* calloc(size_t count, size_t size)
-    {
-        gAllocations += gCountAllocations;
-        return __libc_calloc(count, size);
-    }
-}
-#endif
+#include "support/AllocationCounter.h"
 
 namespace
 {
@@ -526,8 +496,7 @@ TEST_F(PhysicsWorldTest, SettledStepsAllocateNothing)
         Frame();
     }
 #if TIDEWYN_COUNTS_ALLOCATIONS
-    gAllocations = 0;
-    gCountAllocations = true;
+    AllocationCounter::Start();
 #endif
     for (int i = 0; i < 500; ++i)
     {
@@ -535,7 +504,6 @@ TEST_F(PhysicsWorldTest, SettledStepsAllocateNothing)
         Frame();
     }
 #if TIDEWYN_COUNTS_ALLOCATIONS
-    gCountAllocations = false;
-    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(AllocationCounter::Stop(), 0);
 #endif
 }
