@@ -1,5 +1,6 @@
 // LinkTest.cpp -- frames, runtime folder rules, single-copy lock, peer check and the editor timeouts
 #include "platform/Link.h"
+#include "support/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -345,107 +346,14 @@ TEST_F(LinkFolder, ProcessOfAnotherUserIsRefused)
     chmod(folder.c_str(), 0755);
     const std::string path = folder + "/TarqEngine.sock";
     chmod(path.c_str(), 0666);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    uint8_t frame[kFrameHeaderSize + 5];
-    EncodeFrameHeader({kFrameCopyData, 0, 5}, frame);
-    std::memcpy(frame + kFrameHeaderSize, "quit", 5);
-
-    const pid_t child = fork();
+    const pid_t child = StartStrangerSendingQuit(path);
     ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        // Only system calls here: exit 0 when the game refused us, 1 when it answered.
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            _exit(4);
-        if (write(fd, frame, sizeof frame) != ssize_t(sizeof frame))
-            _exit(0);
-        uint8_t answer[4];
-        _exit(read(fd, answer, sizeof answer) == ssize_t(sizeof answer) ? 1 : 0);
-    }
     EXPECT_TRUE(PollFor(game, 1000).empty());
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
-
-// An editor stand-in: listens at the editor socket and answers (or not) each frame.
-class FakeEditor
-{
-  public:
-    FakeEditor(const std::string& folder, bool answers) : mAnswers(answers)
-    {
-        mListen = ListenAt(folder + "/TarqEditor.sock");
-        mThread = std::thread([this] { Run(); });
-    }
-    ~FakeEditor()
-    {
-        mStop = true;
-        mThread.join();
-        close(mListen);
-    }
-    std::vector<std::vector<uint8_t>> Blocks()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mBlocks;
-    }
-    // Hangs up every connection it holds.
-    void DropConnections() { mDrop = true; }
-
-  private:
-    void Run()
-    {
-        std::vector<int32_t> fds;
-        FrameReader reader;
-        while (!mStop)
-        {
-            for (int32_t fd; (fd = AcceptFrom(mListen, geteuid())) >= 0;)
-                fds.push_back(fd);
-            if (mDrop)
-            {
-                for (int32_t fd : fds)
-                    close(fd);
-                fds.clear();
-                mDrop = false;
-            }
-            for (int32_t fd : fds)
-            {
-                uint8_t bytes[65536];
-                ssize_t got;
-                while ((got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
-                    reader.Feed(bytes, size_t(got));
-                FrameHeader h;
-                std::vector<uint8_t> d;
-                while (reader.Next(h, d))
-                {
-                    {
-                        std::lock_guard<std::mutex> lock(mMutex);
-                        mBlocks.push_back(d);
-                    }
-                    const uint8_t answer[4] = {1, 0, 0, 0};
-                    if (mAnswers)
-                        WriteAll(fd, answer, 4, 500);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        for (int32_t fd : fds)
-            close(fd);
-    }
-
-    bool mAnswers;
-    int32_t mListen = -1;
-    std::atomic<bool> mStop{false};
-    std::atomic<bool> mDrop{false};
-    std::mutex mMutex;
-    std::vector<std::vector<uint8_t>> mBlocks;
-    std::thread mThread;
-};
 
 TEST_F(LinkFolder, SendsToAnEditorOnlyWhenOneListens)
 {

@@ -1,6 +1,7 @@
 // ShellEndToEndTest.cpp -- the real program, headless, talking to the editor-side tool over the link
 #include "ShellSupport.h"
 #include "platform/Link.h"
+#include "support/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -237,28 +238,8 @@ TEST_F(ShellEndToEnd, ProcessOfAnotherUserIsRefused)
     chmod(root.Runtime().c_str(), 0755);
     chmod(root.LinkFolder().c_str(), 0755);
     chmod(socketPath.c_str(), 0666);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
-    uint8_t frame[platform::kFrameHeaderSize + 5];
-    platform::EncodeFrameHeader({platform::kFrameCopyData, 0, 5}, frame);
-    std::memcpy(frame + platform::kFrameHeaderSize, "quit", 5);
-
-    const pid_t stranger = fork();
+    const pid_t stranger = StartStrangerSendingQuit(socketPath);
     ASSERT_GE(stranger, 0);
-    if (stranger == 0)
-    {
-        // System calls only. 0: connected and refused; 1: answered; other: could not try.
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            _exit(4);
-        if (write(fd, frame, sizeof frame) != ssize_t(sizeof frame))
-            _exit(0);
-        uint8_t reply[4];
-        _exit(read(fd, reply, sizeof reply) == ssize_t(sizeof reply) ? 1 : 0);
-    }
     int strangerStatus = -1;
     waitpid(stranger, &strangerStatus, 0);
     ASSERT_TRUE(WIFEXITED(strangerStatus));

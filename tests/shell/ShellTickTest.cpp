@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Link.h"
+#include "support/LinkTestSupport.h"
 #include "platform/Window.h"
 #include "sound/cSoundManager.h"
 
@@ -593,67 +594,9 @@ TEST_F(Shell, MinimisedWindowPausesALevelInPlay)
     EXPECT_TRUE(Logged("System: Query Open..."));
 }
 
-// Receives what the game sends to the editor.
-class EditorCatcher
-{
-  public:
-    explicit EditorCatcher(const std::string& folder)
-    {
-        mkdir(folder.c_str(), 0700);
-        mListen = platform::ListenAt(folder + "/TarqEditor.sock");
-        mThread = std::thread(
-            [this]
-            {
-                int32_t fd = -1;
-                platform::FrameReader reader;
-                while (!mStop)
-                {
-                    if (fd < 0)
-                        fd = platform::AcceptFrom(mListen, geteuid());
-                    uint8_t bytes[65536];
-                    ssize_t got;
-                    while (fd >= 0 && (got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
-                        reader.Feed(bytes, size_t(got));
-                    platform::FrameHeader h;
-                    std::vector<uint8_t> d;
-                    while (reader.Next(h, d))
-                    {
-                        {
-                            std::lock_guard<std::mutex> lock(mMutex);
-                            mBlocks.push_back(d);
-                        }
-                        const uint8_t answer[4] = {1, 0, 0, 0};
-                        platform::WriteAll(fd, answer, 4, 500);
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                if (fd >= 0)
-                    close(fd);
-            });
-    }
-    ~EditorCatcher()
-    {
-        mStop = true;
-        mThread.join();
-        close(mListen);
-    }
-    std::vector<std::vector<uint8_t>> Blocks()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mBlocks;
-    }
-
-  private:
-    int32_t mListen = -1;
-    std::atomic<bool> mStop{false};
-    std::mutex mMutex;
-    std::vector<std::vector<uint8_t>> mBlocks;
-    std::thread mThread;
-};
-
 TEST_F(Shell, EditorMessagesAreBoundedToTheBuffer)
 {
-    EditorCatcher editor(root.LinkFolder());
+    FakeEditor editor(root.LinkFolder(), true);
     TestApplication& a = Start();
     const size_t startUp = editor.Blocks().size();
     ASSERT_GT(startUp, 10u);
