@@ -67,6 +67,44 @@ inline void HeldKeys(uint8_t state[256])
         state[i] = gHeldKeys[i] ? platform::kKeyHeld : 0;
 }
 
+// The build folder as the working folder, the console history as the log sink, an interpreter and
+// the pak that the build made (fonts, sounds, textures): what every GUI fixture stands on.
+class BuildPak
+{
+  public:
+    // False, with nothing changed, when the build folder is not known.
+    bool Open()
+    {
+        const char* build = std::getenv("TIDEWYN_BUILD_DIR");
+        if (!build)
+            return false;
+        mOldPath = std::filesystem::current_path();
+        std::filesystem::current_path(build);
+        gConsoleLog.Init();
+        SetLogSink(&gConsoleLog);
+        mInterpreter = std::make_unique<cInterpreter>();
+        mFiles = std::make_unique<cFileSystem>();
+        mFiles->InitPak();
+        return true;
+    }
+
+    // Undoes Open; also safe after a failed or missing Open.
+    void Close()
+    {
+        mFiles.reset();
+        mInterpreter.reset();
+        SetLogSink(nullptr);
+        gConsoleLog.Release();
+        if (!mOldPath.empty())
+            std::filesystem::current_path(mOldPath);
+    }
+
+  private:
+    std::filesystem::path mOldPath;
+    std::unique_ptr<cInterpreter> mInterpreter;
+    std::unique_ptr<cFileSystem> mFiles;
+};
+
 // The application shell's graphics with the real GUI service on a headless main window, over the
 // pak that the build made (fonts, sounds). The pointer range is the GUI screen, so pixels are units.
 class GuiTest : public ::testing::Test
@@ -74,15 +112,7 @@ class GuiTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        mOldPath = std::filesystem::current_path();
-        const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        std::filesystem::current_path(build);
-        gConsoleLog.Init();
-        SetLogSink(&gConsoleLog);
-        mInterpreter = std::make_unique<cInterpreter>();
-        mFiles = std::make_unique<cFileSystem>();
-        mFiles->InitPak();
+        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
         mWindow = platform::Window::Create("gui", 0, 0, 1600, 1200, platform::WindowStyle::Fixed);
         ASSERT_TRUE(mWindow) << platform::LastError();
         DrainMessages();
@@ -107,11 +137,7 @@ class GuiTest : public ::testing::Test
         cTarq::SetServices({});
         platform::SetKeyStateHook(nullptr);
         mWindow.reset();
-        mFiles.reset();
-        mInterpreter.reset();
-        SetLogSink(nullptr);
-        gConsoleLog.Release();
-        std::filesystem::current_path(mOldPath);
+        mPak.Close();
     }
 
     // A plain widget that the pointer hits, reporting to the recorder.
@@ -157,9 +183,7 @@ class GuiTest : public ::testing::Test
     EventLog events;
 
   private:
-    std::filesystem::path mOldPath;
-    std::unique_ptr<cInterpreter> mInterpreter;
-    std::unique_ptr<cFileSystem> mFiles;
+    BuildPak mPak;
     std::unique_ptr<platform::Window> mWindow;
     std::unique_ptr<cTarq> mApp;
 };

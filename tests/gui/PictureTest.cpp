@@ -67,15 +67,7 @@ class Picture : public ::testing::Test
 
     void SetUp() override
     {
-        mOldPath = std::filesystem::current_path();
-        const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        std::filesystem::current_path(build);
-        gConsoleLog.Init();
-        SetLogSink(&gConsoleLog);
-        mInterpreter = std::make_unique<cInterpreter>();
-        mFiles = std::make_unique<cFileSystem>();
-        mFiles->InitPak();
+        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
         platform::SetAdapterFactory(
             []() -> platform::Adapter*
             {
@@ -104,11 +96,7 @@ class Picture : public ::testing::Test
         mService.reset();
         mRenderer.reset();
         platform::SetAdapterFactory({});
-        mFiles.reset();
-        mInterpreter.reset();
-        SetLogSink(nullptr);
-        gConsoleLog.Release();
-        std::filesystem::current_path(mOldPath);
+        mPak.Close();
     }
 
     void Add(cInterfaceObject* widget)
@@ -182,9 +170,7 @@ class Picture : public ::testing::Test
     cInterface* gui = nullptr;
 
   private:
-    std::filesystem::path mOldPath;
-    std::unique_ptr<cInterpreter> mInterpreter;
-    std::unique_ptr<cFileSystem> mFiles;
+    guitest::BuildPak mPak;
     std::unique_ptr<cRenderer> mRenderer;
     std::unique_ptr<cGuiService> mService;
     std::vector<uint32_t> mPixels;

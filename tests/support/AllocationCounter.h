@@ -1,4 +1,4 @@
-// AllocationCounter.h -- counts the calling thread's heap allocations, for tests that a running frame allocates nothing
+// AllocationCounter.h -- counts the calling thread's heap allocations, for tests of allocation-free frames
 #pragma once
 
 #include <cstddef>
