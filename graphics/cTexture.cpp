@@ -71,6 +71,42 @@ cString SplitSuffix(const cString& file, ColorShift& shift)
     shift.value = ShiftAt(file, p + 9);
     return file.Left(p);
 }
+
+// Copies RGBA image pixels (w x h) into locked texels of 4 bytes (B, G, R, A), pitch bytes a row,
+// with the colour shift applied; texels beyond the image get `outside` in every byte.
+void ImageToTexels(uint8_t* bits, int32_t pitch, uint32_t width, uint32_t height, const uint8_t* rgba,
+                   int32_t w, int32_t h, uint8_t outside, const ColorShift& shift)
+{
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        uint8_t* row = bits + size_t(y) * size_t(pitch);
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            uint8_t* texel = row + size_t(x) * 4;
+            if (int64_t(x) >= w || int64_t(y) >= h)
+            {
+                std::memset(texel, outside, 4);
+                continue;
+            }
+            const uint8_t* p = rgba + (size_t(y) * size_t(w) + x) * 4;
+            int32_t r = p[0], g = p[1], b = p[2];
+            if (shift.Any())
+            {
+                float hh, ss, vv, rf, gf, bf;
+                cTexture::RgbToHsv(r, g, b, hh, ss, vv);
+                cTexture::HsvToRgb(int32_t(hh + float(shift.hue)), int32_t(ss + float(shift.saturation)),
+                                   int32_t(vv + float(shift.value)), rf, gf, bf);
+                r = int32_t(rf);
+                g = int32_t(gf);
+                b = int32_t(bf);
+            }
+            texel[0] = uint8_t(b);
+            texel[1] = uint8_t(g);
+            texel[2] = uint8_t(r);
+            texel[3] = p[3];
+        }
+    }
+}
 } // namespace
 
 cTexture::cTexture()
@@ -547,35 +583,7 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
         PlanesFromImage(rgba, w, h);
     else
     {
-        for (uint32_t y = 0; y < mHeight; ++y)
-        {
-            uint8_t* row = mLockBits + size_t(y) * size_t(mLockPitch);
-            for (uint32_t x = 0; x < mWidth; ++x)
-            {
-                uint8_t* texel = row + size_t(x) * 4;
-                if (int64_t(x) >= w || int64_t(y) >= h)
-                {
-                    std::memset(texel, 0, 4);
-                    continue;
-                }
-                const stbi_uc* p = rgba + (size_t(y) * size_t(w) + x) * 4;
-                int32_t r = p[0], g = p[1], b = p[2];
-                if (shift.Any())
-                {
-                    float hh, ss, vv, rf, gf, bf;
-                    RgbToHsv(r, g, b, hh, ss, vv);
-                    HsvToRgb(int32_t(hh + float(shift.hue)), int32_t(ss + float(shift.saturation)),
-                             int32_t(vv + float(shift.value)), rf, gf, bf);
-                    r = int32_t(rf);
-                    g = int32_t(gf);
-                    b = int32_t(bf);
-                }
-                texel[0] = uint8_t(b);
-                texel[1] = uint8_t(g);
-                texel[2] = uint8_t(r);
-                texel[3] = p[3];
-            }
-        }
+        ImageToTexels(mLockBits, mLockPitch, mWidth, mHeight, rgba, w, h, 0, shift);
         Unlock();
         if (mHasChannels)
             ReadChannels();
@@ -598,24 +606,7 @@ bool cTexture::LoadFromFile(const cString& path, const cString& name)
     bool drawn = Lock(false);
     if (drawn)
     {
-        for (uint32_t y = 0; y < mHeight; ++y)
-        {
-            uint8_t* row = mLockBits + size_t(y) * size_t(mLockPitch);
-            for (uint32_t x = 0; x < mWidth; ++x)
-            {
-                uint8_t* texel = row + size_t(x) * 4;
-                if (int64_t(x) >= w || int64_t(y) >= h)
-                {
-                    std::memset(texel, 255, 4);
-                    continue;
-                }
-                const stbi_uc* p = rgba + (size_t(y) * size_t(w) + x) * 4;
-                texel[0] = p[2];
-                texel[1] = p[1];
-                texel[2] = p[0];
-                texel[3] = p[3];
-            }
-        }
+        ImageToTexels(mLockBits, mLockPitch, mWidth, mHeight, rgba, w, h, 255, ColorShift());
         Unlock();
         if (mHasChannels)
             ReadChannels();
