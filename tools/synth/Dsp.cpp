@@ -7,35 +7,17 @@ namespace synth
 {
 namespace
 {
-// Topology-preserving state-variable filter: low, band and high outputs of one input.
-class Svf
+// Runs the clip through a fixed filter, keeping one of its outputs.
+void Filter(Clip& clip, double cutoff, double q, double Svf::*output)
 {
-  public:
-    void Set(double cutoff, double q)
+    Svf f;
+    f.Set(cutoff, q);
+    for (float& v : clip)
     {
-        cutoff = std::clamp(cutoff, 10.0, kRate * 0.45);
-        const double g = std::tan(kPi * cutoff / kRate);
-        mK = 1.0 / q;
-        mA1 = 1.0 / (1.0 + g * (g + mK));
-        mA2 = g * mA1;
-        mA3 = g * mA2;
+        f.Run(v);
+        v = float(f.*output);
     }
-    void Run(double x)
-    {
-        const double v3 = x - mIc2;
-        const double v1 = mA1 * mIc1 + mA2 * v3;
-        const double v2 = mIc2 + mA2 * mIc1 + mA3 * v3;
-        mIc1 = 2.0 * v1 - mIc1;
-        mIc2 = 2.0 * v2 - mIc2;
-        low = v2;
-        band = v1;
-        high = x - mK * v1 - v2;
-    }
-    double low = 0, band = 0, high = 0;
-
-  private:
-    double mK = 1, mA1 = 0, mA2 = 0, mA3 = 0, mIc1 = 0, mIc2 = 0;
-};
+}
 
 // Band-limited sawtooth (polyBLEP) in -1..1.
 class Saw
@@ -302,24 +284,12 @@ Clip Pad(double frequency, double seconds, double attack, double release, double
 
 void LowPass(Clip& clip, double cutoff, double q)
 {
-    Svf f;
-    f.Set(cutoff, q);
-    for (float& v : clip)
-    {
-        f.Run(v);
-        v = float(f.low);
-    }
+    Filter(clip, cutoff, q, &Svf::low);
 }
 
 void HighPass(Clip& clip, double cutoff, double q)
 {
-    Svf f;
-    f.Set(cutoff, q);
-    for (float& v : clip)
-    {
-        f.Run(v);
-        v = float(f.high);
-    }
+    Filter(clip, cutoff, q, &Svf::high);
 }
 
 void Reverb(Track& track, float wet, float room, float damping)

@@ -1,5 +1,6 @@
 // Dsp.h -- the synthesiser's building blocks: clips, envelopes, oscillators, filters, resonators, reverb
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -35,6 +36,37 @@ class Rng
 
   private:
     uint32_t mState;
+};
+
+// Topology-preserving state-variable filter: low, band and high outputs of one input.
+class Svf
+{
+  public:
+    // Cutoff in hertz, kept within 10 Hz and 0.45 of the rate.
+    void Set(double cutoff, double q)
+    {
+        cutoff = std::clamp(cutoff, 10.0, kRate * 0.45);
+        const double g = std::tan(kPi * cutoff / kRate);
+        mK = 1.0 / q;
+        mA1 = 1.0 / (1.0 + g * (g + mK));
+        mA2 = g * mA1;
+        mA3 = g * mA2;
+    }
+    void Run(double x)
+    {
+        const double v3 = x - mIc2;
+        const double v1 = mA1 * mIc1 + mA2 * v3;
+        const double v2 = mIc2 + mA2 * mIc1 + mA3 * v3;
+        mIc1 = 2.0 * v1 - mIc1;
+        mIc2 = 2.0 * v2 - mIc2;
+        low = v2;
+        band = v1;
+        high = x - mK * v1 - v2;
+    }
+    double low = 0, band = 0, high = 0;
+
+  private:
+    double mK = 1, mA1 = 0, mA2 = 0, mA3 = 0, mIc1 = 0, mIc2 = 0;
 };
 
 // A mono clip of one voice or one effect.

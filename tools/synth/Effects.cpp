@@ -102,25 +102,18 @@ void LoopedNoise(Track& t, double centre, double depth, int cycles, double q, fl
     std::vector<float> white(n);
     for (float& v : white)
         v = rng.Noise();
-    double ic1 = 0, ic2 = 0;
+    Svf filter;
     for (int round = 0; round < 2; ++round)
     {
         for (size_t i = 0; i < n; ++i)
         {
             const double phase = kTwoPi * cycles * double(i) / double(n);
-            const double fc = centre * std::pow(2.0, depth * std::sin(phase));
-            const double g = std::tan(kPi * fc / kRate);
-            const double k = 1.0 / q;
-            const double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
-            const double v3 = white[i] - ic2;
-            const double v1 = a1 * ic1 + a2 * v3;
-            const double v2 = ic2 + a2 * ic1 + a3 * v3;
-            ic1 = 2 * v1 - ic1;
-            ic2 = 2 * v2 - ic2;
+            filter.Set(centre * std::pow(2.0, depth * std::sin(phase)), q);
+            filter.Run(white[i]);
             if (round == 1)
             {
                 const float level = 1.0f - swell * float(0.5 + 0.5 * std::cos(phase + 1.0));
-                t.Add(int64_t(i), 0, float(v2) * gain * level);
+                t.Add(int64_t(i), 0, float(filter.low) * gain * level);
             }
         }
     }
@@ -421,13 +414,8 @@ std::vector<Recipe> EffectRecipes()
             "orbel_metalhit" + std::to_string(n),
             [v, seed]
             {
-                Track t = Mono(0.9);
-                Place(t,
-                      Impact({{1.0, 1.0f, 0.35}, {2.76, 0.5f, 0.2}, {5.40, 0.3f, 0.1}, {8.93, 0.15f, 0.05}},
-                             1180 * v, 0.9, 0.0006, seed + 30),
-                      0, 1.0f);
-                Finish(t, 0.75f);
-                return t;
+                return Impacts({{1.0, 1.0f, 0.35}, {2.76, 0.5f, 0.2}, {5.40, 0.3f, 0.1}, {8.93, 0.15f, 0.05}},
+                               1180 * v, 0.9, 0.0006, seed + 30, 0.75f);
             }));
     }
 
