@@ -10,16 +10,6 @@ using namespace rendertest;
 
 namespace
 {
-// A 100 x 50 picture: red, green / blue, white quadrants.
-std::vector<uint32_t> Quadrants()
-{
-    std::vector<uint32_t> p(100 * 50);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 100; ++x)
-            p[y * 100 + x] = y < 25 ? (x < 50 ? 0xFFFF0000 : 0xFF00FF00) : (x < 50 ? 0xFF0000FF : 0xFFFFFFFF);
-    return p;
-}
-
 class ModelMaterials : public RendererTest
 {
   protected:

@@ -1,4 +1,6 @@
 // ModelPictureTest.cpp -- one picture per mesh kind, drawn by the OpenGL device on llvmpipe and read back
+#include "RendererTestSupport.h"
+
 #include "graphics/MeshBuilders.h"
 #include "graphics/cBone.h"
 #include "graphics/cFoliage.h"
@@ -25,11 +27,7 @@ constexpr uint32_t kBlack = 0xFF000000;
 
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 4)
 {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
-            return ::testing::AssertionFailure()
-                   << std::hex << "pixel 0x" << uint64_t(actual) << ", expected 0x" << uint64_t(expected);
-    return ::testing::AssertionSuccess();
+    return rendertest::NearRgb(actual, expected, tolerance);
 }
 
 class ModelPicture : public ::testing::Test

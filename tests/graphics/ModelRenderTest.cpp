@@ -14,23 +14,9 @@ using namespace rendertest;
 
 namespace
 {
-// A 100 x 50 picture: red, green / blue, white quadrants.
-std::vector<uint32_t> Quadrants()
-{
-    std::vector<uint32_t> p(100 * 50);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 100; ++x)
-            p[y * 100 + x] = y < 25 ? (x < 50 ? 0xFFFF0000 : 0xFF00FF00) : (x < 50 ? 0xFF0000FF : 0xFFFFFFFF);
-    return p;
-}
-
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 8)
 {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
-            return ::testing::AssertionFailure()
-                   << "pixel " << std::hex << uint64_t(actual) << ", expected " << uint64_t(expected);
-    return ::testing::AssertionSuccess();
+    return NearRgb(actual, expected, tolerance);
 }
 
 // The program's own path: an interpreter, the file system over a fresh folder, and a renderer on the

@@ -1,5 +1,6 @@
 // RendererTestSupport.h -- a renderer on the recording device in a fresh working folder, and image files
 #pragma once
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +51,26 @@ inline void WriteJpg(const fs::path& path, int width, int height, uint32_t rgb)
 inline void WriteText(const fs::path& path, const std::string& text)
 {
     filetest::WriteBytes(path, text);
+}
+
+// A 100 x 50 picture: red, green / blue, white quadrants.
+inline std::vector<uint32_t> Quadrants()
+{
+    std::vector<uint32_t> p(100 * 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            p[y * 100 + x] = y < 25 ? (x < 50 ? 0xFFFF0000 : 0xFF00FF00) : (x < 50 ? 0xFF0000FF : 0xFFFFFFFF);
+    return p;
+}
+
+// Whether the red, green and blue of a pixel (0xAARRGGBB) each lie within tolerance of expected's.
+inline ::testing::AssertionResult NearRgb(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
+            return ::testing::AssertionFailure()
+                   << std::hex << "pixel 0x" << uint64_t(actual) << ", expected 0x" << uint64_t(expected);
+    return ::testing::AssertionSuccess();
 }
 
 // Texel (x, y) of level 0 as 0xAARRGGBB; the texture must be lockable.
