@@ -306,9 +306,7 @@ Canvas StoryStorm()
 Canvas StoryCity()
 {
     Canvas c(1024, 512);
-    for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 1024; ++x)
-            c.Set(x, y, Mix(Rgb(0x7ad0d8), Rgb(0x0c3050), float(y) / 512.0f));
+    Sky(c, Rgb(0x7ad0d8), Rgb(0x0c3050), 512);
     for (int i = 0; i < 4; ++i)
     {
         const float x = 200 + float(i) * 200;
@@ -334,9 +332,7 @@ Canvas StoryCity()
 Canvas StoryTreasure()
 {
     Canvas c(1024, 512);
-    for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 1024; ++x)
-            c.Set(x, y, Mix(Rgb(0x2a6a80), Rgb(0x06182a), float(y) / 512.0f));
+    Sky(c, Rgb(0x2a6a80), Rgb(0x06182a), 512);
     Fill(c, Ellipse(512, 560, 600, 160), Rgb(0x8a7a58), 3.0f);
     Glow(c, Ellipse(512, 300, 150, 80), 90, Rgb(0xffd070, 0.7f), true);
     // The open chest.
