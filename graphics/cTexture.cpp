@@ -219,6 +219,11 @@ void cTexture::Unprepare()
     if (!mPrepared)
         return;
     mPrepared = false;
+    ReleaseDeviceTexture();
+}
+
+void cTexture::ReleaseDeviceTexture()
+{
     if (mLocked)
         Unlock();
     if (mTexture)
@@ -233,15 +238,7 @@ void cTexture::Unprepare()
 void cTexture::ReleaseAll()
 {
     FreeChannels();
-    if (mLocked)
-        Unlock();
-    if (mTexture)
-    {
-        uint32_t left = mTexture->Release();
-        mTexture = nullptr;
-        if (left)
-            Log(0, "References remained: " + cString::FromInt(int32_t(left)));
-    }
+    ReleaseDeviceTexture();
     mPrepared = false;
     mKind = kTextureTemporary;
 }

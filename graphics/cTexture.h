@@ -155,6 +155,8 @@ class cTexture : public cModule
 
   private:
     void FreeChannels();
+    // Unlocks and lets go of the device texture, logging references that others still hold.
+    void ReleaseDeviceTexture();
     int32_t PlaneCount() const { return mFormat == kTextureFormatA8 ? 1 : 4; }
     // Fills the planes from RGBA pixels of the image (0 outside it).
     void PlanesFromImage(const uint8_t* rgba, int32_t width, int32_t height);
