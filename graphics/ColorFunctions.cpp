@@ -10,7 +10,8 @@ cColor LerpColor(cColor a, cColor b, float t)
     const uint32_t w = uint32_t(t * 255.0f);
     const uint32_t v = 255 - w;
     return MakeColor((ColorAlpha(a) * w + ColorAlpha(b) * v) >> 8, (ColorRed(a) * w + ColorRed(b) * v) >> 8,
-                     (ColorGreen(a) * w + ColorGreen(b) * v) >> 8, (ColorBlue(a) * w + ColorBlue(b) * v) >> 8);
+                     (ColorGreen(a) * w + ColorGreen(b) * v) >> 8,
+                     (ColorBlue(a) * w + ColorBlue(b) * v) >> 8);
 }
 
 cColor ScaleColorAlpha(cColor color, int32_t factor)
@@ -29,7 +30,8 @@ cColor AddColorBrightness(cColor color, int32_t amount)
         int64_t v = int64_t(channel) + amount;
         return uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v));
     };
-    return MakeColor(ColorAlpha(color), shift(ColorRed(color)), shift(ColorGreen(color)), shift(ColorBlue(color)));
+    return MakeColor(ColorAlpha(color), shift(ColorRed(color)), shift(ColorGreen(color)),
+                     shift(ColorBlue(color)));
 }
 
 cColor ModulateColor(cColor a, cColor b)

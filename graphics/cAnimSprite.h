@@ -8,7 +8,7 @@ class cSprite;
 // One frame sequence: frames with their durations, optionally its own sheet grid, size and texture.
 class cAnimSequence
 {
-public:
+  public:
     // Frames first to last, each lasting 1 / fps; not playing.
     void Define(int32_t first, int32_t last, float fps, bool loop);
     // Consumes frames while the elapsed time allows; at the end loops (counting) or stops.
@@ -24,7 +24,7 @@ public:
     void SetSpriteSize(float width, float offsetX, float offsetY);
     void SetTextureName(const cString& name) { mTexture = name; }
 
-private:
+  private:
     friend class cAnimSprite;
     cArray<int32_t> mFrames{16};
     cArray<float> mDurations{16};
@@ -42,11 +42,11 @@ private:
 
 class cAnimSprite : public cBody
 {
-public:
+  public:
     // A named number that scripts set for the owner to read.
     class cAnimReference : public cSearchable
     {
-    public:
+      public:
         int32_t value = 0;
     };
 
@@ -83,7 +83,7 @@ public:
 
     static void AddAnimSpriteCommands(const cModule& module);
 
-private:
+  private:
     void ShowFrame(const cAnimSequence& sequence, int32_t frame);
 
     cSprite* mSprite = nullptr; // owned through the body's model list

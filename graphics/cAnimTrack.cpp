@@ -1,4 +1,5 @@
-// cAnimTrack.cpp -- a keyframe track of rotations and positions, played forward, backward, looped or ping-pong
+// cAnimTrack.cpp -- a keyframe track of rotations and positions, played forward, backward, looped or
+// ping-pong
 #include "graphics/cAnimTrack.h"
 
 void cAnimTrack::AddKey(const cAnimKey& key)

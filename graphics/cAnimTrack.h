@@ -13,7 +13,7 @@ static_assert(sizeof(cAnimKey) == 28);
 
 class cAnimTrack
 {
-public:
+  public:
     // Keeps the keys sorted by time.
     void AddKey(const cAnimKey& key);
     int32_t GetKeyCount() const { return mKeys.Count(); }
@@ -35,7 +35,7 @@ public:
     // Rotation rows from the Euler angles, the position as translation.
     const cMatrix& GetMatrix();
 
-private:
+  private:
     void Interpolate();
 
     cArray<cAnimKey> mKeys{16};

@@ -29,5 +29,7 @@ void cAnimatedObject::Draw(const cMatrix& parent, int queue)
     if (IsVisible())
         for (int32_t i = 0; i < GetModelCount(); ++i)
             GetModel(i)->Draw(world, queue != 0);
-    SetAnimated(world);
+    // The animated matrix stays the object's own (not its world placement): its bones and skins work in
+    // the object's space, and the world matrix places them once, through the models.
+    ComputeInverseBindOnce();
 }

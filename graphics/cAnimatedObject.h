@@ -4,9 +4,10 @@
 
 class cAnimatedObject : public cBone
 {
-public:
-    // Bones without models first (from their local matrices), then children with models, then the
-    // object's own models; each bind pose is taken once.
+  public:
+    // Bones without models first (from their local matrices), then children with models (under the
+    // object's animated matrix, so in its space), then the object's own models; each bind pose is taken
+    // once.
     void Draw(const cMatrix& parent, int queue) override;
 
     // Bones that skins of this object refer to; not owned.
@@ -14,6 +15,6 @@ public:
     int32_t GetBoneCount() const { return mBones.Count(); }
     cBone* GetBone(int32_t i) const { return mBones[i]; }
 
-private:
+  private:
     cArray<cBone*> mBones{16};
 };

@@ -85,6 +85,11 @@ void cBone::SetAnimated(const cMatrix& animated)
 {
     mMoved = std::memcmp(animated.m, mAnimated.m, sizeof(animated.m)) != 0;
     mAnimated = animated;
+    ComputeInverseBindOnce();
+}
+
+void cBone::ComputeInverseBindOnce()
+{
     if (!mBindComputed)
         ComputeInverseBind();
 }
@@ -98,7 +103,8 @@ void cBone::ComputeInverseBind()
 void cBone::Draw(const cMatrix& parent, int queue)
 {
     const cBone* parentBone = dynamic_cast<const cBone*>(GetParent());
-    SetAnimated(cMatrix::MultiplyAffine(GetLocalMatrix(), parentBone ? parentBone->GetAnimatedMatrix() : parent));
+    SetAnimated(
+        cMatrix::MultiplyAffine(GetLocalMatrix(), parentBone ? parentBone->GetAnimatedMatrix() : parent));
     cBody::Draw(parent, queue);
 }
 

@@ -5,7 +5,7 @@
 
 class cBone : public cBody
 {
-public:
+  public:
     cBone();
     ~cBone() override;
 
@@ -38,10 +38,12 @@ public:
     // The animated matrix changed at the last draw.
     bool HasMoved() const { return mMoved; }
 
-protected:
+  protected:
     void SetAnimated(const cMatrix& animated);
+    // The inverse bind matrix from the animated matrix, the first time only.
+    void ComputeInverseBindOnce();
 
-private:
+  private:
     cArray<cAnimTrack*> mTracks{16};
     int32_t mCurrent = -1;
     int32_t mFadeTarget = -1;

@@ -1,5 +1,6 @@
 // cCharacteristic.cpp -- a scripted value curve: straight lines between points sorted by x
 #include "graphics/cCharacteristic.h"
+#include "graphics/CurvePoints.h"
 #include "kernel/cCommand.h"
 
 namespace
@@ -45,44 +46,19 @@ void cCharacteristic::ExecuteCommand(cCommand* command)
 
 int32_t cCharacteristic::FindIndex(float x) const
 {
-    const int32_t count = mPoints.Count();
-    if (count == 0)
-        return -1;
-    int32_t lo = 0, hi = count;
-    while (lo < hi)
-    {
-        const int32_t mid = (lo + hi) / 2;
-        if (mPoints[mid].x < x)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return CurvePoints::FindIndex<&cCharacteristicPoint::x>(mPoints, x);
 }
 
 void cCharacteristic::AddValue(float x, float y)
 {
-    const int32_t i = FindIndex(x);
-    if (i == -1 || i == mPoints.Count())
-        mPoints.PushBack({x, y});
-    else if (mPoints[i].x == x)
-        mPoints[i].y = y;
-    else
-        mPoints.InsertAt(i, {x, y});
+    CurvePoints::Add<&cCharacteristicPoint::x>(mPoints, {x, y});
 }
 
 float cCharacteristic::GetValue(float x) const
 {
-    const int32_t count = mPoints.Count();
-    if (count == 0)
+    int32_t from, to;
+    float f;
+    if (!CurvePoints::Segment<&cCharacteristicPoint::x>(mPoints, x, from, to, f))
         return 0.0f;
-    const int32_t i = FindIndex(x);
-    if (i >= count)
-        return mPoints[count - 1].y;
-    if (i == 0)
-        return mPoints[0].y;
-    const cCharacteristicPoint& a = mPoints[i - 1];
-    const cCharacteristicPoint& b = mPoints[i];
-    const float f = (x - a.x) / (b.x - a.x);
-    return (1.0f - f) * a.y + f * b.y;
+    return from == to ? mPoints[from].y : (1.0f - f) * mPoints[from].y + f * mPoints[to].y;
 }

@@ -12,7 +12,7 @@ struct cCharacteristicPoint
 // Held constant beyond the first and last points. Commands "clear" and "addvalue".
 class cCharacteristic : public cModule
 {
-public:
+  public:
     cCharacteristic();
 
     void ExecuteCommand(cCommand* command) override;
@@ -28,6 +28,6 @@ public:
     const cCharacteristicPoint& GetPoint(int32_t i) const { return mPoints[i]; }
     void RegisterCommands();
 
-private:
+  private:
     cArray<cCharacteristicPoint> mPoints{16};
 };

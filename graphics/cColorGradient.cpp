@@ -1,5 +1,6 @@
 // cColorGradient.cpp -- a scripted map from a position to a colour, by straight lines between sorted points
 #include "graphics/cColorGradient.h"
+#include "graphics/CurvePoints.h"
 #include "kernel/cCommand.h"
 
 namespace
@@ -45,46 +46,24 @@ void cColorGradient::ExecuteCommand(cCommand* command)
 
 int32_t cColorGradient::FindIndex(float position) const
 {
-    const int32_t count = mPoints.Count();
-    if (count == 0)
-        return -1;
-    int32_t lo = 0, hi = count;
-    while (lo < hi)
-    {
-        const int32_t mid = (lo + hi) / 2;
-        if (mPoints[mid].position < position)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return CurvePoints::FindIndex<&cGradientPoint::position>(mPoints, position);
 }
 
 void cColorGradient::AddColor(cColor color, float position)
 {
-    const int32_t i = FindIndex(position);
-    if (i == -1 || i == mPoints.Count())
-        mPoints.PushBack({position, color});
-    else if (mPoints[i].position == position)
-        mPoints[i].color = color;
-    else
-        mPoints.InsertAt(i, {position, color});
+    CurvePoints::Add<&cGradientPoint::position>(mPoints, {position, color});
 }
 
 cColor cColorGradient::GetColor(float t) const
 {
-    const int32_t count = mPoints.Count();
-    if (count == 0)
+    int32_t from, to;
+    float f;
+    if (!CurvePoints::Segment<&cGradientPoint::position>(mPoints, t, from, to, f))
         return 0;
-    const int32_t i = FindIndex(t);
-    if (i >= count)
-        return mPoints[count - 1].color;
-    if (i == 0)
-        return mPoints[0].color;
-    const cGradientPoint& a = mPoints[i - 1];
-    const cGradientPoint& b = mPoints[i];
-    const float f = (t - a.position) / (b.position - a.position);
+    const cColor a = mPoints[from].color, b = mPoints[to].color;
+    if (from == to)
+        return a;
     auto mix = [f](uint32_t c0, uint32_t c1) { return uint32_t(float(c0) * (1.0f - f) + float(c1) * f); };
-    return MakeColor(mix(ColorAlpha(a.color), ColorAlpha(b.color)), mix(ColorRed(a.color), ColorRed(b.color)),
-                     mix(ColorGreen(a.color), ColorGreen(b.color)), mix(ColorBlue(a.color), ColorBlue(b.color)));
+    return MakeColor(mix(ColorAlpha(a), ColorAlpha(b)), mix(ColorRed(a), ColorRed(b)),
+                     mix(ColorGreen(a), ColorGreen(b)), mix(ColorBlue(a), ColorBlue(b)));
 }

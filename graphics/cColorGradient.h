@@ -13,7 +13,7 @@ struct cGradientPoint
 // Points are kept sorted by position, at most one per position. Commands "clear" and "addcolor".
 class cColorGradient : public cModule
 {
-public:
+  public:
     cColorGradient();
 
     void ExecuteCommand(cCommand* command) override;
@@ -30,6 +30,6 @@ public:
     // Registers the two commands for this module's type when it has none yet.
     void RegisterCommands();
 
-private:
+  private:
     cArray<cGradientPoint> mPoints{16};
 };

@@ -4,7 +4,7 @@
 
 class cGizmos : public cParticleSystem
 {
-public:
+  public:
     enum : int32_t
     {
         kStill = 0,
@@ -18,6 +18,6 @@ public:
     void SetKind(int32_t marker, int32_t kind);
     int32_t GetKind(int32_t marker) const;
 
-private:
+  private:
     cArray<int32_t> mKinds{16};
 };

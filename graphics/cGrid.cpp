@@ -22,9 +22,14 @@ void cGrid::SetColors(cColor color, cColor highlight)
 void cGrid::RebuildGeometry()
 {
     SetVertexFormat(kVertexFormatColor);
-    const int32_t n = mHalfCount, line = 2 * n + 1;
-    if (!PrepareGeometry(4 * line, 4 * line))
+    // A half count from a script can be any number: counts past the index range give an empty grid.
+    const int64_t count = 4 * (2 * int64_t(mHalfCount) + 1);
+    if (count > INT32_MAX || !PrepareGeometry(int32_t(count), int32_t(count)))
+    {
+        ClearGeometry();
         return;
+    }
+    const int32_t n = mHalfCount, line = 2 * n + 1;
     const float s = mSpacing, edge = float(n) * s;
     cVertexColor* v = Vertices<cVertexColor>();
     for (int32_t i = 0; i < line; ++i)

@@ -5,7 +5,7 @@
 // Drawn as a line list: 2n + 1 lines parallel to each axis, spacing s apart, spanning -n s .. n s.
 class cGrid : public cModel
 {
-public:
+  public:
     cGrid();
 
     void RebuildGeometry() override;
@@ -22,7 +22,7 @@ public:
     void SetHighlightInterval(int32_t k) { mInterval = k; }
     int32_t GetHighlightInterval() const { return mInterval; }
 
-private:
+  private:
     float mSpacing = 10.0f;
     int32_t mHalfCount = 25;
     cColor mColor = 0xFF303030;

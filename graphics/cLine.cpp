@@ -120,8 +120,7 @@ void cLine::RebuildGeometry()
             if (mSegmentColors && row == 0)
                 pointColor = mPointColors[k == 0 ? n - 1 : k - 1];
             cVertexColor* out = v + (int64_t(k) * rows + row) * stations;
-            auto station = [&](float s, cColor color)
-            {
+            auto station = [&](float s, cColor color) {
                 *out++ = {P[k].x - s * ox, P[k].y - s * oy, 0.0f, ModulateColor(color, pointColor)};
             };
             float s = -sideBWidth;
@@ -158,11 +157,8 @@ void cLine::RebuildGeometry()
         const uint32_t r = uint32_t((mSegmentColors ? 2 * n - 1 : n - 1) * stations);
         for (int32_t j = 0; j < bands; ++j)
         {
-            const int32_t at = 6 * (bands * (n - 1) + j);
             const uint32_t jj = uint32_t(j);
-            const uint32_t idx[6] = {jj, r + jj, jj + 1, r + jj + 1, jj + 1, r + jj};
-            for (int32_t i = 0; i < 6; ++i)
-                SetIndex(0, at + i, idx[i]);
+            SetQuadIndices(6 * (bands * (n - 1) + j), jj, r + jj, jj + 1, r + jj + 1);
         }
     }
 }

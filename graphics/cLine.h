@@ -8,7 +8,7 @@
 // it. None of the setters marks the line dirty: the owner calls MarkDirty.
 class cLine : public cModel
 {
-public:
+  public:
     struct cBand
     {
         float width;
@@ -28,7 +28,10 @@ public:
     // Empties the points; their colours stay.
     void ClearPoints() { mPoints.Clear(); }
     int32_t GetPointCount() const { return mPoints.Count(); }
-    cColor GetPointColor(int32_t i) const { return i >= 0 && i < mPointColors.Count() ? mPointColors[i] : 0xFFFFFFFF; }
+    cColor GetPointColor(int32_t i) const
+    {
+        return i >= 0 && i < mPointColors.Count() ? mPointColors[i] : 0xFFFFFFFF;
+    }
     // Side-A entry 0 := {width, colour}.
     void SetWidth(float width, cColor color);
     void AddBandA(float width, cColor color) { mSideA.PushBack({width, color}); }
@@ -40,7 +43,7 @@ public:
     // Point colours from the facing of each edge toward the light: opaque grey, white facing it.
     void ShadePoints(float tilt, float lightX, float lightY, float lightZ, bool reverse);
 
-private:
+  private:
     cColor mColor = 0x80000000;
     cArray<cBand> mSideA{16};
     cArray<cBand> mSideB{16};

@@ -1,4 +1,5 @@
-// cModel.cpp -- base of every drawable mesh: vertices, parts with index lists, materials, textures, colour fade
+// cModel.cpp -- base of every drawable mesh: vertices, parts with index lists, materials, textures, colour
+// fade
 #include "graphics/cModel.h"
 #include "graphics/ColorFunctions.h"
 #include "graphics/ModelResources.h"
@@ -258,6 +259,13 @@ uint32_t cModel::GetIndex(int32_t part, int32_t i) const
     if (mIndexFormat == kIndexFormat32)
         return reinterpret_cast<const uint32_t*>(p.indices)[i];
     return reinterpret_cast<const uint16_t*>(p.indices)[i];
+}
+
+void cModel::SetQuadIndices(int32_t at, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
+{
+    const uint32_t quad[6] = {v0, v1, v2, v3, v2, v1};
+    for (int32_t i = 0; i < 6; ++i)
+        SetIndex(0, at + i, quad[i]);
 }
 
 bool cModel::PrepareGeometry(int32_t vertexCount, int32_t indexCount)

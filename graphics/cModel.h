@@ -29,7 +29,8 @@ struct cVertexNormalColorTex // format 4
     cColor diffuse;
     float u, v;
 };
-static_assert(sizeof(cVertexColor) == 16 && sizeof(cVertexColorTex) == 24 && sizeof(cVertexNormalColorTex) == 36);
+static_assert(sizeof(cVertexColor) == 16 && sizeof(cVertexColorTex) == 24 &&
+              sizeof(cVertexNormalColorTex) == 36);
 
 enum : int32_t
 {
@@ -68,7 +69,7 @@ struct cModelPart
 // the resource manager, which the model tells when a part starts or stops using one. Bodies own models.
 class cModel
 {
-public:
+  public:
     cModel();
     virtual ~cModel();
     cModel(const cModel&) = delete;
@@ -106,12 +107,24 @@ public:
     // Writes or reads index i of a part in the model's index format (no bounds check beyond the part).
     void SetIndex(int32_t part, int32_t i, uint32_t value);
     uint32_t GetIndex(int32_t part, int32_t i) const;
+    // The two triangles of a quad in the first part from index position at: v0, v1, v2 and v3, v2, v1
+    // (v0 to v1 along one edge, v2 to v3 along the opposite one, in the same direction).
+    void SetQuadIndices(int32_t at, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3);
     // Changing a format does not convert stored bytes.
     void SetVertexFormat(int32_t format) { mVertexFormat = format; }
     int32_t GetVertexFormat() const { return mVertexFormat; }
     int32_t GetVertexStride() const { return VertexStride(mVertexFormat); }
-    void SetIndexFormat(int32_t format) { mIndexFormat = format == kIndexFormat32 ? kIndexFormat32 : kIndexFormat16; }
+    void SetIndexFormat(int32_t format)
+    {
+        mIndexFormat = format == kIndexFormat32 ? kIndexFormat32 : kIndexFormat16;
+    }
     int32_t GetIndexFormat() const { return mIndexFormat; }
+    // Makes room for vertices and the first part's indices as the mesh builders do: capacities raised
+    // when too small, used sizes set to min(count x size, capacity); past 65536 vertices the indices
+    // become 32-bit. False (and an empty mesh) when the counts cannot be held.
+    bool PrepareGeometry(int32_t vertexCount, int32_t indexCount);
+    // Vertex and first-part index counts to 0: an empty mesh.
+    void ClearGeometry();
     // The vertices viewed in a layout; the caller picks the one matching the vertex format.
     template <typename V> V* Vertices() { return reinterpret_cast<V*>(mVertices); }
     template <typename V> const V* Vertices() const { return reinterpret_cast<const V*>(mVertices); }
@@ -187,17 +200,11 @@ public:
     void DetachPartMaterial(int32_t part);
     void DetachPartTexture(int32_t part, int32_t stage);
 
-protected:
-    // Makes room for vertices and the first part's indices as the mesh builders do: capacities raised
-    // when too small, used sizes set to min(count x size, capacity). False (and an empty mesh) when the
-    // counts cannot be held.
-    bool PrepareGeometry(int32_t vertexCount, int32_t indexCount);
-    // Vertex and first-part index counts to 0: an empty mesh.
-    void ClearGeometry();
+  protected:
     // Colour of the model with the fade applied; dirty when it changed.
     void ApplyColor(cColor color);
 
-private:
+  private:
     void ReleasePart(cModelPart& part, int32_t index);
 
     uint8_t* mVertices = nullptr;

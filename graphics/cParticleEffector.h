@@ -7,7 +7,7 @@ class cParticleSystem;
 // Effectors only refer to their targets; owners delete effectors before or with the systems.
 class cParticleEffector
 {
-public:
+  public:
     cParticleEffector() = default;
     virtual ~cParticleEffector() = default;
     cParticleEffector(const cParticleEffector&) = delete;
@@ -20,6 +20,6 @@ public:
     int32_t GetTargetCount() const { return mTargets.Count(); }
     cParticleSystem* GetTarget(int32_t i) const { return mTargets[i]; }
 
-protected:
+  protected:
     cArray<cParticleSystem*> mTargets{16};
 };

@@ -79,8 +79,9 @@ void cParticleSystem::SetBasis(const cVector3& forward, const cVector3& up)
 {
     mForward = forward.LengthSquared() > 0.0f ? forward.Normalized() : cVector3(0.0f, 0.0f, 1.0f);
     mUp = up.LengthSquared() > 0.0f ? up.Normalized() : cVector3(0.0f, 1.0f, 0.0f);
+    // An up leaning away from forward needs straightening as much as one leaning toward it.
     const float along = cVector3::Dot(mForward, mUp);
-    if (along > 0.0001f)
+    if (along > 0.0001f || along < -0.0001f)
     {
         mUp -= mForward * along;
         mUp.Normalize();
@@ -148,9 +149,7 @@ void cParticleSystem::RebuildGeometry()
         q[2] = vertex(3, u, w + d);
         q[3] = vertex(2, u + d, w + d);
         const uint32_t b = uint32_t(4 * n);
-        const uint32_t idx[6] = {b, b + 1, b + 2, b + 3, b + 2, b + 1};
-        for (int32_t k = 0; k < 6; ++k)
-            SetIndex(0, 6 * n + k, idx[k]);
+        SetQuadIndices(6 * n, b, b + 1, b + 2, b + 3);
         ++n;
     }
     mLiveCount = n;

@@ -19,7 +19,7 @@ struct cParticle
 // Effectors create and move the particles; the body that owns the system updates and draws it.
 class cParticleSystem : public cModel
 {
-public:
+  public:
     cParticleSystem();
 
     // One square per live record, in pool order; refreshes the live count and clears dirty.
@@ -57,10 +57,10 @@ public:
     // The parent's translation at the last draw (box-confined systems place records relative to it).
     const cVector3& GetParentTranslation() const { return mParentTranslation; }
 
-protected:
+  protected:
     cArray<cParticle> mParticles{16};
 
-private:
+  private:
     int32_t mFrame = -1;
     int32_t mFrameColumns = 1;
     bool mWorldSpace = false;

@@ -1,4 +1,5 @@
-// cRadialPoly.cpp -- a regular polygon of N sides built of concentric rings, each with its own step and colour
+// cRadialPoly.cpp -- a regular polygon of N sides built of concentric rings, each with its own step and
+// colour
 #include "graphics/cRadialPoly.h"
 
 namespace
@@ -93,7 +94,7 @@ void cRadialPoly::RebuildGeometry()
             v[n * (i + 1) + j] = {x, IsYDown() ? y : -y, p.z, mRings[i].color};
             const int32_t o = n * (i + 1), b = n * i, jn = (j + 1) % n;
             const int32_t at = 6 * (n * i + j);
-            const uint32_t idx[6] = {uint32_t(o + j), uint32_t(o + jn), uint32_t(b + j),
+            const uint32_t idx[6] = {uint32_t(o + j),  uint32_t(o + jn), uint32_t(b + j),
                                      uint32_t(o + jn), uint32_t(b + jn), uint32_t(b + j)};
             for (int32_t q = 0; q < 6; ++q)
                 SetIndex(0, at + q, idx[q]);

@@ -8,7 +8,7 @@
 // polygon dirty: owners call MarkDirty.
 class cRadialPoly : public cModel
 {
-public:
+  public:
     struct cRing
     {
         float radiusStep;
@@ -36,7 +36,7 @@ public:
     void SetCentreColor(cColor color) { mCentreColor = color; }
     cColor GetCentreColor() const { return mCentreColor; }
 
-private:
+  private:
     int32_t mSides = 3;
     bool mExplicitOffsets = false;
     cColor mCentreColor = 0x80000000;

@@ -32,7 +32,5 @@ void cRectangle::RebuildGeometry()
     v[1] = {mWidth, 0.0f, 0.0f, mColors[1], 1.0f, 0.0f};
     v[2] = {0.0f, mHeight, 0.0f, mColors[2], 0.0f, 1.0f};
     v[3] = {mWidth, mHeight, 0.0f, mColors[3], 1.0f, 1.0f};
-    static const uint32_t kIndices[6] = {0, 1, 2, 3, 2, 1};
-    for (int32_t i = 0; i < 6; ++i)
-        SetIndex(0, i, kIndices[i]);
+    SetQuadIndices(0, 0, 1, 2, 3);
 }

@@ -5,7 +5,7 @@
 // Built in y-down space (the GUI's); ignores the model colour. Panels and faders use it.
 class cRectangle : public cModel
 {
-public:
+  public:
     cRectangle();
 
     void RebuildGeometry() override;
@@ -17,7 +17,7 @@ public:
     float GetWidth() const { return mWidth; }
     float GetHeight() const { return mHeight; }
 
-private:
+  private:
     cColor mColors[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     float mWidth = 0.0f;
     float mHeight = 0.0f;

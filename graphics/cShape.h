@@ -8,7 +8,7 @@
 // right. None of the setters marks the shape dirty: the owner calls MarkDirty after changing it.
 class cShape : public cModel
 {
-public:
+  public:
     cShape();
 
     void RebuildGeometry() override;
@@ -25,7 +25,7 @@ public:
     // 0 .. n - 1: 3n - 6 indices, or none below 3 points. Shared with the skinned outline.
     static void Triangulate(cModel& model, const cVector3* points, int32_t count, cArray<int32_t>& work);
 
-private:
+  private:
     cColor mColor = 0xFFFFFFFF;
     cArray<cVector3> mPoints{16};
     cArray<int32_t> mWork{16};

@@ -55,7 +55,8 @@ void cSkin::Skin()
         float sum = 0.0f;
         for (const auto& influence : v.influences)
         {
-            const cBone* bone = influence.bone >= 0 && influence.bone < mBones.Count() ? mBones[influence.bone] : nullptr;
+            const cBone* bone =
+                influence.bone >= 0 && influence.bone < mBones.Count() ? mBones[influence.bone] : nullptr;
             if (!bone || influence.weight == 0.0f)
             {
                 P += v.position * influence.weight;
@@ -149,13 +150,12 @@ void cSkinShape::RebuildGeometry()
         return;
     }
     cVertexColor* v = Vertices<cVertexColor>();
-    cArray<cVector3> points(16);
-    points.Resize(n);
+    mPoints.Resize(n);
     for (int32_t i = 0; i < n; ++i)
     {
         v[i] = {mSkinVertices[i].position.x, mSkinVertices[i].position.y, 0.0f, 0xFFFFFFFF};
-        points[i] = mSkinVertices[i].position;
+        mPoints[i] = mSkinVertices[i].position;
     }
-    cShape::Triangulate(*this, points.Items(), n, mWork);
+    cShape::Triangulate(*this, mPoints.Items(), n, mWork);
     ClearDirty();
 }

@@ -22,7 +22,7 @@ struct cSkinVertex
 // interval-th draw). Bones are not owned.
 class cSkin : public cModel
 {
-public:
+  public:
     cSkin();
 
     // Vertex colours := the model colour (white without one); clears dirty.
@@ -46,10 +46,10 @@ public:
     void SetRandomSeed(uint32_t seed) { mRandomSeed = seed; }
     uint32_t GetRandomSeed() const { return mRandomSeed; }
 
-protected:
+  protected:
     cArray<cSkinVertex> mSkinVertices{16};
 
-private:
+  private:
     cArray<cBone*> mBones{16};
     bool mSkinned = false;
     bool mBaked = false;
@@ -62,9 +62,10 @@ private:
 // Fills the outline that the skin vertex positions form, in white, untextured.
 class cSkinShape : public cSkin
 {
-public:
+  public:
     void RebuildGeometry() override;
 
-private:
+  private:
+    cArray<cVector3> mPoints{16}; // the outline, kept between rebuilds
     cArray<int32_t> mWork{16};
 };

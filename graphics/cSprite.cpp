@@ -1,4 +1,5 @@
-// cSprite.cpp -- the textured quad that draws almost every picture: size, texture cell, corners, skew, rotation
+// cSprite.cpp -- the textured quad that draws almost every picture: size, texture cell, corners, skew,
+// rotation
 #include "graphics/cSprite.h"
 #include "graphics/ModelResources.h"
 #include "kernel/cVector3.h"
@@ -182,9 +183,7 @@ void cSprite::RebuildGeometry()
     v[1] = {xRight, yTop, 0.0f, corner(1), u0 + du, v0};
     v[2] = {xLeft, yBottom, 0.0f, corner(3), u0, v0 + dv};
     v[3] = {xRight, yBottom, 0.0f, corner(2), u0 + du, v0 + dv};
-    static const uint32_t kIndices[6] = {0, 1, 2, 3, 2, 1};
-    for (int32_t i = 0; i < 6; ++i)
-        SetIndex(0, i, kIndices[i]);
+    SetQuadIndices(0, 0, 1, 2, 3);
 
     if (mSkew != 0.0f)
     {

@@ -6,7 +6,7 @@
 // clears it, so every Draw rebuilds the quad and any field change shows at the next draw.
 class cSprite : public cModel
 {
-public:
+  public:
     cSprite();
 
     void RebuildGeometry() override;
@@ -40,7 +40,7 @@ public:
     void SetCornerColors(cColor topLeft, cColor topRight, cColor bottomRight, cColor bottomLeft);
     cColor GetCornerColor(int32_t corner) const { return mCornerColors[corner & 3]; }
 
-private:
+  private:
     float mWidth = 256.0f;
     float mHeight = 256.0f;
     cColor mSpriteColor = 0xFFFFFFFF;

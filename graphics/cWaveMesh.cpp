@@ -1,4 +1,5 @@
-// cWaveMesh.cpp -- the animated water surface: a wobbling textured grid with rippling colours and eased heights
+// cWaveMesh.cpp -- the animated water surface: a wobbling textured grid with rippling colours and eased
+// heights
 #include "graphics/cWaveMesh.h"
 #include "graphics/ColorFunctions.h"
 #include "graphics/ModelResources.h"
@@ -120,7 +121,8 @@ cColor cWaveMesh::GetColorAt(float x, float y)
     const int32_t column = int32_t(fc), row = int32_t(fr);
     if (column < 0 || row < 0 || column > mColumns || row > mRows)
         return 0;
-    return ScaleColorAlpha(LerpColor(mColorA, mColorB, Ripple(column, row)), HeightByte(HeightAt(column, row)));
+    return ScaleColorAlpha(LerpColor(mColorA, mColorB, Ripple(column, row)),
+                           HeightByte(HeightAt(column, row)));
 }
 
 void cWaveMesh::RebuildGeometry()
@@ -163,7 +165,8 @@ void cWaveMesh::RebuildGeometry()
             out.u = float(c) * rU / float(C) + mUOffset;
             out.v = float(r) * rV / float(R) + mVOffset;
             if (r != 0 && r != R)
-                out.v += FloatSin(T * 0.4f * mSpeedScale + float(c) + 2.0f * float(r)) * 0.0075f * mAmplitudeScale;
+                out.v +=
+                    FloatSin(T * 0.4f * mSpeedScale + float(c) + 2.0f * float(r)) * 0.0075f * mAmplitudeScale;
 
             const float depth = float(r) / float(R);
             if (fadeaway)
@@ -183,9 +186,6 @@ void cWaveMesh::RebuildGeometry()
         for (int32_t c = 0; c < C; ++c)
         {
             const uint32_t a = uint32_t((C + 1) * r + c), b = a + uint32_t(C) + 1;
-            const int32_t at = 6 * (C * r + c);
-            const uint32_t idx[6] = {a, a + 1, b, b + 1, b, a + 1};
-            for (int32_t i = 0; i < 6; ++i)
-                SetIndex(0, at + i, idx[i]);
+            SetQuadIndices(6 * (C * r + c), a, a + 1, b, b + 1);
         }
 }

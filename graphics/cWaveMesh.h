@@ -7,7 +7,7 @@
 // toward their targets: the game raises and lowers the water by setting targets. Rebuilt at every draw.
 class cWaveMesh : public cModel
 {
-public:
+  public:
     struct cHeight
     {
         float value;
@@ -36,7 +36,7 @@ public:
     int32_t GetRows() const { return mRows; }
     const cString& GetStyle() const { return mStyle; }
 
-private:
+  private:
     float Ripple(int32_t column, int32_t row) const;
     // The height value of a grid point; 1 where no heights exist.
     float HeightAt(int32_t column, int32_t row) const;

@@ -6,7 +6,7 @@
 // Counts are halved: a rate of r per second emits r / 2, a burst of n emits n / 2 per target.
 class cpeEmitter : public cParticleEffector
 {
-public:
+  public:
     // Emits the whole particles the rate has accumulated into every target.
     void Update(float dt) override;
     // Adds count particles to the system at once; the base emits nothing.
@@ -24,7 +24,7 @@ public:
     void SetScale(float scale) { mScale = scale; }
     float GetScale() const { return mScale; }
 
-protected:
+  protected:
     float mAccumulator = 0.0f;
     float mRate = 0.0f;
     cColor mStartColor = 0;

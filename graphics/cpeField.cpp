@@ -28,7 +28,7 @@ void cpeField::Update(float dt)
         if (!system)
             continue;
         cArray<cParticleDynamics>& dynamics = system->GetDynamics();
-        const int32_t count = dynamics.Count() < system->GetPoolSize() ? dynamics.Count() : system->GetPoolSize();
+        const int32_t count = system->GetRecordCount();
         for (int32_t i = 0; i < count; ++i)
         {
             if (!system->GetParticle(i).alive)

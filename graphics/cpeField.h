@@ -6,7 +6,7 @@
 
 class cpeField : public cParticleEffector
 {
-public:
+  public:
     cpeField();
 
     // Acts on cpsDynamic targets; others are skipped.
@@ -23,7 +23,7 @@ public:
     void SetJitterPeriod(float period) { mJitterPeriod = period; }
     cRandom& GetRandom() { return mRandom; }
 
-private:
+  private:
     cVector3 mAcceleration{0.0f, 0.0f, 15.0f};
     cVector3 mTargetVelocity;
     float mPull = 0.5f;

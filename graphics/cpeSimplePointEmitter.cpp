@@ -1,4 +1,5 @@
-// cpeSimplePointEmitter.cpp -- an emitter that places particles about a point with randomised motion and looks
+// cpeSimplePointEmitter.cpp -- an emitter that places particles about a point with randomised motion and
+// looks
 #include "graphics/cpeSimplePointEmitter.h"
 #include "graphics/cSkin.h"
 #include "graphics/cpsDynamic.h"
@@ -124,7 +125,8 @@ void cpeSimplePointEmitter::Emit(cParticleSystem* system, int32_t count)
             {
                 if (mSourceSkin)
                     D.velocity +=
-                        mSourceSkin->GetWorldMatrix().TransformDirection({vertex.nx, vertex.ny, vertex.nz}) * mSpeed;
+                        mSourceSkin->GetWorldMatrix().TransformDirection({vertex.nx, vertex.ny, vertex.nz}) *
+                        mSpeed;
             }
             else
             {

@@ -12,7 +12,7 @@ class cSkin;
 // emitter's own generator, in a fixed order per particle.
 class cpeSimplePointEmitter : public cpeEmitter
 {
-public:
+  public:
     cpeSimplePointEmitter();
 
     // Emits into a cpsDynamic system; other systems take no particles.
@@ -41,7 +41,7 @@ public:
     bool IsPreAge() const { return mPreAge; }
     cRandom& GetRandom() { return mRandom; }
 
-private:
+  private:
     cVector3 mPosition;
     cVector3 mBaseVelocity;
     cVector3 mSecondPoint;

@@ -36,7 +36,7 @@ void cpsDynamic::AddParticle(const cParticle& particle, const cParticleDynamics&
 
 void cpsDynamic::Update(float dt)
 {
-    const int32_t count = mDynamics.Count() < mParticles.Count() ? mDynamics.Count() : mParticles.Count();
+    const int32_t count = GetRecordCount();
     for (int32_t i = 0; i < count; ++i)
     {
         cParticle& p = mParticles[i];
@@ -105,7 +105,7 @@ void cpsDynamic::UpdateBox(float dt)
         else if (v > high)
             v -= extent;
     };
-    const int32_t count = mDynamics.Count() < mParticles.Count() ? mDynamics.Count() : mParticles.Count();
+    const int32_t count = GetRecordCount();
     for (int32_t i = 0; i < count; ++i)
     {
         cParticle& p = mParticles[i];

@@ -16,7 +16,7 @@ struct cParticleDynamics
 // The target kind of emitters and fields: they read the template dynamics and write the records.
 class cpsDynamic : public cParticleSystem
 {
-public:
+  public:
     cpsDynamic();
 
     // Ages, kills, spins and moves the live particles, then runs the model clock and colour fade.
@@ -27,6 +27,11 @@ public:
     // Copies both records into the slot FindFreeSlot gives and marks it alive.
     void AddParticle(const cParticle& particle, const cParticleDynamics& dynamics);
     cArray<cParticleDynamics>& GetDynamics() { return mDynamics; }
+    // Records that have both a particle and its dynamics.
+    int32_t GetRecordCount() const
+    {
+        return mDynamics.Count() < mParticles.Count() ? mDynamics.Count() : mParticles.Count();
+    }
     cParticleDynamics& GetTemplateDynamics() { return mTemplateDynamics; }
 
     // The box-confined variant: records placed in the box between two offsets from the parent's
@@ -36,10 +41,10 @@ public:
     void UpdateBox(float dt);
     cRandom& GetRandom() { return mRandom; }
 
-protected:
+  protected:
     cArray<cParticleDynamics> mDynamics{16};
 
-private:
+  private:
     cParticleDynamics mTemplateDynamics = {};
     cVector3 mBoxFrom;
     cVector3 mBoxTo;

@@ -28,7 +28,7 @@ void cpsFlow::SetDistanceFade(const cVector3& centre, float range, float inner, 
 
 void cpsFlow::Update(float dt)
 {
-    const int32_t count = mDynamics.Count() < mParticles.Count() ? mDynamics.Count() : mParticles.Count();
+    const int32_t count = GetRecordCount();
     for (int32_t i = 0; i < count; ++i)
     {
         cParticle& p = mParticles[i];
@@ -42,7 +42,8 @@ void cpsFlow::Update(float dt)
         if (p.startColor != 0)
             mColorOverLife.AddColor(p.startColor, 0.0f);
         const cColor c = mColorOverLife.GetColor(f);
-        p.width = p.height = mSizeOverLife.GetPointCount() ? mSizeOverLife.GetValue(f) * mSizeFactor * 0.5f : 0.0f;
+        p.width = p.height =
+            mSizeOverLife.GetPointCount() ? mSizeOverLife.GetValue(f) * mSizeFactor * 0.5f : 0.0f;
 
         float fadeIn = d.age < mFadeIn ? d.age / mFadeIn : 1.0f;
         float fadeOut = !endless && d.age > d.lifetime - mFadeOut ? (d.lifetime - d.age) / mFadeOut : 1.0f;

@@ -7,7 +7,7 @@
 // World space by default; template lifetime 2 s.
 class cpsFlow : public cpsDynamic
 {
-public:
+  public:
     cpsFlow();
 
     // Colours, sizes and fades every live particle by its life fraction, then moves and ages them.
@@ -25,7 +25,7 @@ public:
     // Mode 0 off; 1 and 2 fade particles out from inner x range to range away from the centre.
     void SetDistanceFade(const cVector3& centre, float range, float inner, int32_t mode);
 
-private:
+  private:
     cColorGradient mColorOverLife;
     cCharacteristic mSizeOverLife;
     cVector3 mFadeCentre;

@@ -136,10 +136,13 @@ bool cDataFile::LoadFromDisk(const cString& path)
     return true;
 }
 
-// A failed read must not pass for a loaded file: nothing of it is kept.
+// A failed read must not pass for a loaded file: nothing of it is kept. The file is still there, so
+// the record takes no writes: a caller that takes it for missing must not save over what it could
+// not read (a profile after a passing disk error).
 void cDataFile::ForgetFile()
 {
     FreeData();
+    mWritable = false;
     mFound = false;
     mOnDisk = false;
     mInPak = false;

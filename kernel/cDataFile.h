@@ -18,8 +18,8 @@ class cDataFile
     cDataFile& operator=(const cDataFile&) = delete;
 
     // Fills the record for name under folder: from the pak when folder is "data" and the pak holds
-    // the name, else from the disk. A failed or short read leaves nothing loaded and the file not
-    // found. Called by cFileSystem::Open.
+    // the name, else from the disk. A failed or short read leaves nothing loaded, the file not found
+    // and the record not writable. Called by cFileSystem::Open.
     void Load(const cString& name, const cString& folder);
 
     // Found on disk (while the file system allows disk files) or in the pak.

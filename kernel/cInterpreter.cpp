@@ -499,7 +499,8 @@ bool cInterpreter::RunSystemCommand(const cCommand& command)
         mCurrent = GetRoot();
         break;
     case kRunIfExists:
-        if (ScriptExists(first))
+        // At the nesting limit the refusal is reported whether or not the file exists.
+        if (mFileDepth >= kMaxFileDepth || ScriptExists(first))
             RunFile(first, nullptr);
         break;
     case kListProperties:

@@ -55,6 +55,21 @@ struct BoundedOutput
     void Put(char c) { Put(&c, 1); }
 };
 
+// An integer argument as printf would print it with this conversion: an unsigned conversion sees
+// only the argument's own bits (a negative int prints as 32 bits), and "h" and "hh" narrow both kinds.
+long long IntegerForConversion(const cFormatArg& a, char conversion, int lengthBits)
+{
+    bool signedConversion = conversion == 'd' || conversion == 'i';
+    int bits = a.bits < lengthBits ? a.bits : lengthBits;
+    if (bits >= 64 || (signedConversion && bits == a.bits))
+        return a.i;
+    unsigned long long mask = (1ull << bits) - 1;
+    unsigned long long value = a.u & mask;
+    if (signedConversion && ((value >> (bits - 1)) & 1))
+        value |= ~mask;
+    return (long long)value;
+}
+
 // Reads the argument as an integer for '*' widths and precisions, clamped to a sane range.
 long long ArgAsInt(const cFormatArg& a)
 {
@@ -404,8 +419,14 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
             width = 512;
         if (precision > 512)
             precision = 512;
+        // The C library gets every integer as long long; "h" and "hh" still narrow what prints.
+        int lengthBits = 64;
         while (*p && strchr("hlLqjzt", *p))
+        {
+            if (*p == 'h')
+                lengthBits = lengthBits == 16 ? 8 : 16;
             ++p;
+        }
         char conversion = *p;
         if (!conversion)
         {
@@ -462,11 +483,15 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
                 long long value = a.f >= -9.2e18 && a.f <= 9.2e18 ? (long long)a.f : 0;
                 n = FormatOne(piece, sizeof piece, spec, value);
             }
+            else if (a.kind == cFormatArg::kPointer)
+            {
+                numberSpec("ll", conversion);
+                n = FormatOne(piece, sizeof piece, spec, (long long)(uintptr_t)a.p);
+            }
             else
             {
                 numberSpec("ll", conversion);
-                long long value = a.kind == cFormatArg::kPointer ? (long long)(uintptr_t)a.p : a.i;
-                n = FormatOne(piece, sizeof piece, spec, value);
+                n = FormatOne(piece, sizeof piece, spec, IntegerForConversion(a, conversion, lengthBits));
             }
             break;
         case 'c':

@@ -130,6 +130,9 @@ struct cFormatArg
         kPointer
     };
     Kind kind;
+    // Bits of the integer as printf sees it (narrower types are promoted to int): an unsigned
+    // conversion of a negative int prints 32 bits, as printf does, not 64.
+    int bits = 64;
     union
     {
         long long i;
@@ -139,18 +142,23 @@ struct cFormatArg
         const void* p;
     };
 
-    cFormatArg(bool v) : kind(kSigned), i(v) {}
-    cFormatArg(char v) : kind(kSigned), i(v) {}
-    cFormatArg(signed char v) : kind(kSigned), i(v) {}
-    cFormatArg(unsigned char v) : kind(kUnsigned), u(v) {}
-    cFormatArg(short v) : kind(kSigned), i(v) {}
-    cFormatArg(unsigned short v) : kind(kUnsigned), u(v) {}
-    cFormatArg(int v) : kind(kSigned), i(v) {}
-    cFormatArg(unsigned v) : kind(kUnsigned), u(v) {}
-    cFormatArg(long v) : kind(kSigned), i(v) {}
-    cFormatArg(unsigned long v) : kind(kUnsigned), u(v) {}
-    cFormatArg(long long v) : kind(kSigned), i(v) {}
-    cFormatArg(unsigned long long v) : kind(kUnsigned), u(v) {}
+    template <typename T> static constexpr int IntegerBits()
+    {
+        return sizeof(T) < 4 ? 32 : int(8 * sizeof(T));
+    }
+
+    cFormatArg(bool v) : kind(kSigned), bits(IntegerBits<bool>()), i(v) {}
+    cFormatArg(char v) : kind(kSigned), bits(IntegerBits<char>()), i(v) {}
+    cFormatArg(signed char v) : kind(kSigned), bits(IntegerBits<signed char>()), i(v) {}
+    cFormatArg(unsigned char v) : kind(kUnsigned), bits(IntegerBits<unsigned char>()), u(v) {}
+    cFormatArg(short v) : kind(kSigned), bits(IntegerBits<short>()), i(v) {}
+    cFormatArg(unsigned short v) : kind(kUnsigned), bits(IntegerBits<unsigned short>()), u(v) {}
+    cFormatArg(int v) : kind(kSigned), bits(IntegerBits<int>()), i(v) {}
+    cFormatArg(unsigned v) : kind(kUnsigned), bits(IntegerBits<unsigned>()), u(v) {}
+    cFormatArg(long v) : kind(kSigned), bits(IntegerBits<long>()), i(v) {}
+    cFormatArg(unsigned long v) : kind(kUnsigned), bits(IntegerBits<unsigned long>()), u(v) {}
+    cFormatArg(long long v) : kind(kSigned), bits(IntegerBits<long long>()), i(v) {}
+    cFormatArg(unsigned long long v) : kind(kUnsigned), bits(IntegerBits<unsigned long long>()), u(v) {}
     cFormatArg(float v) : kind(kFloat), f(v) {}
     cFormatArg(double v) : kind(kFloat), f(v) {}
     cFormatArg(const char* v) : kind(kText), s(v) {}

@@ -81,6 +81,16 @@ bool MakeFolder(const std::string& path, std::string& error)
     return false;
 }
 
+// The GUI layer's button number of a button message: 0 left, 1 middle, 2 right.
+int32_t MouseButton(uint32_t id)
+{
+    if (id == platform::kMsgLButtonDown || id == platform::kMsgLButtonUp)
+        return 0;
+    if (id == platform::kMsgMButtonDown || id == platform::kMsgMButtonUp)
+        return 1;
+    return 2;
+}
+
 bool FolderExists(const std::string& path)
 {
     struct stat st;
@@ -331,6 +341,8 @@ void cTarq::DestroyGraphics()
         mRenderer->Destroy();
         mRenderer.reset();
     }
+    // The leave notice asked of the old window never comes; the next window is asked afresh.
+    gMouseTracking = false;
     mGraphicsCreated = false;
 }
 
@@ -438,6 +450,7 @@ int32_t cTarq::WindowProcedure(const platform::Message& message)
         return 0;
 
     case platform::kMsgClose:
+    case platform::kMsgQuit: // only should it reach the window: the loop takes it out first
         ::Log(0, "System: Close...");
         if (app)
         {
@@ -505,18 +518,14 @@ int32_t cTarq::WindowProcedure(const platform::Message& message)
     case platform::kMsgMButtonDown:
     case platform::kMsgRButtonDown:
         if (gui)
-            gui->OnMouseDown(message.id == platform::kMsgLButtonDown   ? 0
-                             : message.id == platform::kMsgMButtonDown ? 1
-                                                                       : 2);
+            gui->OnMouseDown(MouseButton(message.id));
         return 0;
 
     case platform::kMsgLButtonUp:
     case platform::kMsgMButtonUp:
     case platform::kMsgRButtonUp:
         if (gui)
-            gui->OnMouseUp(message.id == platform::kMsgLButtonUp   ? 0
-                           : message.id == platform::kMsgMButtonUp ? 1
-                                                                   : 2);
+            gui->OnMouseUp(MouseButton(message.id));
         return 0;
 
     case platform::kMsgMouseWheel:

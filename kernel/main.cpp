@@ -1,4 +1,6 @@
 // main.cpp -- entry point of the game: start-up, the message loop and shutdown
+#include "graphics/cRendererService.h"
+#include "gui/cGuiService.h"
 #include "kernel/cFileSystem.h"
 #include "kernel/cTarq.h"
 #include "platform/Files.h"
@@ -10,6 +12,10 @@ int main()
     // Early, so that an interrupt or a terminate request reaches the loop as a quit message.
     platform::InitVideo();
 
+    cTarq::cServices services;
+    services.renderer = MakeRendererService;
+    services.rootInterface = cGuiService::Make;
+    cTarq::SetServices(services);
     cTarq* application = new cTarq();
     gRunningApplication = gApplication;
     application->Init();

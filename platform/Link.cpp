@@ -44,14 +44,15 @@ int32_t RemainingMs(int64_t deadline)
     return left > 0 ? int32_t(left) : 0;
 }
 
-bool MakeAddress(const std::string& path, sockaddr_un& address)
+// A non-blocking, close-on-exec stream socket and the address of path; -1 when the path does not fit.
+int32_t OpenSocket(const std::string& path, sockaddr_un& address)
 {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path)
-        return false;
+        return -1;
     std::memcpy(address.sun_path, path.data(), path.size());
-    return true;
+    return socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 }
 
 bool WriteUntil(int32_t fd, const uint8_t* bytes, size_t count, int64_t deadline)
@@ -171,7 +172,9 @@ RuntimeFolder OpenRuntimeFolder()
     RuntimeFolder folder;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string path;
-    if (runtime && *runtime)
+    // A relative value is no runtime folder (the base-directory rules): copies started from other
+    // folders would not find each other.
+    if (runtime && runtime[0] == '/')
         path = std::string(runtime) + "/tidewyn";
     else
         path = "/tmp/tidewyn-" + std::to_string(geteuid());
@@ -198,9 +201,7 @@ RuntimeFolder OpenRuntimeFolder()
 int32_t ListenAt(const std::string& path)
 {
     sockaddr_un address;
-    if (!MakeAddress(path, address))
-        return -1;
-    const int32_t fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int32_t fd = OpenSocket(path, address);
     if (fd < 0)
         return -1;
     unlink(path.c_str());
@@ -219,9 +220,7 @@ int32_t ListenAt(const std::string& path)
 int32_t ConnectTo(const std::string& path)
 {
     sockaddr_un address;
-    if (!MakeAddress(path, address))
-        return -1;
-    const int32_t fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int32_t fd = OpenSocket(path, address);
     if (fd < 0)
         return -1;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)

@@ -53,7 +53,7 @@ class FrameReader
 // The line a copy-data block carries: its bytes up to the first zero byte.
 std::string LineFromCopyData(const uint8_t* data, size_t size);
 
-// The user's runtime folder for the link: $XDG_RUNTIME_DIR/tidewyn when that is set, else
+// The user's runtime folder for the link: $XDG_RUNTIME_DIR/tidewyn when that is an absolute path, else
 // /tmp/tidewyn-<uid>; made with mode 0700 when missing. Empty path, with the reason in problem, when
 // it cannot be made or when it is not the user's own or is open to others.
 struct RuntimeFolder

@@ -60,10 +60,16 @@ SoundBuffer* Mixer::CreateBuffer(const SoundBufferDesc& desc)
 
 void Mixer::DestroyBuffer(SoundBuffer* buffer)
 {
-    std::lock_guard<std::mutex> guard(mLock);
-    auto it = std::find_if(mBuffers.begin(), mBuffers.end(), [&](auto& b) { return b.get() == buffer; });
-    if (it != mBuffers.end())
+    std::unique_ptr<SoundBuffer> gone;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        auto it = std::find_if(mBuffers.begin(), mBuffers.end(), [&](auto& b) { return b.get() == buffer; });
+        if (it == mBuffers.end())
+            return;
+        gone = std::move(*it);
         mBuffers.erase(it);
+    }
+    // Freed after the lock is let go, so the audio thread never waits on the release of its memory.
 }
 
 void Mixer::Mix(int16_t* out, uint32_t frames)

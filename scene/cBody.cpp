@@ -1,6 +1,7 @@
 // cBody.cpp -- the scene node: placement, owned models, children, connections and lifecycle flags
 #include "scene/cBody.h"
 
+#include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
 #include "kernel/cCommand.h"
 #include "kernel/cProperty.h"
@@ -17,12 +18,10 @@ const cCommandTemplate kBodyCommands[] = {
 // slice, so bodies attached meanwhile cannot shift it; a body deleted meanwhile nulls its entries.
 cArray<cBody*> gUpdatePasses{64};
 
-// SEAM(device): the name a part's material is known by. Materials are modules; until the material
-// class is in the tree a part's material reads as the empty text.
+// The name a part's material is known by; empty for a part without one.
 cString MaterialNameOf(const cMaterial* material)
 {
-    (void)material;
-    return cString();
+    return material ? material->GetName() : cString();
 }
 
 } // namespace

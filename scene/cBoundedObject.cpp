@@ -53,7 +53,10 @@ void cBoundedObject::AddNeighbour(cPhysicsEntity* other)
 
 void cBoundedObject::RemoveNeighbour(cPhysicsEntity* other)
 {
-    const int32_t i = mNeighbours.FindLast(other);
-    if (i >= 0)
-        mNeighbours.RemoveAt(i);
+    for (int32_t i = mNeighbours.Count() - 1; i >= 0; --i)
+        if (mNeighbours.At(i) == other)
+        {
+            mNeighbours.RemoveAt(i);
+            return;
+        }
 }

@@ -12,8 +12,48 @@ int32_t HashString(const char* text)
     return int32_t(h);
 }
 
+namespace
+{
+
+// Appends the decimal text of v at p; returns the new end.
+char* AppendDecimal(char* p, int32_t v)
+{
+    int64_t a = v;
+    if (a < 0)
+    {
+        *p++ = '-';
+        a = -a;
+    }
+    char digits[12];
+    int n = 0;
+    do
+    {
+        digits[n++] = char('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
+}
+
+// "level:x,y,z", written by hand: cells are made in bursts while bodies fall into new space.
+cString CellName(int32_t level, int32_t x, int32_t y, int32_t z)
+{
+    char text[64];
+    char* p = AppendDecimal(text, level);
+    *p++ = ':';
+    p = AppendDecimal(p, x);
+    *p++ = ',';
+    p = AppendDecimal(p, y);
+    *p++ = ',';
+    p = AppendDecimal(p, z);
+    return cString(text, int32_t(p - text));
+}
+
+} // namespace
+
 cHashSection::cHashSection(int32_t level, int32_t x, int32_t y, int32_t z)
-    : cHashObject(cString::Format("%d:%d,%d,%d", level, x, y, z)), mLevel(level), mX(x), mY(y), mZ(z)
+    : cHashObject(CellName(level, x, y, z)), mLevel(level), mX(x), mY(y), mZ(z)
 {
 }
 
@@ -29,14 +69,14 @@ void cHashSection::Link(cPhysicsEntity* entity, cPhysicsEntity* other, uint32_t 
 void cHashSection::LinkWithAncestors(cPhysicsEntity* entity, uint32_t stamp) const
 {
     for (const cHashSection* cell = mParent; cell; cell = cell->mParent)
-        for (cPhysicsEntity* other : cell->mObjects)
-            Link(entity, other, stamp);
+        for (int32_t i = 0; i < cell->mObjects.Count(); ++i)
+            Link(entity, cell->mObjects.At(i), stamp);
 }
 
 void cHashSection::LinkWithSubtree(cPhysicsEntity* entity, uint32_t stamp) const
 {
-    for (cPhysicsEntity* other : mObjects)
-        Link(entity, other, stamp);
+    for (int32_t i = 0; i < mObjects.Count(); ++i)
+        Link(entity, mObjects.At(i), stamp);
     for (const cHashSection* child : mChildren)
         child->LinkWithSubtree(entity, stamp);
 }

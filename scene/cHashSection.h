@@ -20,10 +20,49 @@ class cHashObject : public cSearchable
     int32_t GetHash() const { return HashString(GetName().CStr()); }
 };
 
+// The entities filed in a cell. The first few live in the cell itself: a move touches dozens of
+// cells, and reading each should cost one block of memory, not two. More spill into an array.
+class cCellObjects
+{
+  public:
+    static constexpr int32_t kInline = 5;
+
+    int32_t Count() const { return mCount; }
+    cPhysicsEntity* At(int32_t i) const { return i < kInline ? mInline[i] : mSpill.At(i - kInline); }
+    void PushBack(cPhysicsEntity* entity)
+    {
+        if (mCount < kInline)
+            mInline[mCount] = entity;
+        else
+            mSpill.PushBack(entity);
+        ++mCount;
+    }
+    // Removes that very entity; the last one takes its place (order within a cell means nothing).
+    void Remove(const cPhysicsEntity* entity)
+    {
+        for (int32_t i = mCount - 1; i >= 0; --i)
+        {
+            cPhysicsEntity*& slot = i < kInline ? mInline[i] : mSpill.At(i - kInline);
+            if (slot != entity)
+                continue;
+            slot = At(mCount - 1);
+            if (mCount > kInline)
+                mSpill.RemoveAt(-1);
+            --mCount;
+            return;
+        }
+    }
+
+  private:
+    int32_t mCount = 0;
+    cPhysicsEntity* mInline[kInline] = {};
+    cArray<cPhysicsEntity*> mSpill{16};
+};
+
 // A cell of one level of the grid, named "level:x,y,z". Cells of level L > 0 nest in the level L - 1
 // cell of their halved (floored) indices. The objects are the entities filed in the cell; neither
 // they nor the child cells are owned (the space's table owns every cell).
-class cHashSection : public cHashObject
+class alignas(64) cHashSection : public cHashObject
 {
   public:
     cHashSection(int32_t level, int32_t x, int32_t y, int32_t z);
@@ -43,8 +82,8 @@ class cHashSection : public cHashObject
     int32_t GetZ() const { return mZ; }
     cHashSection* GetParent() const { return mParent; }
     const cArray<cHashSection*>& GetChildren() const { return mChildren; }
-    const cArray<cPhysicsEntity*>& GetObjects() const { return mObjects; }
     int32_t GetObjectCount() const { return mObjects.Count(); }
+    cPhysicsEntity* GetObject(int32_t i) const { return mObjects.At(i); }
 
   private:
     friend class cHashSpace;
@@ -53,9 +92,9 @@ class cHashSection : public cHashObject
     // entity being filed has so far.
     static void Link(cPhysicsEntity* entity, cPhysicsEntity* other, uint32_t stamp);
 
+    cCellObjects mObjects;
     int32_t mLevel;
     int32_t mX, mY, mZ;
-    cArray<cPhysicsEntity*> mObjects{16};
     cHashSection* mParent = nullptr;
     cArray<cHashSection*> mChildren{16};
 };

@@ -16,50 +16,41 @@ constexpr float kMaxIndex = 1.0e9f;
 // Levels finer than this are never chosen (a crowd of points stays crowded at every level).
 constexpr int32_t kMaxLevel = 24;
 
-// HashString of the decimal text of v, continued from h.
-uint32_t HashDecimal(uint32_t h, int32_t v)
+// Home slot of a cell in the index table. The playfield is flat: the z cells of one (x, y) column
+// get consecutive homes, so the few z cells of a box sit side by side in the table.
+uint32_t IndexHash(int32_t level, int32_t x, int32_t y)
 {
-    int64_t a = v;
-    if (a < 0)
-    {
-        h = h * 31u + uint32_t('-');
-        a = -a;
-    }
-    char digits[12];
-    int n = 0;
-    do
-    {
-        digits[n++] = char('0' + a % 10);
-        a /= 10;
-    } while (a != 0);
-    while (n > 0)
-        h = h * 31u + uint32_t(digits[--n]);
-    return h;
+    uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(level) * 0x27D4EB2Fu;
+    // The finaliser of MurmurHash3: every input bit reaches the low bits the table uses.
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    return h ^ (h >> 16);
 }
 
-// HashString of the cell name "level:x,y,z", without building the text.
-int32_t CellHash(int32_t level, int32_t x, int32_t y, int32_t z)
+// Cell edge reciprocals by level: 2^level / 32.
+float LevelScale(int32_t level, float cellSize)
 {
-    uint32_t h = HashDecimal(0, level);
-    h = HashDecimal(h * 31u + uint32_t(':'), x);
-    h = HashDecimal(h * 31u + uint32_t(','), y);
-    h = HashDecimal(h * 31u + uint32_t(','), z);
-    return int32_t(h);
+    return 1.0f / (cellSize * std::ldexp(1.0f, -level));
 }
 
 bool ScaledIndex(float value, float scale, int32_t& out)
 {
-    const float v = std::floor(value * scale);
+    const float v = value * scale;
     if (!(v >= -kMaxIndex && v <= kMaxIndex))
         return false;
-    out = int32_t(v);
+    // floor, for values known to fit an int
+    int32_t i = int32_t(v);
+    if (v < float(i))
+        --i;
+    out = i;
     return true;
 }
 
 // The range of a box at a level; false when it cannot be filed (not finite, or beyond the index range).
-bool ScaledRange(int32_t level, float cellSize, const cVector3& min, const cVector3& max, cHashRange& r)
+bool ScaledRange(int32_t level, float s, const cVector3& min, const cVector3& max, cHashRange& r)
 {
-    const float s = 1.0f / (cellSize * std::ldexp(1.0f, -level));
     if (!ScaledIndex(min.x, s, r.x0) || !ScaledIndex(max.x, s, r.x1) || !ScaledIndex(min.y, s, r.y0) ||
         !ScaledIndex(max.y, s, r.y1) || !ScaledIndex(min.z, s, r.z0) || !ScaledIndex(max.z, s, r.z1))
         return false;
@@ -82,16 +73,6 @@ int32_t SharedCells(const cHashRange& a, const cHashRange& b)
     return n > INT32_MAX ? INT32_MAX : int32_t(n);
 }
 
-void RemoveObject(cArray<cPhysicsEntity*>& objects, cPhysicsEntity* entity)
-{
-    // Order within a cell means nothing: the last object takes the gap.
-    const int32_t i = objects.FindLast(entity);
-    if (i < 0)
-        return;
-    objects.At(i) = objects.At(objects.Count() - 1);
-    objects.RemoveAt(-1);
-}
-
 } // namespace
 
 bool RangesDiffer(const cHashRange& a, const cHashRange& b)
@@ -104,6 +85,9 @@ cHashSpace::cHashSpace()
 {
     mCells.SetBucketCount(1);
     mCells.SetBucketCount(kBucketCount);
+    for (int32_t level = 0; level < kLevelScales; ++level)
+        mLevelScale[level] = LevelScale(level, mCellSize);
+    mIndex.Resize(1024);
 }
 
 cHashSpace::~cHashSpace()
@@ -114,7 +98,7 @@ cHashSpace::~cHashSpace()
 cHashRange cHashSpace::ComputeRange(int32_t level, float cellSize, const cVector3& min, const cVector3& max)
 {
     cHashRange r;
-    if (!ScaledRange(level, cellSize, min, max, r))
+    if (!ScaledRange(level, LevelScale(level, cellSize), min, max, r))
         r = cHashRange();
     return r;
 }
@@ -130,16 +114,41 @@ bool cHashSpace::RangesRelated(const cHashRange& a, const cHashRange& b)
              (fine.y1 >> k) < coarse.y0 || coarse.z1 < (fine.z0 >> k) || (fine.z1 >> k) < coarse.z0);
 }
 
+cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const
+{
+    const uint32_t mask = uint32_t(mIndex.Count() - 1);
+    for (slot = (IndexHash(level, x, y) + uint32_t(z)) & mask;; slot = (slot + 1) & mask)
+    {
+        const cIndexSlot& s = mIndex.At(int32_t(slot));
+        if (!s.cell || (s.x == x && s.y == y && s.z == z && s.level == level))
+            return s.cell;
+    }
+}
+
+void cHashSpace::AddIndexed(cHashSection* cell)
+{
+    // Kept at most half full, so probes stay short and always end at an empty slot.
+    if ((mIndexCount + 1) * 2 > mIndex.Count())
+    {
+        cArray<cIndexSlot> old = mIndex;
+        mIndex.Clear();
+        mIndex.Resize(old.Count() * 2);
+        mIndexCount = 0;
+        for (const cIndexSlot& s : old)
+            if (s.cell)
+                AddIndexed(s.cell);
+    }
+    uint32_t slot;
+    FindIndexed(cell->mLevel, cell->mX, cell->mY, cell->mZ, slot);
+    mIndex.At(int32_t(slot)) = {cell->mLevel, cell->mX, cell->mY, cell->mZ, cell};
+    ++mIndexCount;
+}
+
 cHashSection* cHashSpace::GetCell(int32_t level, int32_t x, int32_t y, int32_t z, bool create)
 {
-    const int32_t hash = CellHash(level, x, y, z);
-    if (const cNamedList* bucket = mCells.GetBucket(hash))
-        for (int32_t i = 0; i < bucket->Count(); ++i)
-        {
-            cHashSection* cell = static_cast<cHashSection*>(bucket->At(i));
-            if (cell->Is(level, x, y, z))
-                return cell;
-        }
+    uint32_t slot;
+    if (cHashSection* cell = FindIndexed(level, x, y, z, slot))
+        return cell;
     if (!create)
         return nullptr;
     cHashSection* cell = new cHashSection(level, x, y, z);
@@ -151,6 +160,7 @@ cHashSection* cHashSpace::GetCell(int32_t level, int32_t x, int32_t y, int32_t z
         parent->mChildren.PushBack(cell);
     }
     mCells.Insert(cell);
+    AddIndexed(cell);
     return cell;
 }
 
@@ -168,7 +178,8 @@ int32_t cHashSpace::CountObjects(const cHashRange& range) const
 
 bool cHashSpace::RangeOf(const cPhysicsEntity* entity, int32_t level, cHashRange& out) const
 {
-    return ScaledRange(level, mCellSize, entity->GetWorldMin(), entity->GetWorldMax(), out);
+    const float scale = level < kLevelScales ? mLevelScale[level] : LevelScale(level, mCellSize);
+    return ScaledRange(level, scale, entity->GetWorldMin(), entity->GetWorldMax(), out);
 }
 
 bool cHashSpace::ChooseRange(const cPhysicsEntity* entity, cHashRange& out) const
@@ -236,7 +247,7 @@ void cHashSpace::RemoveFiled(cPhysicsEntity* entity)
     cArray<cHashSection*>& cells = entity->mCells;
     while (cells.Count() > 0)
     {
-        RemoveObject(cells.At(cells.Count() - 1)->mObjects, entity);
+        cells.At(cells.Count() - 1)->mObjects.Remove(entity);
         cells.RemoveAt(-1);
     }
     for (cPhysicsEntity* other : entity->mNeighbours)
@@ -285,42 +296,56 @@ void cHashSpace::UpdateObject(cPhysicsEntity* entity)
 void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range)
 {
     const cHashRange old = entity->mHashRange;
+    const cHashRange to = range;
     const int32_t oldNy = old.y1 - old.y0 + 1;
     const int32_t oldNz = old.z1 - old.z0 + 1;
     cArray<cHashSection*>& cells = entity->mCells;
 
     // Cells that stay come from the old list (kept in range order); new ones are looked up.
-    mScratchCells.Clear();
+    mScratchCells.Resize(to.count);
     mScratchNew.Clear();
-    for (int32_t x = range.x0; x <= range.x1; ++x)
-        for (int32_t y = range.y0; y <= range.y1; ++y)
-            for (int32_t z = range.z0; z <= range.z1; ++z)
+    int32_t n = 0;
+    for (int32_t x = to.x0; x <= to.x1; ++x)
+    {
+        const bool xOld = x >= old.x0 && x <= old.x1;
+        for (int32_t y = to.y0; y <= to.y1; ++y)
+        {
+            const bool xyOld = xOld && y >= old.y0 && y <= old.y1;
+            const int32_t column = ((x - old.x0) * oldNy + (y - old.y0)) * oldNz - old.z0;
+            for (int32_t z = to.z0; z <= to.z1; ++z)
             {
-                if (old.Contains(x, y, z))
-                    mScratchCells.PushBack(
-                        cells.At(((x - old.x0) * oldNy + (y - old.y0)) * oldNz + (z - old.z0)));
+                if (xyOld && z >= old.z0 && z <= old.z1)
+                    mScratchCells.At(n++) = cells.At(column + z);
                 else
                 {
-                    cHashSection* cell = GetCell(range.level, x, y, z, true);
-                    mScratchCells.PushBack(cell);
+                    cHashSection* cell = GetCell(to.level, x, y, z, true);
+                    mScratchCells.At(n++) = cell;
                     mScratchNew.PushBack(cell);
                 }
             }
+        }
+    }
     int32_t i = 0;
     for (int32_t x = old.x0; x <= old.x1; ++x)
+    {
+        const bool xNew = x >= to.x0 && x <= to.x1;
         for (int32_t y = old.y0; y <= old.y1; ++y)
+        {
+            const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
             for (int32_t z = old.z0; z <= old.z1; ++z, ++i)
-                if (!range.Contains(x, y, z))
-                    RemoveObject(cells.At(i)->mObjects, entity);
+                if (!(xyNew && z >= to.z0 && z <= to.z1))
+                    cells.At(i)->mObjects.Remove(entity);
+        }
+    }
     cells = mScratchCells;
-    entity->mHashRange = range;
+    entity->mHashRange = to;
 
     // Neighbours through cells that were left only.
     cArray<cPhysicsEntity*>& neighbours = entity->mNeighbours;
     for (int32_t k = neighbours.Count() - 1; k >= 0; --k)
     {
         cPhysicsEntity* other = neighbours.At(k);
-        if (!RangesRelated(range, other->mHashRange))
+        if (!RangesRelated(to, other->mHashRange))
         {
             other->RemoveNeighbour(entity);
             neighbours.RemoveAt(k);

@@ -15,18 +15,6 @@ struct cHashRange
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
     int32_t count = 0; // (x1 - x0 + 1)(y1 - y0 + 1)(z1 - z0 + 1)
     int32_t level = 0;
-
-    // Every field but the count := 0.
-    void Clear()
-    {
-        const int32_t keep = count;
-        *this = cHashRange();
-        count = keep;
-    }
-    bool Contains(int32_t x, int32_t y, int32_t z) const
-    {
-        return x >= x0 && x <= x1 && y >= y0 && y <= y1 && z >= z0 && z <= z1;
-    }
 };
 
 // False when level and the six bounds are equal.
@@ -69,6 +57,8 @@ class cHashSpace
 
     float GetCellSize() const { return mCellSize; }
     int32_t GetThreshold() const { return mThreshold; }
+    // Objects a range's cells may hold in all before an entity is filed one level finer.
+    void SetThreshold(int32_t threshold) { mThreshold = threshold; }
     const cHashTable& GetCells() const { return mCells; }
     // Re-insertions since the counter was last reset (the world resets it every step).
     int32_t GetReAddCount() const { return mReAdds; }
@@ -87,12 +77,27 @@ class cHashSpace
     // Moves a filed entity from its stored range to another of the same level, cell by cell.
     void MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range);
     uint32_t NextStamp() { return ++mStamp; }
+    // The cell of those indices, or null and the free slot where it would go.
+    cHashSection* FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const;
+    void AddIndexed(cHashSection* cell);
+
+    static constexpr int32_t kLevelScales = 25;
 
     float mCellSize = kCellSize;
     cHashTable mCells;
     int32_t mThreshold = kCrowdingThreshold;
     int32_t mReAdds = 0;
     uint32_t mStamp = 0;
+    float mLevelScale[kLevelScales];
+    // The cells again, by their indices, for the lookups of every re-insertion (the table above owns
+    // them and finds them by name).
+    struct cIndexSlot
+    {
+        int32_t level, x, y, z;
+        cHashSection* cell; // null: free
+    };
+    cArray<cIndexSlot> mIndex{1024};
+    int32_t mIndexCount = 0;
     cArray<cHashSection*> mScratchCells{64};
     cArray<cHashSection*> mScratchNew{64};
 };

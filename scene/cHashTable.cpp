@@ -3,7 +3,7 @@
 
 cHashTable::~cHashTable()
 {
-    for (cNamedList* bucket : mBuckets)
+    for (cBucket* bucket : mBuckets)
         delete bucket;
     mBuckets.Free();
     mWork.Free();
@@ -13,18 +13,22 @@ cHashObject* cHashTable::Find(const char* name) const
 {
     if (mBuckets.Count() == 0)
         return nullptr;
-    const cNamedList* bucket = mBuckets.At(BucketOf(HashString(name)));
-    return bucket ? static_cast<cHashObject*>(bucket->Find(name)) : nullptr;
+    // Buckets hold a handful of objects: a plain scan.
+    if (const cBucket* bucket = mBuckets.At(BucketOf(HashString(name))))
+        for (cHashObject* object : *bucket)
+            if (object->GetName() == name)
+                return object;
+    return nullptr;
 }
 
 void cHashTable::Insert(cHashObject* object)
 {
     if (mBuckets.Count() == 0)
         mBuckets.PushBack(nullptr);
-    cNamedList*& bucket = mBuckets.At(BucketOf(object->GetHash()));
+    cBucket*& bucket = mBuckets.At(BucketOf(object->GetHash()));
     if (!bucket)
-        bucket = new cNamedList();
-    bucket->Insert(object);
+        bucket = new cBucket(16);
+    bucket->PushBack(object);
     ++mObjectCount;
 }
 
@@ -33,10 +37,10 @@ void cHashTable::SetBucketCount(int32_t n)
     if (n < 1)
         n = 1;
     mWork.Clear();
-    for (cNamedList* bucket : mBuckets)
+    for (cBucket* bucket : mBuckets)
         if (bucket)
-            for (int32_t i = 0; i < bucket->Count(); ++i)
-                mWork.PushBack(static_cast<cHashObject*>(bucket->At(i)));
+            for (cHashObject* object : *bucket)
+                mWork.PushBack(object);
     while (mBuckets.Count() > n)
     {
         delete mBuckets.At(mBuckets.Count() - 1);
@@ -44,7 +48,7 @@ void cHashTable::SetBucketCount(int32_t n)
     }
     while (mBuckets.Count() < n)
         mBuckets.PushBack(nullptr);
-    for (cNamedList* bucket : mBuckets)
+    for (cBucket* bucket : mBuckets)
         if (bucket)
             bucket->Clear();
     mObjectCount = 0;
@@ -55,10 +59,12 @@ void cHashTable::SetBucketCount(int32_t n)
 
 void cHashTable::Clear()
 {
-    for (cNamedList* bucket : mBuckets)
+    for (cBucket* bucket : mBuckets)
     {
-        if (bucket)
-            bucket->DeleteAll();
+        if (!bucket)
+            continue;
+        for (cHashObject* object : *bucket)
+            delete object;
         delete bucket;
     }
     mBuckets.Clear();

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "kernel/cArray.h"
-#include "kernel/cNamedList.h"
 #include "scene/cHashSection.h"
 
 // The bucket of an object is HashString (name) as an unsigned number modulo the bucket count; each
-// bucket is a name-ordered list made when the first object lands in it. The table owns its objects
-// only through Clear; destroying it frees the buckets without deleting them.
+// bucket is a list made when the first object lands in it. Names are expected to be unique (the
+// hash space names its cells by their indices). The table owns its objects only through Clear;
+// destroying it frees the buckets without deleting them.
 class cHashTable
 {
   public:
@@ -23,19 +23,16 @@ class cHashTable
     // Re-files every object into n buckets (n >= 1).
     void SetBucketCount(int32_t n);
     int32_t GetBucketCount() const { return mBuckets.Count(); }
-    // The bucket list for a hash, or null while nothing landed there.
-    const cNamedList* GetBucket(int32_t hash) const
-    {
-        return mBuckets.Count() ? mBuckets.At(BucketOf(hash)) : nullptr;
-    }
     int32_t GetObjectCount() const { return mObjectCount; }
     // Deletes every object and every bucket list; the table is left with no buckets.
     void Clear();
 
   private:
+    using cBucket = cArray<cHashObject*>;
+
     int32_t BucketOf(int32_t hash) const { return int32_t(uint32_t(hash) % uint32_t(mBuckets.Count())); }
 
-    cArray<cNamedList*> mBuckets{16};
+    cArray<cBucket*> mBuckets{16};
     cArray<cHashObject*> mWork{16};
     int32_t mObjectCount = 0;
 };

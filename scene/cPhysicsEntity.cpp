@@ -2,6 +2,7 @@
 #include "scene/cPhysicsEntity.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "kernel/cConsoleLog.h"
 #include "kernel/cGroup.h"
@@ -143,6 +144,7 @@ void cPhysicsEntity::SetPositionXYZ(float x, float y, float z)
 void cPhysicsEntity::SetMass(float mass)
 {
     mMass = mass;
+    mInverseMass = mass != 0.0f ? 1.0f / mass : 0.0f;
     mInertiaDirty = true;
 }
 
@@ -151,8 +153,11 @@ void cPhysicsEntity::Update(float dt, float frameDt)
     // 1-2: settle what changed since the last update.
     if (mBoundsDirty || mInertiaDirty)
     {
+        // Segments recompute their bounds every update; an unchanged inertia keeps its inverse.
+        const cMatrix previous = mInertia;
         ComputeInertia();
-        mInverseInertia = InvertInertia(mInertia);
+        if (std::memcmp(previous.m, mInertia.m, sizeof previous.m) != 0)
+            mInverseInertia = InvertInertia(mInertia);
         mInertiaDirty = false;
     }
     if (mBoundsDirty)
@@ -165,7 +170,7 @@ void cPhysicsEntity::Update(float dt, float frameDt)
     // 3: integrate with the velocities of the end of the last update.
     if (mDynamic)
     {
-        mAngularVelocity = mInverseInertia.TransformPoint(mAngularMomentum);
+        mAngularVelocity = RowTimes(mAngularMomentum, mInverseInertia);
         if (!mFixed)
             mPosition += mVelocity * dt;
         if (mRotates)
@@ -218,7 +223,7 @@ void cPhysicsEntity::Update(float dt, float frameDt)
 
     // 7
     if (mDynamic)
-        mVelocity = mMass != 0.0f ? mLinearMomentum / mMass : cVector3();
+        mVelocity = mLinearMomentum * mInverseMass;
 
     cBody::Update(dt, frameDt);
 }
@@ -246,25 +251,13 @@ bool cPhysicsEntity::TestContact(cContact& out, cPhysicsEntity* other, bool askO
 
 void cPhysicsEntity::ApplyParentMatrix(const cMatrix& m)
 {
-    mPosition = m.TransformPoint(mLocalPlacement);
+    mPosition = RowTimes(mLocalPlacement, m);
     mBoundsDirty = true;
 }
 
 void cPhysicsEntity::CaptureLocalPlacement()
 {
     mLocalPlacement = mPosition;
-}
-
-void cPhysicsEntity::ApplyImpulse(const cVector3& impulse, const cVector3& offset)
-{
-    if (!mFixed)
-        mLinearMomentum += impulse;
-    mAngularMomentum += cVector3::Cross(impulse, offset);
-    if (mMass != 0.0f && mRotates && mDynamic)
-    {
-        mAngularVelocity = mInverseInertia.TransformPoint(mAngularMomentum);
-        mVelocity = mLinearMomentum / mMass;
-    }
 }
 
 void cPhysicsEntity::AttachToOwner(cPhysicsEntity* owner)
@@ -288,15 +281,9 @@ void cPhysicsEntity::AddCollisionGroup(const cString& name)
         mCollisionGroups.Insert(group);
 }
 
-bool CanCollide(const cPhysicsEntity* a, const cPhysicsEntity* b)
+bool IsInCollisionGroups(const cPhysicsEntity* a, const cPhysicsEntity* b)
 {
-    if (!a->Collides() || !b->CanBeHit() || !a->IsDynamic())
-        return false;
-    if (a->GetOwner() && b->GetOwner())
-        return false;
     const cNamedList& groups = a->GetCollisionGroups();
-    if (groups.Count() == 0)
-        return true;
     for (int32_t i = 0; i < groups.Count(); ++i)
         if (b->IsInGroup(groups.At(i)->GetName()))
             return true;

@@ -21,6 +21,14 @@ class cGroup;
 class cPhysicsWorld;
 class cProperty;
 
+// v as a row (w = 1) times m: the product every inertia of the engine is applied with.
+inline cVector3 RowTimes(const cVector3& v, const cMatrix& m)
+{
+    return {v.x * m.m[0] + v.y * m.m[4] + v.z * m.m[8] + m.m[12],
+            v.x * m.m[1] + v.y * m.m[5] + v.z * m.m[9] + m.m[13],
+            v.x * m.m[2] + v.y * m.m[6] + v.z * m.m[10] + m.m[14]};
+}
+
 // The shape a type name stands for; contact tests dispatch on it.
 enum class eShape : uint8_t
 {
@@ -31,6 +39,10 @@ enum class eShape : uint8_t
     Line,
     Composite,
 };
+
+class cPhysicsEntity;
+// b belongs to one of a's collision groups (by name).
+bool IsInCollisionGroups(const cPhysicsEntity* a, const cPhysicsEntity* b);
 
 class cPhysicsEntity : public cBoundedObject
 {
@@ -81,7 +93,11 @@ class cPhysicsEntity : public cBoundedObject
     void AddAcceleration(const cVector3& a) { mForce += a * mMass; }
     // J applied at offset r from the position: P += J unless fixed, L += cross (J, r); a massive,
     // dynamic, rotating entity refreshes v and w at once.
-    void ApplyImpulse(const cVector3& impulse, const cVector3& offset);
+    void ApplyImpulse(const cVector3& impulse, const cVector3& offset)
+    {
+        AddImpulse(impulse.x, impulse.y, impulse.z, offset.x, offset.y, offset.z);
+        RefreshVelocities();
+    }
     void ApplyImpulseAtPoint(const cVector3& impulse, const cVector3& point)
     {
         ApplyImpulse(impulse, point - mPosition);
@@ -106,7 +122,7 @@ class cPhysicsEntity : public cBoundedObject
     const cMatrix& GetInertia() const { return mInertia; }
     const cMatrix& GetInverseInertia() const { return mInverseInertia; }
     // 1 / mass, or 0 for a massless entity: it takes no velocity from impulses.
-    float GetInverseMass() const { return mMass != 0.0f ? 1.0f / mMass : 0.0f; }
+    float GetInverseMass() const { return mInverseMass; }
 
     // Flags and material.
     bool IsDynamic() const { return mDynamic; }
@@ -157,36 +173,68 @@ class cPhysicsEntity : public cBoundedObject
 
   protected:
     void SetTypeName(const char* name);
+
+    // The two halves of ApplyImpulse, component by component: the contact solver adds the friction
+    // and the normal impulse of a side and refreshes its velocities once, which gives the same
+    // result as two ApplyImpulse calls.
+    void AddImpulse(float jx, float jy, float jz, float rx, float ry, float rz)
+    {
+        if (!mFixed)
+        {
+            mLinearMomentum.x += jx;
+            mLinearMomentum.y += jy;
+            mLinearMomentum.z += jz;
+        }
+        mAngularMomentum.x += jy * rz - jz * ry;
+        mAngularMomentum.y += jz * rx - jx * rz;
+        mAngularMomentum.z += jx * ry - jy * rx;
+    }
+    void RefreshVelocities()
+    {
+        if (mMass != 0.0f && mRotates && mDynamic)
+        {
+            mAngularVelocity = RowTimes(mAngularMomentum, mInverseInertia);
+            mVelocity.x = mLinearMomentum.x * mInverseMass;
+            mVelocity.y = mLinearMomentum.y * mInverseMass;
+            mVelocity.z = mLinearMomentum.z * mInverseMass;
+        }
+    }
     void SetOwner(cPhysicsEntity* owner) { mOwner = owner; }
 
-    bool mInertiaDirty = true;
-    bool mBoundsDirty = true;
+    // Fields in the order the contact passes read them, so that they share few cache lines.
     bool mDynamic = true;
     bool mRotates = true;
     bool mFixed = false;
+    bool mCollides = true;
+    bool mCanBeHit = true;
+    bool mKeepsContacts = false;
+    bool mInertiaDirty = true;
+    bool mBoundsDirty = true;
+    eShape mShape = eShape::None;
     float mFriction = 0.15f;
     float mRestitution = 0.05f;
-    bool mCollides = true;
-    bool mKeepsContacts = false;
-    bool mCanBeHit = true;
+
+  private:
+    float mMass = 0.0f; // set through SetMass, which keeps the inverse in step
+    float mInverseMass = 0.0f;
+
+  protected:
+    cPhysicsEntity* mOwner = nullptr;
+    cVector3 mPosition;
+    cVector3 mVelocity;
+    cVector3 mAngularVelocity;
+    cVector3 mLinearMomentum;
+    cVector3 mAngularMomentum;
+    cMatrix mInverseInertia;
+    cNamedList mCollisionGroups;
     cArray<cContact> mContacts{16};
     float mLinearDamping = 0.2f;
     float mAngularDamping = 0.2f;
-    cVector3 mPosition;
     cMatrix3 mOrientation;
-    cVector3 mLinearMomentum;
-    cVector3 mAngularMomentum;
-    cVector3 mVelocity;
-    cVector3 mAngularVelocity;
-    float mMass = 0.0f;
     cMatrix mInertia;
     cVector3 mForce;
     cVector3 mTorque;
-    cMatrix mInverseInertia;
-    cNamedList mCollisionGroups;
     cString mTypeName = "None";
-    eShape mShape = eShape::None;
-    cPhysicsEntity* mOwner = nullptr;
     cVector3 mLocalPlacement;
 
   private:
@@ -197,7 +245,12 @@ class cPhysicsEntity : public cBoundedObject
 
 // a tests b: a collides, b can be hit, a is dynamic, they are not two composite segments, and a has no
 // collision groups or b is in one of them.
-bool CanCollide(const cPhysicsEntity* a, const cPhysicsEntity* b);
+inline bool CanCollide(const cPhysicsEntity* a, const cPhysicsEntity* b)
+{
+    if (!a->Collides() || !b->CanBeHit() || !a->IsDynamic() || (a->GetOwner() && b->GetOwner()))
+        return false;
+    return a->GetCollisionGroups().Count() == 0 || IsInCollisionGroups(a, b);
+}
 inline bool CanCollideEither(const cPhysicsEntity* a, const cPhysicsEntity* b)
 {
     return CanCollide(a, b) || CanCollide(b, a);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/cRenderer.h"
 #include "kernel/cConsoleLog.h"
 #include "scene/cPhysicsEntity.h"
 
@@ -25,9 +26,16 @@ cPhysicsEntity* MovingPart(cPhysicsEntity* e)
     return e->GetOwner() ? e->GetOwner() : e;
 }
 
-cVector3 TimesMatrix(const cVector3& v, const cMatrix& m)
+// n . cross (q, r) with q = cross (r, n) x the inverse inertia: what turning adds to the effective
+// inverse mass of a side at offset r along the normal n.
+inline float TurnShare(const cMatrix& I, float rx, float ry, float rz, float nx, float ny, float nz)
 {
-    return m.TransformPoint(v);
+    const float cx = ry * nz - rz * ny, cy = rz * nx - rx * nz, cz = rx * ny - ry * nx;
+    const float* m = I.m;
+    const float qx = cx * m[0] + cy * m[4] + cz * m[8] + m[12];
+    const float qy = cx * m[1] + cy * m[5] + cz * m[9] + m[13];
+    const float qz = cx * m[2] + cy * m[6] + cz * m[10] + m[14];
+    return nx * (qy * rz - qz * ry) + ny * (qz * rx - qx * rz) + nz * (qx * ry - qy * rx);
 }
 
 } // namespace
@@ -151,6 +159,7 @@ void cPhysicsWorld::FindContacts()
 {
     mStatistics.boxTests = 0;
     mStatistics.contactTests = 0;
+    mContacts.Clear();
     const int32_t count = mEntities.Count();
     for (int32_t i = 0; i < count; ++i)
         GetEntity(i)->mContacts.Clear();
@@ -191,9 +200,12 @@ void cPhysicsWorld::FindContacts()
 
 void cPhysicsWorld::ResolveContacts()
 {
+    // Component by component: this loop runs for every contact of every step, and whole-vector
+    // temporaries make the compiler shuffle them through memory.
     for (int32_t k = 0; k < mContacts.Count(); ++k)
     {
         const cContact& c = mContacts.At(k);
+        // 1-3: the pair's material, the bodies that move, and who may collide with whom.
         const float mu = c.a->GetFriction() * c.b->GetFriction();
         const float e = 1.0f - (1.0f - c.a->GetRestitution()) * (1.0f - c.b->GetRestitution());
         cPhysicsEntity* A = MovingPart(c.a);
@@ -203,37 +215,54 @@ void cPhysicsWorld::ResolveContacts()
         if (!ca && !cb)
             continue;
 
-        const cVector3 rA = c.point - A->GetPosition();
-        const cVector3 rB = c.point - B->GetPosition();
-        const cVector3 vA = A->IsDynamic() ? A->GetVelocityAtOffset(rA) : cVector3();
-        const cVector3 vB = B->IsDynamic() ? B->GetVelocityAtOffset(rB) : cVector3();
-        const cVector3 vrel = vA - vB;
-        const float vn = cVector3::Dot(c.normal, vrel);
-        if (vn < 0.0f)
-            continue; // already separating
-
-        cVector3 t = vrel - c.normal * vn;
-        const float slide = t.Length();
-        t = slide < kMinSlideSpeed ? cVector3() : t / slide;
-
-        const float bias = std::fmin(std::fabs(kBiasPerDepth * c.depth), kMaxBias);
-
-        // A massless side counts as immovable, like a static one.
-        const float mA = A->IsDynamic() ? A->GetInverseMass() : 0.0f;
-        const float mB = B->IsDynamic() ? B->GetInverseMass() : 0.0f;
-        const cMatrix zero = []
+        // 4: relative velocity at the contact point; separating pairs are left alone.
+        const float nx = c.normal.x, ny = c.normal.y, nz = c.normal.z;
+        const cVector3& pA = A->GetPosition();
+        const cVector3& pB = B->GetPosition();
+        const float rAx = c.point.x - pA.x, rAy = c.point.y - pA.y, rAz = c.point.z - pA.z;
+        const float rBx = c.point.x - pB.x, rBy = c.point.y - pB.y, rBz = c.point.z - pB.z;
+        float vx = 0.0f, vy = 0.0f, vz = 0.0f;
+        if (A->IsDynamic())
         {
-            cMatrix m;
-            for (float& v : m.m)
-                v = 0.0f;
-            return m;
-        }();
-        const cMatrix& IA = A->IsDynamic() && A->IsRotating() ? A->GetInverseInertia() : zero;
-        const cMatrix& IB = B->IsDynamic() && B->IsRotating() ? B->GetInverseInertia() : zero;
-        const cVector3 qA = TimesMatrix(cVector3::Cross(rA, c.normal), IA);
-        const cVector3 qB = TimesMatrix(cVector3::Cross(rB, c.normal), IB);
-        const float D = mA + mB + cVector3::Dot(c.normal, cVector3::Cross(qA, rA)) +
-                        cVector3::Dot(c.normal, cVector3::Cross(qB, rB));
+            const cVector3& v = A->GetVelocity();
+            const cVector3& w = A->GetAngularVelocity();
+            vx = v.x + (rAy * w.z - rAz * w.y);
+            vy = v.y + (rAz * w.x - rAx * w.z);
+            vz = v.z + (rAx * w.y - rAy * w.x);
+        }
+        if (B->IsDynamic())
+        {
+            const cVector3& v = B->GetVelocity();
+            const cVector3& w = B->GetAngularVelocity();
+            vx -= v.x + (rBy * w.z - rBz * w.y);
+            vy -= v.y + (rBz * w.x - rBx * w.z);
+            vz -= v.z + (rBx * w.y - rBy * w.x);
+        }
+        const float vn = nx * vx + ny * vy + nz * vz;
+        if (vn < 0.0f)
+            continue;
+
+        // 5: the sliding direction, none below the slide threshold.
+        float tx = vx - nx * vn, ty = vy - ny * vn, tz = vz - nz * vn;
+        const float slide = std::sqrt(tx * tx + ty * ty + tz * tz);
+        if (slide < kMinSlideSpeed)
+            tx = ty = tz = 0.0f;
+        else
+        {
+            tx /= slide;
+            ty /= slide;
+            tz /= slide;
+        }
+
+        // 6-9: the impulse that stops the approach, with a bias that pushes overlapping pairs apart.
+        // A massless side counts as immovable, like a static one.
+        const float bias = std::fmin(std::fabs(kBiasPerDepth * c.depth), kMaxBias);
+        float D =
+            (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
+        if (A->IsDynamic() && A->IsRotating())
+            D += TurnShare(A->GetInverseInertia(), rAx, rAy, rAz, nx, ny, nz);
+        if (B->IsDynamic() && B->IsRotating())
+            D += TurnShare(B->GetInverseInertia(), rBx, rBy, rBz, nx, ny, nz);
         const float j = ((1.0f + e) * vn + bias) / D;
         // Neither side can take an impulse (both immovable or massless): nothing to answer.
         if (!(D > 0.0f) || !std::isfinite(j))
@@ -241,18 +270,25 @@ void cPhysicsWorld::ResolveContacts()
         const float jn = -j;
         const float jt = -j * mu;
 
+        // 10-12: the hooks first, then friction, then the normal impulse.
         if (ca)
             A->OnCollision(std::fabs(jn), std::fabs(jt), B);
         if (cb)
             B->OnCollision(std::fabs(jn), std::fabs(jt), A);
+        // Each side takes its friction and then its normal impulse; the sides share no state, so
+        // this is the order friction A, friction B, normal A, normal B.
         if (ca)
-            A->ApplyImpulse(t * jt, rA);
+        {
+            A->AddImpulse(tx * jt, ty * jt, tz * jt, rAx, rAy, rAz);
+            A->AddImpulse(nx * jn, ny * jn, nz * jn, rAx, rAy, rAz);
+            A->RefreshVelocities();
+        }
         if (cb)
-            B->ApplyImpulse(t * -jt, rB);
-        if (ca)
-            A->ApplyImpulse(c.normal * jn, rA);
-        if (cb)
-            B->ApplyImpulse(c.normal * -jn, rB);
+        {
+            B->AddImpulse(tx * -jt, ty * -jt, tz * -jt, rBx, rBy, rBz);
+            B->AddImpulse(nx * -jn, ny * -jn, nz * -jn, rBx, rBy, rBz);
+            B->RefreshVelocities();
+        }
     }
 }
 
@@ -280,6 +316,10 @@ void cPhysicsWorld::CorrectPositions()
 
 void cPhysicsWorld::PublishStatistics() const
 {
-    // SEAM(device): the renderer's user counters 1 to 3 take boxTests, contactTests and reAdds once
-    // the renderer is in the tree.
+    if (!gRenderer)
+        return;
+    cRenderStatistics& statistics = gRenderer->GetStatistics();
+    statistics.user[1] = mStatistics.boxTests;
+    statistics.user[2] = mStatistics.contactTests;
+    statistics.user[3] = mStatistics.reAdds;
 }

@@ -98,7 +98,7 @@ void cpComposite::Update(float dt, float frameDt)
 
 void cpComposite::ComputeInertia()
 {
-    const float i = 0.4f * mMass * kInertiaRadius * kInertiaRadius;
+    const float i = 0.4f * GetMass() * kInertiaRadius * kInertiaRadius;
     mInertia.SetIdentity();
     mInertia.m[0] = mInertia.m[5] = mInertia.m[10] = i;
 }

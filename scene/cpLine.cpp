@@ -57,8 +57,8 @@ void cpLine::CaptureLocalPlacement()
 
 void cpLine::ApplyParentMatrix(const cMatrix& m)
 {
-    mEnd = m.TransformPoint(mLocalEnd);
-    mPosition = m.TransformPoint(mLocalPlacement);
+    mEnd = RowTimes(mLocalEnd, m);
+    mPosition = RowTimes(mLocalPlacement, m);
     mBoundsDirty = true;
 }
 
@@ -104,7 +104,8 @@ bool cpLine::TestContact(cContact& out, cPhysicsEntity* other, bool askOther)
     const cVector3 n = c - nearest;
     const float dist = n.Length();
     const float depth = reach - dist;
-    if (depth < 0.0f || dist == 0.0f)
+    // (A NaN depth, from a body at a NaN place, is no contact either.)
+    if (!(depth >= 0.0f) || dist == 0.0f)
         return false;
     out.hit = true;
     out.normal = n / dist;

@@ -1,6 +1,8 @@
 // cpPlane.cpp -- the plane shape: the body's world matrix, normal along -Z, tested against every entity
 #include "scene/cpPlane.h"
 
+#include <cmath>
+
 #include "scene/cpLine.h"
 
 cpPlane::cpPlane()
@@ -45,6 +47,8 @@ bool cpPlane::TestContact(cContact& out, cPhysicsEntity* other, bool askOther)
     if (s == 0.0f)
         return false;
     const float t = cVector3::Dot(n, q - a) / s;
+    if (!std::isfinite(t))
+        return false;
     out.hit = true;
     out.point = a + u * t;
     out.normal = n;

@@ -20,7 +20,7 @@ void cpSphere::ComputeBoundingSphere()
 
 void cpSphere::ComputeInertia()
 {
-    const float i = 0.4f * mMass * mSphereRadius * mSphereRadius;
+    const float i = 0.4f * GetMass() * mSphereRadius * mSphereRadius;
     mInertia.SetIdentity();
     mInertia.m[0] = mInertia.m[5] = mInertia.m[10] = i;
 }
@@ -38,8 +38,8 @@ bool cpSphere::TestContact(cContact& out, cPhysicsEntity* other, bool askOther)
     const float dist = d.Length();
     const float otherRadius = shape == eShape::Sphere ? static_cast<cpSphere*>(other)->mSphereRadius : 0.0f;
     const float depth = mSphereRadius + otherRadius - dist;
-    // Two spheres on one centre have no normal: they never touch.
-    if (depth < 0.0f || dist == 0.0f)
+    // Two spheres on one centre have no normal: they never touch; nor does a sphere at a NaN place.
+    if (!(depth >= 0.0f) || dist == 0.0f)
         return false;
     out.hit = true;
     out.normal = d / dist;

@@ -1,8 +1,9 @@
-// VorbisFileCallbacks.cpp -- the data file record seen as a seekable stream by vorbisfile
+// VorbisFileCallbacks.cpp -- the data file record seen as a seekable stream by vorbisfile, and its PCM
 #include "sound/VorbisFileCallbacks.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "kernel/cDataFile.h"
 
@@ -61,4 +62,47 @@ bool OpenVorbisRecord(cDataFile* file, OggVorbis_File* decoder)
         return false;
     file->SetPosition(0);
     return ov_open_callbacks(file, decoder, nullptr, 0, DataFileCallbacks()) == 0;
+}
+
+long ReadVorbisPcm(OggVorbis_File* decoder, uint8_t* dest, int32_t bytes, int32_t channels,
+                   std::vector<int16_t>& scratch)
+{
+    const vorbis_info* info = ov_info(decoder, -1);
+    const int32_t fileChannels = info ? info->channels : channels;
+    int section = 0;
+    if (fileChannels == channels)
+        return ov_read(decoder, reinterpret_cast<char*>(dest), bytes, 0, 2, 1, &section);
+    if (fileChannels < 1)
+        return OV_EBADHEADER;
+    const int32_t frames = bytes / (2 * channels);
+    if (frames <= 0)
+        return 0;
+    scratch.resize(size_t(frames) * size_t(fileChannels));
+    const long got = ov_read(decoder, reinterpret_cast<char*>(scratch.data()),
+                             int(scratch.size() * sizeof(int16_t)), 0, 2, 1, &section);
+    if (got <= 0)
+        return got;
+    // A chained stream could change its layout between links; never write past dest.
+    const vorbis_info* read = ov_info(decoder, section);
+    const int32_t readChannels = read && read->channels > 0 ? read->channels : fileChannels;
+    const int32_t n = std::min<int32_t>(int32_t(got / (2 * readChannels)), frames);
+    const size_t frameBytes = size_t(2 * channels);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const int16_t* frame = scratch.data() + size_t(i) * size_t(readChannels);
+        uint8_t* to = dest + size_t(i) * frameBytes;
+        if (readChannels == channels)
+        {
+            std::memcpy(to, frame, frameBytes);
+            continue;
+        }
+        // A mono file on both sides; a wider one mixed down to one level, on both sides of a stereo
+        // channel (its layout is not known here, so no side is favoured).
+        int32_t sum = 0;
+        for (int32_t c = 0; c < readChannels; ++c)
+            sum += frame[c];
+        const int16_t mixed[2] = {int16_t(sum / readChannels), int16_t(sum / readChannels)};
+        std::memcpy(to, mixed, frameBytes);
+    }
+    return long(n) * 2 * channels;
 }

@@ -1,5 +1,8 @@
-// VorbisFileCallbacks.h -- vorbisfile's read, seek, close and tell over an engine data file record
+// VorbisFileCallbacks.h -- vorbisfile over an engine data file record: callbacks, opening, reading PCM
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include <vorbis/vorbisfile.h>
 
 class cDataFile;
@@ -11,3 +14,11 @@ ov_callbacks DataFileCallbacks();
 // Opens the decoder over the record; false (and nothing to clear) when the record was not found or
 // does not hold a Vorbis stream.
 bool OpenVorbisRecord(cDataFile* file, OggVorbis_File* decoder);
+
+// Decodes up to bytes of 16-bit signed little-endian PCM with the given channel count (1 or 2) into
+// dest, whatever the file's own count: a mono file is heard on both sides of a stereo channel, and
+// stereo (or more) is mixed down for a mono one. Returns the bytes written (whole frames), 0 at the
+// end of the stream, below 0 on a decoder error, as ov_read does. scratch holds the file's samples
+// while they are converted; it keeps its size between calls.
+long ReadVorbisPcm(OggVorbis_File* decoder, uint8_t* dest, int32_t bytes, int32_t channels,
+                   std::vector<int16_t>& scratch);

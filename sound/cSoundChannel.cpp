@@ -26,14 +26,7 @@ cSoundChannel::cSoundChannel(int32_t channels, platform::SoundDevice* device, in
 cSoundChannel::~cSoundChannel()
 {
     if (mStreamFile)
-    {
-        ov_clear(&mDecoder);
-        if (cFileSystem* fs = GetFileSystem())
-            fs->Close(mStreamFile);
-        else
-            delete mStreamFile;
-        mStreamFile = nullptr;
-    }
+        CloseStreamFile();
 }
 
 int32_t cSoundChannel::Attenuation(float e)
@@ -73,8 +66,10 @@ void cSoundChannel::Play(const cString& name, float volume, float pan, float pit
     CopySound(data, mBufferBytes);
     Unlock(data, uint32_t(mBufferBytes));
     mSecondHalf = false;
+    mRate = mMemorySound->GetRate();
     // Volume, pitch and pan before the buffer starts, so nothing is heard at the last sound's settings.
-    SetVolume(volume);
+    // A volume outside 0..1 would otherwise reach past the effects volume (or past full scale).
+    SetVolume(volume > 0.0f ? std::min(volume, 1.0f) : 0.0f);
     SetPitch(pitch);
     SetPan(pan);
     StartPlayback(longSound ? true : loop);
@@ -91,20 +86,13 @@ void cSoundChannel::PlayStream(const cString& name, float volume, int32_t mode, 
         fade = 0.0f;
     if (mode == kStreamStopAfterFade)
     {
-        // Fades out whatever plays; the channel stops and forgets the stream when the fade is done.
+        // Fades out whatever plays, and the channel stops when the fade is done. The stream is
+        // forgotten at once: music asked for during the fade, the same one too, is queued as usual.
+        mStreamPath.Clear();
         mPendingMode = mode;
         mQueuedFade = fade;
         mQueuedVolume = volume;
-        mTargetVolume = 0.0f;
-        if (fade == 0.0f)
-        {
-            mCurrentVolume = 0.0f;
-            mFadeSpeed = 0.0f;
-        }
-        else
-        {
-            mFadeSpeed = 1.0f / fade;
-        }
+        FadeOut(fade);
         return;
     }
     const cString path = cString("audio/") + name + ".ogg";
@@ -128,19 +116,24 @@ void cSoundChannel::PlayStream(const cString& name, float volume, int32_t mode, 
     }
     else
     {
-        mTargetVolume = 0.0f;
-        if (fade == 0.0f)
-        {
-            mCurrentVolume = 0.0f;
-            mFadeSpeed = 0.0f;
-        }
-        else
-        {
-            // The current sound fades out over fade x current volume seconds.
-            mFadeSpeed = 1.0f / fade;
-        }
+        FadeOut(fade);
     }
     mQueuedVolume = volume;
+}
+
+void cSoundChannel::FadeOut(float fade)
+{
+    mTargetVolume = 0.0f;
+    if (fade == 0.0f)
+    {
+        mCurrentVolume = 0.0f;
+        mFadeSpeed = 0.0f;
+    }
+    else
+    {
+        // The current sound fades out over fade x current volume seconds.
+        mFadeSpeed = 1.0f / fade;
+    }
 }
 
 bool cSoundChannel::OpenStream(int32_t start)
@@ -153,8 +146,8 @@ bool cSoundChannel::OpenStream(int32_t start)
     {
         mStreaming = true;
         mPlaying = true;
-        const vorbis_info* info = ov_info(&mDecoder, -1);
-        const int32_t frameBytes = 2 * (info ? info->channels : mChannels);
+        // Positions count bytes of the buffer's format, whatever the file's own channel count.
+        const int32_t frameBytes = 2 * mChannels;
         const ogg_int64_t frames = ov_pcm_total(&mDecoder, -1);
         mStreamLength = frames > 0 ? int64_t(frames) * frameBytes : 0;
         mStreamPosition = start;
@@ -171,6 +164,9 @@ bool cSoundChannel::OpenStream(int32_t start)
             Unlock(data, uint32_t(mBufferBytes));
         }
         mSecondHalf = false;
+        const vorbis_info* info = ov_info(&mDecoder, -1);
+        mRate = info && info->rate > 0 ? int32_t(info->rate) : 44100;
+        SetPitch(mPitch);
         return true;
     }
     Log(2, cString("Cannot play the music file ") + mStreamPath);
@@ -203,15 +199,13 @@ void cSoundChannel::CloseStream()
 
 void cSoundChannel::ReleaseStream()
 {
-    if (mBuffer)
-    {
-        mBuffer->SetVolume(platform::kSoundVolumeMin);
-        mBuffer->Stop();
-        mBuffer->SetCurrentPosition(0);
-    }
-    mMemorySound = nullptr;
-    mPlaying = false;
+    Stop();
     mStreaming = false;
+    CloseStreamFile();
+}
+
+void cSoundChannel::CloseStreamFile()
+{
     ov_clear(&mDecoder);
     if (cFileSystem* fs = GetFileSystem())
         fs->Close(mStreamFile);
@@ -340,11 +334,18 @@ void cSoundChannel::StartQueuedStream()
     }
     else
     {
+        // Fades in from silence: after a fade-out that is where the volume is, and when nothing was
+        // playing nothing was heard.
         mTargetVolume = mQueuedVolume;
         if (mQueuedFade == 0.0f)
+        {
             SetVolume(mQueuedVolume);
+        }
         else
+        {
+            mCurrentVolume = 0.0f;
             mFadeSpeed = 1.0f / mQueuedFade;
+        }
     }
     mPendingMode = kStreamImmediate;
     mQueuedFade = 0.0f;
@@ -394,7 +395,7 @@ void cSoundChannel::PresetVolume(float v)
 
 void cSoundChannel::SetPan(float p)
 {
-    mPan = std::clamp(p, -1.0f, 1.0f);
+    mPan = std::isnan(p) ? 0.0f : std::clamp(p, -1.0f, 1.0f);
     if (mBuffer)
         mBuffer->SetPan(int32_t(mPan * 10000.0f));
 }
@@ -403,7 +404,7 @@ void cSoundChannel::SetPitch(float p)
 {
     mPitch = p;
     // Kept inside int32 before the conversion; the buffer clamps to its own range.
-    const double hertz = std::clamp(double(p) * 44100.0, -1e9, 1e9);
+    const double hertz = std::clamp(double(p == 0.0f ? 1.0f : p) * mRate, -1e9, 1e9);
     if (mBuffer)
         mBuffer->SetFrequency(std::isnan(hertz) ? 0 : int32_t(hertz));
 }
@@ -500,9 +501,7 @@ int32_t cSoundChannel::DecodeStream(uint8_t* dest, int32_t n)
     bool atStart = false; // just went round: a stream that gives nothing from its start is empty
     while (done < n)
     {
-        int section = 0;
-        const long got =
-            ov_read(&mDecoder, reinterpret_cast<char*>(dest + done), n - done, 0, 2, 1, &section);
+        const long got = ReadVorbisPcm(&mDecoder, dest + done, n - done, mChannels, mScratch);
         if (got > 0)
         {
             done += int32_t(got);

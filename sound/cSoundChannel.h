@@ -1,6 +1,7 @@
 // cSoundChannel.h -- one playback channel: a sound buffer used as a ring of two halves, refilled as it plays
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <vorbis/vorbisfile.h>
 
@@ -40,7 +41,8 @@ class cSoundChannel : public cModule
     // Plays the cached sound of that name (decoded on first use); a missing sound leaves the channel free.
     void Play(const cString& name, float volume, float pan, float pitch, bool loop);
     // Starts or queues the stream "audio/" + name + ".ogg" (see StreamSwitchMode). Asking for the
-    // stream already set changes nothing; mode 3 fades out whatever plays, whatever the name.
+    // stream already set changes nothing; mode 3 fades out whatever plays, whatever the name, and
+    // forgets the stream at once. Streams play in the channel's layout: a mono file on both sides.
     void PlayStream(const cString& name, float volume, int32_t mode, float fade, int32_t start);
     // Opens the stream path at byte position start and fills the whole buffer; false, logged, when it
     // cannot be opened (the path is then forgotten, so asking again tries again).
@@ -62,7 +64,7 @@ class cSoundChannel : public cModule
     void PresetVolume(float v);
     // Clamped to -1..1.
     void SetPan(float p);
-    // Times 44100 Hz; 0 plays the sound at its own rate.
+    // Times the rate of the sound or stream (44100 Hz for the game's files); 0 plays it at that rate.
     void SetPitch(float p);
 
     bool IsPlaying() const { return mPlaying; }
@@ -100,7 +102,12 @@ class cSoundChannel : public cModule
     // Decodes n bytes of the stream into dest, going round to its start at the end; returns the bytes
     // decoded (the rest is silence after a decoder error).
     int32_t DecodeStream(uint8_t* dest, int32_t n);
+    // Target 0 at 1 / fade volume units a second; a fade of 0 silences at once.
+    void FadeOut(float fade);
+    // Stops the channel and closes the stream.
     void ReleaseStream();
+    // Clears the decoder and closes the open stream record.
+    void CloseStreamFile();
     void StartQueuedStream();
     void TrackPlayedBytes();
 
@@ -125,7 +132,9 @@ class cSoundChannel : public cModule
     cString mStreamPath;
     int32_t mStreamStart = 0;
     int32_t mStreamPosition = 0;
-    int64_t mStreamLength = 0; // bytes of PCM in the whole stream
+    int64_t mStreamLength = 0;     // bytes of the whole stream in the buffer's format
+    std::vector<int16_t> mScratch; // the stream's own samples while they are converted
+    int32_t mRate = 44100;         // frames a second of what plays
     int32_t mReadOffset = 0;
     bool mPlaying = false;
     // Bytes of a memory sound the cursor has passed since it started: a one-shot is over when they

@@ -1,8 +1,9 @@
 // cSoundData.cpp -- the decoded sound record
 #include "sound/cSoundData.h"
 
-cSoundData::cSoundData(const cString& name, int32_t size)
-    : cSearchable(name), mSize(size > 0 ? size : 0), mData(new uint8_t[size_t(mSize > 0 ? mSize : 1)]())
+cSoundData::cSoundData(const cString& name, int32_t size, int32_t rate)
+    : cSearchable(name), mSize(size > 0 ? size : 0), mRate(rate),
+      mData(new uint8_t[size_t(mSize > 0 ? mSize : 1)]())
 {
 }
 

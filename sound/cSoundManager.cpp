@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <vorbis/vorbisfile.h>
 
@@ -152,7 +153,8 @@ cSoundData* cSoundManager::GetSound(const cString& name)
     const bool opened = OpenVorbisRecord(file, &decoder);
     const vorbis_info* info = opened ? ov_info(&decoder, -1) : nullptr;
     const int64_t frames = opened ? int64_t(ov_pcm_total(&decoder, -1)) : 0;
-    const int64_t size = info ? frames * info->channels * 2 : 0;
+    // Effects play on mono channels: a stereo file is mixed down as it is decoded, so it keeps its speed.
+    const int64_t size = info ? frames * 2 : 0;
     if (!opened || size <= 0 || size > INT32_MAX)
     {
         printf("file not exists %s\n", path.CStr());
@@ -164,16 +166,15 @@ cSoundData* cSoundManager::GetSound(const cString& name)
             fs->Close(file);
         return nullptr;
     }
-    auto* sound = new cSoundData(name, int32_t(size));
+    auto* sound = new cSoundData(name, int32_t(size), int32_t(info->rate));
     mSoundCache.Insert(sound);
     ov_pcm_seek(&decoder, 0);
     uint8_t* data = sound->GetData();
     int32_t done = 0;
+    std::vector<int16_t> scratch;
     while (done < sound->GetSize())
     {
-        int section = 0;
-        const long got = ov_read(&decoder, reinterpret_cast<char*>(data + done), sound->GetSize() - done, 0,
-                                 2, 1, &section);
+        const long got = ReadVorbisPcm(&decoder, data + done, sound->GetSize() - done, 1, scratch);
         if (got <= 0)
             break;
         done += int32_t(got);

@@ -14,10 +14,11 @@ class SoundDevice;
 }
 
 // Every effect plays through PlaySound and all music through PlayMusic. Sounds are the Ogg Vorbis
-// files "audio/" + name + ".ogg" (effects mono, music stereo, both 44100 Hz), decoded whole on first
-// use and kept until the manager goes. Without a device every call does nothing (or returns null or
-// 0). One instance (gSoundManager), made and deleted by the application; calls come from the game
-// thread only.
+// files "audio/" + name + ".ogg", made as mono effects and stereo music at 44100 Hz; other channel
+// counts are converted as they are decoded and other rates play at their own speed. Effects are
+// decoded whole on first use and kept until the manager goes. Without a device every call does
+// nothing (or returns null or 0). One instance (gSoundManager), made and deleted by the application;
+// calls come from the game thread only.
 class cSoundManager : public cModule
 {
   public:
@@ -36,8 +37,8 @@ class cSoundManager : public cModule
 
     // Plays the sound on the first free effect channel; returns that channel while it plays, null
     // when there is no device, every effect channel is busy, or the sound cannot be loaded. Pitch
-    // multiplies 44100 Hz (0 keeps the sound's own rate); a looping sound keeps its channel until
-    // the caller stops it.
+    // multiplies the sound's own rate (0 plays it at that rate); a looping sound keeps its channel
+    // until the caller stops it.
     cSoundChannel* PlaySound(const cString& name, float volume, float pan, float pitch, bool loop);
     // cSoundChannel::PlayStream on the music channel with the same values.
     void PlayMusic(const cString& name, float volume, int32_t mode, float fade, int32_t start);
@@ -56,8 +57,8 @@ class cSoundManager : public cModule
     // Once a frame: every channel's update, the music channel first.
     void Update(float dt);
 
-    // The cached sound of that name, decoded on first use; null for a missing or undecodable file
-    // (nothing is cached then, so the next request tries again).
+    // The cached sound of that name, decoded on first use into mono PCM; null for a missing or
+    // undecodable file (nothing is cached then, so the next request tries again).
     cSoundData* GetSound(const cString& name);
 
     bool HasDevice() const { return !mNoDevice; }

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libvorbis-dev libogg-dev libstb-dev
+  libvorbis-dev libogg-dev libstb-dev zlib1g-dev
   libgtest-dev googletest
   fonts-dejavu-core locales
   tcl libbox2d-dev libchipmunk-dev libsdl2-mixer-dev

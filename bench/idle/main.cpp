@@ -111,6 +111,11 @@ int main(int argc, char** argv)
     mkdir(runtime.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const platform::RuntimeFolder folder = platform::OpenRuntimeFolder();
+    if (folder.path.empty())
+    {
+        std::fprintf(stderr, "bench_idle: %s\n", folder.problem.c_str());
+        return 2;
+    }
     const int32_t listenFd = platform::ListenAt(folder.path + "/" + platform::kEditorSocketName);
     if (listenFd < 0)
     {

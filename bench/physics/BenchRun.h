@@ -13,7 +13,7 @@ struct RunResult
     double stepsPerSecond = 0;
     double contactsPerStep = 0;
     double reAddsPerStep = -1; // only the engine's own hash space reports re-insertions
-    double lowestOrbelY = 0;   // sanity: orbels that fall through the floor show here
+    int escapes = 0;           // orbels pressed out of the box and fed back in at the top
 };
 
 // Peer settings: one velocity and one position iteration without sleeping, the closest match to the

@@ -38,6 +38,18 @@ struct Scene
     static constexpr float kStep = 0.005f;
 
     float height = kFieldHeight;
+
+    // An orbel squeezed out of the box (a deep pile presses some through a wall) goes back in at the
+    // top, at rest, as the game's launcher would feed it again: every engine keeps all N in play.
+    bool IsOutside(float x, float y) const
+    {
+        return x < -100.0f || x > kWidth + 100.0f || y < -100.0f || y > height + 100.0f;
+    }
+    void ReturnPoint(int serial, float& x, float& y) const
+    {
+        x = 150.0f + float((serial * 397) % 1300);
+        y = height - 120.0f;
+    }
     std::vector<Segment> walls;
     std::vector<Gear> gears;
     std::vector<Orbel> orbels;

@@ -3,7 +3,6 @@
 
 #include <box2d/box2d.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace bench
@@ -89,12 +88,21 @@ RunResult RunBox2D(const Scene& scene, int steps, PeerMode mode)
         for (b2Contact* c = world.GetContactList(); c; c = c->GetNext())
             touching += c->IsTouching() ? 1 : 0;
         contacts += touching;
+        for (size_t k = 0; k < orbels.size(); ++k)
+        {
+            b2Body* b = orbels[k];
+            if (!scene.IsOutside(b->GetPosition().x / kScale, b->GetPosition().y / kScale))
+                continue;
+            float x, y;
+            scene.ReturnPoint(result.escapes++, x, y);
+            b->SetTransform(b2Vec2(x * kScale, y * kScale), 0.0f);
+            b->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+            b->SetAngularVelocity(0.0f);
+            b->SetAwake(true);
+        }
     }
     result.stepsPerSecond = steps / seconds;
     result.contactsPerStep = contacts / steps;
-    result.lowestOrbelY = 1e30;
-    for (b2Body* b : orbels)
-        result.lowestOrbelY = std::min<double>(result.lowestOrbelY, b->GetPosition().y / kScale);
     return result;
 }
 

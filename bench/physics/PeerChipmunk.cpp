@@ -4,7 +4,6 @@
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_structs.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -76,12 +75,20 @@ RunResult RunChipmunk(const Scene& scene, int steps, PeerMode mode)
     {
         seconds += TimeCall([&] { cpSpaceStep(space, Scene::kStep); });
         contacts += space->arbiters->num;
+        for (cpBody* b : orbels)
+        {
+            const cpVect p = cpBodyGetPosition(b);
+            if (!scene.IsOutside(float(p.x), float(p.y)))
+                continue;
+            float x, y;
+            scene.ReturnPoint(result.escapes++, x, y);
+            cpBodySetPosition(b, cpv(x, y));
+            cpBodySetVelocity(b, cpvzero);
+            cpBodySetAngularVelocity(b, 0.0);
+        }
     }
     result.stepsPerSecond = steps / seconds;
     result.contactsPerStep = contacts / steps;
-    result.lowestOrbelY = 1e30;
-    for (cpBody* b : orbels)
-        result.lowestOrbelY = std::min(result.lowestOrbelY, cpBodyGetPosition(b).y);
 
     cpSpaceFree(space);
     for (cpShape* shape : shapes)

@@ -1,11 +1,14 @@
 // PhysicsBench.cpp -- the orbel playfield stepped by the engine's physics and by Box2D and Chipmunk2D
 //
-// Every run forks, so each engine's peak memory is its own. Usage: bench_physics [steps] [N ...]
+// Every run forks, so each engine's peak memory is its own. Usage: bench_physics [steps] [N ...];
+// BENCH_REPEATS sets how often each run is repeated (the fastest counts; 3 by default);
+// bench_physics --engine N steps runs the engine alone in this process (for a profiler).
 #include "BenchRun.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +45,7 @@ double PeakMiB()
 }
 
 // Runs one engine in a child process and reads its figures back through a pipe.
-template <class F> Measured InChild(F&& run)
+template <class F> Measured InChildOnce(F&& run)
 {
     Measured m;
     int fds[2];
@@ -70,6 +73,22 @@ template <class F> Measured InChild(F&& run)
     return m;
 }
 
+// The machine is shared: each run is repeated and the fastest kept (the scenes are deterministic, so
+// every other figure is the same in each repetition).
+int gRepeats = 3;
+
+template <class F> Measured InChild(F&& run)
+{
+    Measured best;
+    for (int i = 0; i < gRepeats; ++i)
+    {
+        Measured m = InChildOnce(run);
+        if (m.ok && (!best.ok || m.run.stepsPerSecond > best.run.stepsPerSecond))
+            best = m;
+    }
+    return best;
+}
+
 void PrintRow(int n, const char* engine, const Measured& m, double ours)
 {
     if (!m.ok)
@@ -83,14 +102,23 @@ void PrintRow(int n, const char* engine, const Measured& m, double ours)
     char ratio[32] = "-";
     if (ours > 0 && m.run.stepsPerSecond > 0)
         std::snprintf(ratio, sizeof ratio, "%.2f", ours / m.run.stepsPerSecond);
-    std::printf("%6d  %-22s  %10.0f  %10.1f  %8s  %9.1f  %9.0f  %8s\n", n, engine, m.run.stepsPerSecond,
-                m.run.contactsPerStep, readds, m.peakMiB, m.run.lowestOrbelY, ratio);
+    std::printf("%6d  %-22s  %10.0f  %10.1f  %8s  %9.1f  %8d  %8s\n", n, engine, m.run.stepsPerSecond,
+                m.run.contactsPerStep, readds, m.peakMiB, m.run.escapes, ratio);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--engine") == 0)
+    {
+        const RunResult r = RunTidewyn(MakeScene(std::atoi(argv[2])), std::atoi(argv[3]));
+        std::printf("%.0f steps/s, %.1f contacts and %.1f re-adds per step, %d escapes\n", r.stepsPerSecond,
+                    r.contactsPerStep, r.reAddsPerStep, r.escapes);
+        return 0;
+    }
+    if (const char* repeats = std::getenv("BENCH_REPEATS"))
+        gRepeats = std::max(1, std::atoi(repeats));
     int steps = 2000;
     std::vector<int> counts = {50, 150, 400, 1000, 2000};
     if (argc > 1)
@@ -102,15 +130,18 @@ int main(int argc, char** argv)
             counts.push_back(std::atoi(argv[i]));
     }
 
-    Measured idle = InChild([] { return RunResult{}; });
-    std::printf("Orbel playfield: %d steps of %.3f s, radius %.1f, gravity %.0f; idle process %.1f MiB\n",
-                steps, Scene::kStep, Scene::kRadius, Scene::kGravity, idle.peakMiB);
+    Measured idle = InChildOnce([] { return RunResult{}; });
+    std::printf(
+        "Orbel playfield: %d steps of %.3f s, radius %.1f, gravity %.0f; idle process %.1f MiB; best of %d\n",
+        steps, Scene::kStep, Scene::kRadius, Scene::kGravity, idle.peakMiB, gRepeats);
     std::printf(
         "Peers: one-pass = 1 velocity and 1 position iteration, no sleeping; defaults = Box2D 8/3 with "
         "sleeping, Chipmunk 10 iterations.\n");
+    std::printf("contacts and re-adds per step; escapes: orbels pressed out of the box and fed back in at "
+                "the top.\n");
     std::printf("ratio = engine steps/s divided by the row's steps/s (above 1: the engine is faster).\n\n");
-    std::printf("%6s  %-22s  %10s  %10s  %8s  %9s  %9s  %8s\n", "N", "engine", "steps/s", "contacts",
-                "re-adds", "peak MiB", "lowest y", "ratio");
+    std::printf("%6s  %-22s  %10s  %10s  %8s  %9s  %8s  %8s\n", "N", "engine", "steps/s", "contacts",
+                "re-adds", "peak MiB", "escapes", "ratio");
 
     for (int n : counts)
     {

@@ -1,7 +1,6 @@
 // TidewynScene.cpp -- the benchmark scene stepped by the engine's own physics, as a level steps it
 #include "BenchRun.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "kernel/cMatrix.h"
@@ -99,10 +98,14 @@ RunResult RunTidewyn(const Scene& scene, int steps)
     level->Update(0.0f, 0.0f);
     level->Draw(cMatrix::Identity(), 1);
 
+    // Stepped as a level steps its playfield: frames of 1/60 s, each holding as many steps as fit;
+    // the first step of a frame updates every body, later ones only the orbels and the turning gears,
+    // and the frame ends with one draw.
     RunResult result;
     double seconds = 0, contacts = 0, reAdds = 0;
     const float frame = 1.0f / 60.0f;
-    float sinceDraw = 0.0f;
+    float pending = 0.0f;
+    bool firstOfFrame = true;
     for (int i = 0; i < steps; ++i)
     {
         seconds += TimeCall(
@@ -111,24 +114,41 @@ RunResult RunTidewyn(const Scene& scene, int steps)
                 for (size_t g = 0; g < gears.size(); ++g)
                     gears[g]->Drive(scene.gears[g].omega);
                 world->Step();
-                level->Update(Scene::kStep, Scene::kStep);
-                // The level draws once a frame, after as many steps as the frame holds.
-                sinceDraw += Scene::kStep;
-                if (sinceDraw >= frame)
+                if (firstOfFrame)
+                    level->Update(Scene::kStep, frame);
+                else
                 {
-                    sinceDraw -= frame;
+                    for (cBenchOrbel* o : orbels)
+                        o->Update(Scene::kStep, 0.0f);
+                    for (cBenchGear* g : gears)
+                        g->Update(Scene::kStep, 0.0f);
+                }
+                firstOfFrame = false;
+                pending += Scene::kStep;
+                if (pending >= frame)
+                {
+                    pending -= frame;
+                    firstOfFrame = true;
                     level->Draw(cMatrix::Identity(), 1);
                 }
             });
         contacts += world->GetStatistics().contacts;
         reAdds += world->GetStatistics().reAdds;
+        for (cBenchOrbel* o : orbels)
+        {
+            if (!scene.IsOutside(o->GetPosition().x, o->GetPosition().y))
+                continue;
+            float x, y;
+            scene.ReturnPoint(result.escapes++, x, y);
+            o->SetPositionXYZ(x, y, 0.0f);
+            // Zero momenta, and the velocities derived from them at once.
+            o->SetAngularMomentum(cVector3());
+            o->ApplyImpulse(o->GetLinearMomentum() * -1.0f, cVector3());
+        }
     }
     result.stepsPerSecond = steps / seconds;
     result.contactsPerStep = contacts / steps;
     result.reAddsPerStep = reAdds / steps;
-    result.lowestOrbelY = 1e30;
-    for (cBenchOrbel* o : orbels)
-        result.lowestOrbelY = std::min<double>(result.lowestOrbelY, o->GetPosition().y);
 
     for (int32_t i = world->GetEntityCount() - 1; i >= 0; --i)
         if (!world->GetEntity(i)->GetOwner())

@@ -15,8 +15,8 @@ TEST(CurveGradient, InterpolatesAndHoldsTheEnds)
     {
         float t;
         cColor want;
-    } cases[] = {{0.5f, 0xFF7F7F7F}, {-1.0f, 0xFF000000}, {2.0f, 0xFFFFFFFF}, {0.0f, 0xFF000000},
-                 {1.0f, 0xFFFFFFFF}, {0.25f, 0xFF3F3F3F}};
+    } cases[] = {{0.5f, 0xFF7F7F7F}, {-1.0f, 0xFF000000}, {2.0f, 0xFFFFFFFF},
+                 {0.0f, 0xFF000000}, {1.0f, 0xFFFFFFFF},  {0.25f, 0xFF3F3F3F}};
     for (const Case& c : cases)
         EXPECT_EQ(gradient.GetColor(c.t), c.want) << c.t;
 }

@@ -117,7 +117,8 @@ TEST(LineColors, SegmentColoursHoldTheFirstPointsColour)
     line.RebuildGeometry();
     const cVertexColor* v = line.Vertices<cVertexColor>();
     // One station per row; rows 2k (arriving, colour k - 1) and 2k + 1 (leaving, colour k).
-    EXPECT_EQ(v[0].diffuse, ModulateColor(0xFFFFFFFF, 0xFFFF0000)) << "first point arrives in the last colour";
+    EXPECT_EQ(v[0].diffuse, ModulateColor(0xFFFFFFFF, 0xFFFF0000))
+        << "first point arrives in the last colour";
     EXPECT_EQ(v[1].diffuse, ModulateColor(0xFFFFFFFF, 0xFF0000FF));
     EXPECT_EQ(v[2].diffuse, ModulateColor(0xFFFFFFFF, 0xFF0000FF));
     EXPECT_EQ(v[3].diffuse, ModulateColor(0xFFFFFFFF, 0xFF00FF00));

@@ -89,7 +89,8 @@ TEST(ParticleEmission, BurstsAndRatesAreHalved)
         rig.emitter.Update(0.1f);
         emitted.push_back(LiveCount(second) - before);
     }
-    EXPECT_EQ(emitted, (std::vector<int>{0, 1, 0, 1, 0, 1})) << "one every second frame, the fraction carried";
+    EXPECT_EQ(emitted, (std::vector<int>{0, 1, 0, 1, 0, 1}))
+        << "one every second frame, the fraction carried";
     rig.emitter.Update(0.05f);
     EXPECT_NEAR(rig.emitter.GetAccumulator(), 0.25f, 1e-5);
     rig.emitter.SetRate(0);
@@ -268,7 +269,8 @@ TEST(ParticleMotion, FieldAcceleratesPullsAndJitters)
     cpeField field;
     field.AddTarget(&system);
     field.Update(0.5f);
-    EXPECT_FLOAT_EQ(system.GetDynamics()[0].velocity.z, 15 * 0.5f - 7.5f * 0.5f * 0.5f) << "accelerate, then pull to 0";
+    EXPECT_FLOAT_EQ(system.GetDynamics()[0].velocity.z, 15 * 0.5f - 7.5f * 0.5f * 0.5f)
+        << "accelerate, then pull to 0";
     EXPECT_EQ(system.GetDynamics()[1].velocity.z, 0) << "dead particles are left alone";
 
     field.SetAcceleration({0, 0, 0});
@@ -411,10 +413,15 @@ TEST(ParticleGeometry, WorldSpaceIgnoresTheParentAndLargePoolsUseWideIndices)
 TEST(ParticleGeometry, BasisIsOrthonormalised)
 {
     cParticleSystem system;
-    system.SetBasis({0, 0, 2}, {0, 1, 1});
-    EXPECT_NEAR(system.GetUp().y, 1, 1e-6);
-    EXPECT_NEAR(system.GetUp().z, 0, 1e-6);
-    EXPECT_NEAR(system.GetRight().x, 1, 1e-6);
+    // Up leaning toward forward and away from it alike loses its forward part.
+    for (const cVector3 up : {cVector3(0, 1, 1), cVector3(0, 1, -1)})
+    {
+        system.SetBasis({0, 0, 2}, up);
+        EXPECT_NEAR(system.GetUp().y, 1, 1e-6);
+        EXPECT_NEAR(system.GetUp().z, 0, 1e-6);
+        EXPECT_NEAR(system.GetRight().x, 1, 1e-6);
+        EXPECT_NEAR(system.GetRight().Length(), 1, 1e-6);
+    }
     system.SetBasis({0, 0, 0}, {0, 0, 0});
     EXPECT_EQ(system.GetUp(), cVector3(0, 1, 0));
 }

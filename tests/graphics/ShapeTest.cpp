@@ -14,7 +14,8 @@ float TriangleArea(cModel& m)
     float area = 0;
     for (int i = 0; i + 2 < m.GetIndexCount(0); i += 3)
     {
-        const cVertexColor &a = v[m.GetIndex(0, i)], &b = v[m.GetIndex(0, i + 1)], &c = v[m.GetIndex(0, i + 2)];
+        const cVertexColor &a = v[m.GetIndex(0, i)], &b = v[m.GetIndex(0, i + 1)],
+                           &c = v[m.GetIndex(0, i + 2)];
         area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
     }
     return area / 2;
@@ -34,7 +35,10 @@ TEST(ShapeGeometry, OutlinesOfEitherWindingAndAConcaveEar)
         {"square clockwise", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 6, 100},
         {"square anticlockwise", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 6, 100},
         {"pentagon", {{0, 0}, {10, 0}, {12, 8}, {5, 14}, {-2, 8}}, 9, 0},
-        {"L shape starting at its reflex corner", {{10, 10}, {10, 20}, {0, 20}, {0, 0}, {20, 0}, {20, 10}}, 12, 300},
+        {"L shape starting at its reflex corner",
+         {{10, 10}, {10, 20}, {0, 20}, {0, 0}, {20, 0}, {20, 10}},
+         12,
+         300},
     };
     for (const Case& c : cases)
     {

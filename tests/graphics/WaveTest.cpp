@@ -154,4 +154,10 @@ TEST(GridGeometry, DefaultsSpanAndHighlights)
     grid.SetHighlightInterval(0);
     grid.RebuildGeometry();
     EXPECT_EQ(grid.Vertices<cVertexColor>()[25].diffuse, 0xFF303030u) << "interval 0 highlights nothing";
+
+    // A half count whose line count leaves the index range draws nothing rather than overflowing.
+    grid.SetHalfCount(600000000);
+    grid.RebuildGeometry();
+    EXPECT_EQ(grid.GetVertexCount(), 0);
+    EXPECT_EQ(grid.GetIndexCount(0), 0);
 }

@@ -119,8 +119,7 @@ TEST(Command, ArgumentReadings)
 TEST(Command, NumbersIgnoreTheProcessLocale)
 {
     ScopedCommaLocale comma;
-    if (!comma.active)
-        GTEST_SKIP() << "no comma-decimal locale";
+    ASSERT_TRUE(comma.active) << "no comma-decimal locale (needs localedef and the locales package)";
     EXPECT_FLOAT_EQ(cCommandArg("1.5").GetValue(), 1.5f);
     EXPECT_FLOAT_EQ(cCommandArg("1,5").GetValue(), 1.0f);
 }

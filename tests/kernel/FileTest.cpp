@@ -206,6 +206,9 @@ TEST_F(DataFileTest, AFailedReadIsNotLoaded)
     EXPECT_TRUE(mCapture.Logged("Cannot read 'data/unreadable.txt'. The file is not loaded."));
     ASSERT_FALSE(mCapture.Fatal().empty());
     EXPECT_EQ(mCapture.Fatal()[0], "ReadFile failed!");
+    // Taken for missing, the file must not be saved over with new content.
+    EXPECT_FALSE(file->IsWritable());
+    EXPECT_FALSE(file->WriteLine("defaults"));
     mFileSystem->Close(file);
     EXPECT_EQ(ReadBytes("data/unreadable.txt"), "bytes");
 }

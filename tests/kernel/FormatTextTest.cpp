@@ -37,6 +37,14 @@ TEST(FormatText, Conversions)
         {Fmt("%s", static_cast<const char*>(nullptr)), ""},
         {Fmt("%.2f", 1.0f), "1.00"},
         {Fmt("%e", 1500.0), "1.500000e+03"},
+        // Unsigned conversions of signed values print the value's own bits, as printf does.
+        {Fmt("%X", -1), "FFFFFFFF"},
+        {Fmt("%08X", int32_t(0x80FF8040)), "80FF8040"},
+        {Fmt("%u|%o", -1, -8), "4294967295|37777777770"},
+        {Fmt("%x", short(-2)), "fffffffe"},
+        {Fmt("%llx", -1LL), "ffffffffffffffff"},
+        {Fmt("%hx|%hhX|%hd|%hhd", -1, 0x1234, 65535, 0x80), "ffff|34|-1|-128"},
+        {Fmt("%d", 0xFFFFFFFFu), "4294967295"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.want);

@@ -131,6 +131,14 @@ TEST_F(InterpreterFileTest, NestingLimitCountsEveryFile)
         EXPECT_EQ(interpreter->GetFileDepth(), 0);
     }
 
+    // Beyond the limit "runifexists" is refused like "run", also for a file that does not exist.
+    Write("probe.vsc", "runifexists nowhere\r\nrun probe");
+    log.Clear();
+    Run("run probe");
+    EXPECT_EQ(Texts(), (Strings{"Cannot run 'nowhere'. Maximum file depth exceeded.",
+                                "Cannot run 'probe'. Maximum file depth exceeded."}));
+    EXPECT_EQ(interpreter->GetFileDepth(), 0);
+
     // A file that loads itself through a module's own loader is held by the same limit.
     cLoader* loader = Make<cLoader>("Loader");
     Write("loop.vsc", "echo loop\r\nload loop\r\n");

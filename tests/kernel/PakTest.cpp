@@ -242,6 +242,7 @@ TEST_F(PakTest, ThePackerBuildsAPakThatReadsBackEntryByEntry)
         {"scripts/init.vsc", "echo one\r\necho two\r\n"},
         {"scripts/levels/level_1_01.vsc", "sp Name level_1_01\r\n"},
         {"textures/with blank, and comma.png", std::string("\x89PNG\0\x01\x02", 7)},
+        {"fonts/back`tick.vfm", "tick"},
         {"empty.bin", ""},
         {"Textures/case.txt", "capital"},
     };
@@ -249,7 +250,7 @@ TEST_F(PakTest, ThePackerBuildsAPakThatReadsBackEntryByEntry)
         WriteBytes(fs::path("data") / name, bytes);
     std::string output;
     ASSERT_EQ(RunTool(ToolPath("pak"), {"tidewyn_pc.vpx", "data"}, &output), 0) << output;
-    EXPECT_EQ(fs::file_size("tidewyn_pc.vpx"), 100000u + 20 + 20 + 7 + 0 + 7);
+    EXPECT_EQ(fs::file_size("tidewyn_pc.vpx"), 100000u + 20 + 20 + 7 + 4 + 0 + 7);
     std::string directory = ReadBytes("tidewyn_pc.vpx").substr(0, 200);
     EXPECT_NE(directory.find("File \"textures/with blank, and comma.png\" "), std::string::npos);
 

@@ -193,10 +193,18 @@ TEST_F(LinkFolder, RuntimeFolderIsMadePrivateAndRefusedWhenOpen)
     setenv("XDG_RUNTIME_DIR", (root + "/missing/deeper").c_str(), 1);
     EXPECT_NE(OpenRuntimeFolder().problem.find("cannot make"), std::string::npos);
 
-    unsetenv("XDG_RUNTIME_DIR");
-    RuntimeFolder fallback = OpenRuntimeFolder();
+    // Unset or relative (which would depend on the working folder): the folder under /tmp.
     const std::string tmp = "/tmp/tidewyn-" + std::to_string(geteuid());
-    EXPECT_TRUE(fallback.path == tmp || fallback.problem.find(tmp) != std::string::npos);
+    for (const char* value : {static_cast<const char*>(nullptr), "run", "./run"})
+    {
+        if (value)
+            setenv("XDG_RUNTIME_DIR", value, 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        RuntimeFolder fallback = OpenRuntimeFolder();
+        EXPECT_TRUE(fallback.path == tmp || fallback.problem.find(tmp) != std::string::npos)
+            << (value ? value : "unset") << ": " << fallback.path << fallback.problem;
+    }
 }
 
 TEST_F(LinkFolder, SecondCopyFindsTheFirstAndAsksItToTheFront)

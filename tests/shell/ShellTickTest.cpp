@@ -117,16 +117,17 @@ class FakeScreens : public cTarq::cPlayScreens
 {
   public:
     int32_t GetMenuPage() override { return page; }
-    void OpenDialog(int32_t kind, const cString&, const cString& message, int32_t buttons, float a, float b,
-                    float c) override
+    void OpenDialog(int32_t kind, const cString& title, const cString& message, int32_t buttons, float a,
+                    float b, float c) override
     {
-        calls.push_back("dialog " + std::to_string(kind) + " '" + message.CStr() + "' " +
+        calls.push_back("dialog " + std::to_string(kind) + " " + title.CStr() + " '" + message.CStr() + "' " +
                         std::to_string(buttons) + (a == 0 && b == 0 && c == 0 ? " 0" : " offset"));
         page = 21;
     }
-    void SetDialogButton(int32_t index, const cString&, int32_t enabled) override
+    void SetDialogButton(int32_t index, const cString& caption, int32_t enabled) override
     {
-        calls.push_back("button " + std::to_string(index) + " " + std::to_string(enabled));
+        calls.push_back("button " + std::to_string(index) + " " + caption.CStr() + " " +
+                        std::to_string(enabled));
     }
     cString GetLevelScriptName() override { return level.c_str(); }
     void PauseLevel() override { calls.push_back("pause"); }
@@ -456,15 +457,47 @@ TEST_F(Shell, WindowProcedureForwardsInputAndHandlesTheCursor)
     (void)a;
 }
 
+TEST_F(Shell, RebuiltWindowStillReportsThePointerLeaving)
+{
+    TestApplication& a = Start();
+    platform::Message move;
+    move.id = platform::kMsgMouseMove;
+    cTarq::WindowProcedure(move);
+    ASSERT_TRUE(gMouseTracking);
+
+    // The old window goes with its pending leave notice; the new one must be asked for its own.
+    a.CreateGraphics();
+    platform::Window* window = platform::MainWindow();
+    ASSERT_NE(window, nullptr);
+    cTarq::WindowProcedure(move);
+    gCalls.gui.clear();
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->Handle());
+    e.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&e);
+    Pump();
+    EXPECT_EQ(gCalls.gui, std::vector<std::string>{"up 2"});
+    EXPECT_EQ(platform::CursorCounter(), 0) << "the system cursor is back outside the window";
+    EXPECT_FALSE(gMouseTracking);
+}
+
 TEST_F(Shell, CloseQuitsThroughTheQuitSequenceEvenWithTheDeviceLost)
 {
     TestApplication& a = Start();
     platform::Message close;
+    // A quit message that reaches the window is taken as a close.
+    for (uint32_t id : {platform::kMsgClose, platform::kMsgQuit})
+    {
+        a.quits.clear();
+        gConsoleLog.Clear();
+        close.id = id;
+        EXPECT_EQ(cTarq::WindowProcedure(close), 0);
+        EXPECT_EQ(a.quits, std::vector<bool>{false}) << id;
+        EXPECT_TRUE(Logged("System: Close...")) << id;
+        EXPECT_NE(platform::MainWindow(), nullptr) << "the window stays until the quit completes";
+    }
     close.id = platform::kMsgClose;
-    EXPECT_EQ(cTarq::WindowProcedure(close), 0);
-    EXPECT_EQ(a.quits, std::vector<bool>{false});
-    EXPECT_TRUE(Logged("System: Close..."));
-    EXPECT_NE(platform::MainWindow(), nullptr) << "the window stays until the quit completes";
 
     // With the device lost no frame could finish the game's fade-out: the request is repeated.
     a.quits.clear();
@@ -494,16 +527,27 @@ struct PauseCase
     int32_t page;
     const char* level;
     bool pauses;
+    const char* secondButton;
 };
 
 TEST_F(Shell, MinimisedWindowPausesALevelInPlay)
 {
-    const PauseCase cases[] = {{16, "level_1_01", true},
-                               {16, "level_d_01", true},
-                               {16, "level_3_05c", false},
-                               {1, "level_1_01", false},
-                               {21, "level_1_01", false}};
+    const PauseCase cases[] = {{16, "level_1_01", true, "Restart"},
+                               {16, "level_d_01", true, "New"},
+                               {16, "level_3_05c", false, ""},
+                               {1, "level_1_01", false, ""},
+                               {21, "level_1_01", false, ""}};
+    // The buttons' texts, from a data folder of the test's own.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    mkdir((root.Path() + "/data").c_str(), 0700);
+    mkdir((root.Path() + "/data/scripts").c_str(), 0700);
+    const char texts[] = "GUI_PAUSED\0Paused\0GUI_QUIT\0Quit\0GUI_CONTINUEGAME\0Continue\0GUI_NEWLEVEL\0New\0"
+                         "GUI_RESTARTLEVEL\0Restart\0GUI_LEVELSELECT\0Levels\0GUI_OPTIONS\0Options";
+    std::ofstream(root.Path() + "/data/scripts/lang0.vln", std::ios::binary).write(texts, sizeof texts);
+    ASSERT_EQ(chdir(root.Path().c_str()), 0);
     TestApplication& a = Start();
+    ASSERT_EQ(chdir(cwd), 0);
     for (const PauseCase& c : cases)
     {
         FakeScreens screens;
@@ -526,9 +570,14 @@ TEST_F(Shell, MinimisedWindowPausesALevelInPlay)
         a.Tick(); // the open dialog changed the page: no second dialog
         if (c.pauses)
         {
-            const std::vector<std::string> expected = {
-                "dialog 1 ' ' 5 0", "button 4 1", "button 0 1", "button 1 1",
-                "button 2 1",       "button 3 1", "pause",      "fade A0000000 1.0"};
+            const std::vector<std::string> expected = {"dialog 1 Paused ' ' 5 0",
+                                                       "button 4 Quit 1",
+                                                       "button 0 Continue 1",
+                                                       std::string("button 1 ") + c.secondButton + " 1",
+                                                       "button 2 Levels 1",
+                                                       "button 3 Options 1",
+                                                       "pause",
+                                                       "fade A0000000 1.0"};
             EXPECT_EQ(screens.calls, expected) << c.level;
         }
         else

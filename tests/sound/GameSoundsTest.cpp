@@ -69,9 +69,14 @@ std::string AudioFolder()
     return std::string(build ? build : ".") + "/pakroot/audio";
 }
 
+bool IsBed(const std::string& name)
+{
+    return name.rfind("sfx/ambient_", 0) == 0;
+}
+
 bool IsLoop(const std::string& name)
 {
-    return name.rfind("music/", 0) == 0 || name.rfind("sfx/ambient_", 0) == 0;
+    return name.rfind("music/", 0) == 0 || IsBed(name);
 }
 } // namespace
 
@@ -79,6 +84,7 @@ TEST(GameSounds, EveryFileDecodesInItsFormatAndLoopsWithoutASeam)
 {
     const std::string folder = AudioFolder();
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    double quietestMusic = 1e9, loudestBed = 0;
     for (const char* name : kGameSounds)
     {
         const std::string path = folder + "/" + name + ".ogg";
@@ -103,9 +109,17 @@ TEST(GameSounds, EveryFileDecodesInItsFormatAndLoopsWithoutASeam)
             if (i >= size_t(channels))
                 step = std::max(step, std::abs(pcm[i] - pcm[i - size_t(channels)]));
         }
-        // Heard clearly, never at full scale.
-        EXPECT_GT(peak, 32768 / 3) << name;
+        // Heard clearly (the beds under the music more softly), never at full scale.
+        EXPECT_GT(peak, 32768 / (IsBed(name) ? 10 : 3)) << name;
         EXPECT_EQ(clipped, 0u) << name;
+        double energy = 0;
+        for (int16_t v : pcm)
+            energy += double(v) * v;
+        const double level = std::sqrt(energy / double(pcm.size()));
+        if (music)
+            quietestMusic = std::min(quietestMusic, level);
+        if (IsBed(name))
+            loudestBed = std::max(loudestBed, level);
         if (IsLoop(name))
         {
             // Going round from the last frame to the first is no bigger a step than any inside.
@@ -119,6 +133,9 @@ TEST(GameSounds, EveryFileDecodesInItsFormatAndLoopsWithoutASeam)
                 << name;
         }
     }
+    // The beds play at up to 0.8 while the music plays at 0.75 x its setting: made 6 dB quieter than
+    // the quietest music (in level, not peak), they stay beneath it.
+    EXPECT_LT(loudestBed, quietestMusic / 2) << loudestBed << " against " << quietestMusic;
 }
 
 class GameSoundsThroughTheEngine : public SoundTest

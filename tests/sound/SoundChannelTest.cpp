@@ -249,6 +249,58 @@ TEST_F(MusicTest, StopAfterFadeFadesStopsAndLetsMusicStartAgain)
     EXPECT_FLOAT_EQ(mMusic->GetVolume(), 1.0f);
 }
 
+TEST_F(MusicTest, FadeInFromSilenceRisesOverTheFade)
+{
+    // Nothing plays yet: the first music fades in rather than starting at full volume.
+    mManager->PlayMusic("music/one", 1.0f, kStreamFadeOutThenFadeIn, 2.0f, 0);
+    Run(0.02);
+    EXPECT_TRUE(mMusic->IsPlaying());
+    EXPECT_LT(mMusic->GetVolume(), 0.03f);
+    Run(1.0);
+    EXPECT_NEAR(mMusic->GetVolume(), 0.5f, 0.02f);
+    Run(1.1);
+    EXPECT_FLOAT_EQ(mMusic->GetVolume(), 1.0f);
+}
+
+TEST_F(MusicTest, MusicAskedForDuringTheStopFadeStartsAgain)
+{
+    mManager->PlayMusic("music/one", 1.0f, kStreamImmediate, 0.0f, 0);
+    Run(0.5);
+    mManager->PlayMusic("music/one", 0.0f, kStreamStopAfterFade, 1.0f, 0);
+    Run(0.5);
+    EXPECT_TRUE(mMusic->GetStreamPath().IsEmpty());
+    // The same music again before the fade is over: it fades on out, then starts again.
+    mManager->PlayMusic("music/one", 1.0f, kStreamFadeOutThenStart, 1.0f, 0);
+    Run(0.7);
+    std::vector<int16_t> heard = Run(1.0);
+    EXPECT_TRUE(mMusic->IsPlaying());
+    EXPECT_FLOAT_EQ(mMusic->GetVolume(), 1.0f);
+    EXPECT_EQ(mMusic->GetStreamPath(), "audio/music/one.ogg");
+    EXPECT_FALSE(Silent(heard, heard.size() / 4));
+}
+
+TEST_F(MusicTest, MonoOrOtherRateMusicKeepsItsSpeed)
+{
+    // A mono file is heard on both sides at its own speed, and goes round as a stereo one does.
+    WriteTone("music/mono", 3.0, 1, 220.0);
+    const std::vector<int16_t> mono = Decode("data/audio/music/mono.ogg");
+    mManager->PlayMusic("music/mono", 1.0f, kStreamImmediate, 0.0f, 0);
+    std::vector<int16_t> heard = Run(9.0);
+    size_t wrong = 0;
+    for (size_t i = 0; i < heard.size() / 2; ++i)
+        wrong += heard[2 * i] != mono[i % mono.size()] || heard[2 * i + 1] != mono[i % mono.size()];
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_LT(size_t(mMusic->GetStreamPosition()), mono.size() * 4);
+    EXPECT_EQ(mMusic->GetStreamPosition() % 4, 0);
+
+    // A 48000 Hz file plays at 48000 Hz.
+    WriteTone("music/fast", 2.0, 2, 220.0, 48000);
+    mManager->PlayMusic("music/fast", 1.0f, kStreamImmediate, 0.0f, 0);
+    EXPECT_EQ(mMusic->GetBuffer()->GetFrequency(), 48000u);
+    mManager->PlayMusic("music/one", 1.0f, kStreamImmediate, 0.0f, 0);
+    EXPECT_EQ(mMusic->GetBuffer()->GetFrequency(), 44100u);
+}
+
 TEST_F(MusicTest, SavedPositionStaysInsideTheStreamAndPlaysBack)
 {
     mManager->PlayMusic("music/one", 1.0f, kStreamImmediate, 0.0f, 0);

@@ -1,6 +1,7 @@
 // SoundManagerTest.cpp -- the effect channels, the sound cache, volumes, no device, and damaged files
 #include "SoundTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 
 using platform::kSoundFrequencyMax;
@@ -92,6 +93,9 @@ TEST_F(SoundTest, EffectSettingsReachTheBuffer)
         // Outside 0..1 the volume is clamped; it never keeps the previous sound's setting.
         {1.2f, 0.0f, 1.0f, 1.0f, 0, 0, 44100},
         {-0.5f, 0.0f, 1.0f, 1.0f, -9900, 0, 44100},
+        // Clamped before the effects volume scales it: never louder than the setting allows.
+        {1.5f, 0.0f, 1.0f, 0.5f, -900, 0, 44100},
+        {1.0f, NAN, 1.0f, 1.0f, 0, 0, 44100},
         {1.0f, 0.0f, 10.0f, 1.0f, 0, 0, kSoundFrequencyMax},
     };
     for (const Case& c : cases)
@@ -188,5 +192,48 @@ TEST_F(SoundTest, DamagedFilesGiveALogLineAndSilence)
         }
         EXPECT_TRUE(Logged(std::string("audio/") + name)) << name;
     }
+    capture.Take();
+}
+
+TEST_F(SoundTest, EffectsOfAnotherLayoutOrRateKeepTheirSpeed)
+{
+    // A stereo file is mixed down as it is decoded: one second of it is one second of mono.
+    WriteTone("sfx/wide", 1.0, 2);
+    const std::vector<int16_t> stereo = Decode("data/audio/sfx/wide.ogg");
+    StdoutCapture capture;
+    cSoundChannel* c = mManager->PlaySound("sfx/wide", 1.0f, 0.0f, 1.0f, false);
+    ASSERT_NE(c, nullptr);
+    const cSoundData* wide = mManager->GetSound("sfx/wide");
+    EXPECT_EQ(size_t(wide->GetSize()), stereo.size());
+    std::vector<int16_t> heard = Run(0.96);
+    EXPECT_TRUE(c->IsPlaying());
+    size_t wrong = 0;
+    for (size_t i = 0; i < heard.size() / 2; ++i)
+    {
+        const int mixed = (stereo[2 * i] + stereo[2 * i + 1]) / 2;
+        wrong += std::abs(heard[2 * i] - mixed) > 1 || heard[2 * i + 1] != heard[2 * i];
+    }
+    EXPECT_EQ(wrong, 0u);
+    Run(0.08);
+    EXPECT_TRUE(c->IsFree());
+
+    // A file at 22050 Hz plays at its own rate, pitch scaling that rate.
+    WriteTone("sfx/slow", 1.0, 1, 330.0, 22050);
+    const std::vector<int16_t> slow = Decode("data/audio/sfx/slow.ogg");
+    c = mManager->PlaySound("sfx/slow", 1.0f, 0.0f, 2.0f, false);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(mManager->GetSound("sfx/slow")->GetRate(), 22050);
+    EXPECT_EQ(c->GetBuffer()->GetFrequency(), 44100u);
+    c->Stop();
+    c = mManager->PlaySound("sfx/slow", 1.0f, 0.0f, 1.0f, false);
+    EXPECT_EQ(c->GetBuffer()->GetFrequency(), 22050u);
+    heard = Run(0.96);
+    EXPECT_TRUE(c->IsPlaying());
+    wrong = 0;
+    for (size_t i = 0; i < heard.size() / 4; ++i)
+        wrong += heard[4 * i] != slow[i]; // every other output frame falls on a recorded one
+    EXPECT_EQ(wrong, 0u);
+    Run(0.08);
+    EXPECT_TRUE(c->IsFree());
     capture.Take();
 }

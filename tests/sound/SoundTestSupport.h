@@ -69,13 +69,14 @@ class SoundTest : public ::testing::Test
     }
 
     // Writes "data/audio/<name>.ogg": a soft chord-like tone (a different one on the right of a
-    // stereo file) of the given length.
-    static void WriteTone(const std::string& name, double seconds, int channels, double frequency = 440.0)
+    // stereo file) of the given length, recorded at rate frames a second.
+    static void WriteTone(const std::string& name, double seconds, int channels, double frequency = 440.0,
+                          int rate = synth::kRate)
     {
-        synth::Track t(channels, synth::Frames(seconds), false);
+        synth::Track t(channels, size_t(seconds * rate + 0.5), false);
         for (size_t i = 0; i < t.FrameCount(); ++i)
         {
-            const double s = double(i) / synth::kRate;
+            const double s = double(i) / rate;
             for (int c = 0; c < channels; ++c)
             {
                 const double f = frequency * (c ? 1.5 : 1.0);
@@ -83,7 +84,7 @@ class SoundTest : public ::testing::Test
                     0.4 * std::sin(synth::kTwoPi * f * s) + 0.1 * std::sin(synth::kTwoPi * 3.01 * f * s));
             }
         }
-        ASSERT_TRUE(synth::WriteOgg(t, "data/audio/" + name + ".ogg", 0.4f));
+        ASSERT_TRUE(synth::WriteOgg(t, "data/audio/" + name + ".ogg", 0.4f, rate));
     }
 
     static void WriteBytes(const std::string& name, const std::vector<char>& bytes)

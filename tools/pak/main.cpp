@@ -67,10 +67,11 @@ std::string NameProblem(const std::string& name)
     return {};
 }
 
-// The name as one script argument: quoted when it holds a separator of the tokenizer.
+// The name as one script argument: quoted when it holds a separator of the tokenizer or a backquote,
+// which outside quotes would open an escaped part.
 std::string QuoteName(const std::string& name)
 {
-    if (name.find_first_of(" ,\t") == std::string::npos)
+    if (name.find_first_of(" ,\t`") == std::string::npos)
         return name;
     return "\"" + name + "\"";
 }

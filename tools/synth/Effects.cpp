@@ -85,6 +85,13 @@ Recipe Effect(const std::string& name, std::function<Track()> make)
     return {"sfx/" + name, 0.4f, std::move(make)};
 }
 
+// The beds are quiet, so they get a finer encoding: at the effects' quality the coding error at the
+// loop's seam grows as large as the bed's own steps from sample to sample.
+Recipe Bed(const std::string& name, std::function<Track()> make)
+{
+    return {"sfx/" + name, 0.6f, std::move(make)};
+}
+
 // Noise under a periodic band-pass and level over a loop of whole seconds: the filter runs round the
 // loop twice so its state at the end meets its state at the start.
 void LoopedNoise(Track& t, double centre, double depth, int cycles, double q, float gain, float swell,
@@ -607,32 +614,33 @@ std::vector<Recipe> EffectRecipes()
                            return t;
                        }));
 
-    // Ambient beds: eight-second loops of the sea around the playfield.
-    r.push_back(Effect("ambient_sea",
-                       []
-                       {
-                           Track t(1, Frames(8.0), true);
-                           LoopedNoise(t, 500, 0.7, 2, 0.7, 1.0f, 0.6f, 401);
-                           LoopedNoise(t, 2200, 0.5, 3, 1.5, 0.15f, 0.5f, 402);
-                           Bubbles(t, 0.0, 8.0, 14, 350, 1100, 0.08f, 403);
-                           Reverb(t, 0.3f, 0.85f, 0.5f);
-                           Finish(t, 0.7f);
-                           return t;
-                       }));
-    r.push_back(Effect("ambient_deep",
-                       []
-                       {
-                           Track t(1, Frames(8.0), true);
-                           LoopedSine(t, 440, 0.35f); // 55 Hz
-                           LoopedSine(t, 442, 0.35f); // beats at a quarter hertz
-                           LoopedSine(t, 660, 0.15f);
-                           LoopedSine(t, 881, 0.08f);
-                           LoopedNoise(t, 250, 0.5, 1, 0.8, 0.8f, 0.7f, 411);
-                           Bubbles(t, 0.0, 8.0, 6, 200, 500, 0.06f, 412);
-                           Reverb(t, 0.35f, 0.88f, 0.6f);
-                           Finish(t, 0.7f);
-                           return t;
-                       }));
+    // Ambient beds: eight-second loops of the sea around the playfield. The level plays them at up to
+    // 0.8 under music that plays at 0.75 x its setting, so they are made quiet to sit beneath it.
+    r.push_back(Bed("ambient_sea",
+                    []
+                    {
+                        Track t(1, Frames(8.0), true);
+                        LoopedNoise(t, 500, 0.7, 2, 0.7, 1.0f, 0.6f, 401);
+                        LoopedNoise(t, 2200, 0.5, 3, 1.5, 0.15f, 0.5f, 402);
+                        Bubbles(t, 0.0, 8.0, 14, 350, 1100, 0.08f, 403);
+                        Reverb(t, 0.3f, 0.85f, 0.5f);
+                        Finish(t, 0.3f);
+                        return t;
+                    }));
+    r.push_back(Bed("ambient_deep",
+                    []
+                    {
+                        Track t(1, Frames(8.0), true);
+                        LoopedSine(t, 440, 0.35f); // 55 Hz
+                        LoopedSine(t, 442, 0.35f); // beats at a quarter hertz
+                        LoopedSine(t, 660, 0.15f);
+                        LoopedSine(t, 881, 0.08f);
+                        LoopedNoise(t, 250, 0.5, 1, 0.8, 0.8f, 0.7f, 411);
+                        Bubbles(t, 0.0, 8.0, 6, 200, 500, 0.06f, 412);
+                        Reverb(t, 0.35f, 0.88f, 0.6f);
+                        Finish(t, 0.15f);
+                        return t;
+                    }));
     return r;
 }
 } // namespace synth

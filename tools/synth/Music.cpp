@@ -129,6 +129,22 @@ void Bass(Track& t, const Song& s, double beat)
     }
 }
 
+// The song's scale over one chord: a chord tone outside the scale takes the place of the scale note
+// of its degree (the major third of a dominant chord in a minor key, a borrowed flat sixth), so that
+// passing notes never rub a semitone against the harmony.
+std::vector<int> ChordScale(const Song& s, const Chord& c)
+{
+    static const int kDegreeOf[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
+    std::vector<int> scale = s.scale;
+    for (int n : ChordNotes(s, c, 0))
+    {
+        const int pc = ((n - s.keyMidi) % 12 + 12) % 12;
+        if (std::find(scale.begin(), scale.end(), pc) == scale.end() && scale.size() == 7)
+            scale[size_t(kDegreeOf[pc])] = pc;
+    }
+    return scale;
+}
+
 // A melody over the second half of the loop, answering a phrase made in its first bars: strong beats
 // land on chord tones, the notes between move by steps of the scale.
 void Melody(Track& t, const Song& s, double beat)
@@ -141,15 +157,17 @@ void Melody(Track& t, const Song& s, double beat)
     for (size_t b = 0; b < bars; ++b)
         rhythm[b] = b >= bars / 2 && b < bars / 2 + 2 ? rhythm[b - bars / 2] : rng.Next() % kRhythms.size();
     // The melody walks the scale in degrees; degree 0 is the key root an octave above the chords.
+    std::vector<int> scale;
     auto midiOf = [&](int degree)
     {
-        const int n = int(s.scale.size());
+        const int n = int(scale.size());
         const int octave = degree >= 0 ? degree / n : -((-degree + n - 1) / n);
-        return s.keyMidi + 12 + 12 * octave + s.scale[size_t(degree - octave * n)];
+        return s.keyMidi + 12 + 12 * octave + scale[size_t(degree - octave * n)];
     };
     int degree = 2;
     for (size_t b = 0; b < bars; ++b)
     {
+        scale = ChordScale(s, s.chords[b]);
         const auto& r = kRhythms[rhythm[b]];
         double at = 0;
         for (size_t i = 0; i < r.size(); ++i)

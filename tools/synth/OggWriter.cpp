@@ -25,7 +25,7 @@ bool WritePage(FILE* f, const ogg_page& page)
 }
 } // namespace
 
-bool WriteOgg(const Track& track, const std::string& path, float quality)
+bool WriteOgg(const Track& track, const std::string& path, float quality, int rate)
 {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
@@ -35,7 +35,7 @@ bool WriteOgg(const Track& track, const std::string& path, float quality)
     }
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, track.channels, kRate, quality) != 0)
+    if (vorbis_encode_init_vbr(&vi, track.channels, rate, quality) != 0)
     {
         fprintf(stderr, "synth: encoder refused %s\n", path.c_str());
         vorbis_info_clear(&vi);

@@ -6,8 +6,8 @@
 
 namespace synth
 {
-// Writes the track (44100 Hz, its channel count) to path at the VBR quality (0..1); the stream's serial
-// number comes from the path so that every build writes the same bytes. False, with a line on stderr,
-// when the encoder or the file fails.
-bool WriteOgg(const Track& track, const std::string& path, float quality);
+// Writes the track (its channel count, at rate frames a second) to path at the VBR quality (0..1);
+// the stream's serial number comes from the path so that every build writes the same bytes. False,
+// with a line on stderr, when the encoder or the file fails.
+bool WriteOgg(const Track& track, const std::string& path, float quality, int rate = kRate);
 } // namespace synth

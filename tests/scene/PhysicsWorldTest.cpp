@@ -1,0 +1,541 @@
+// PhysicsWorldTest.cpp -- the physics world: impulses, position correction, the broad phase, stability
+#include "scene/cPhysicsWorld.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SceneTestSupport.h"
+#include "graphics/cRenderer.h"
+#include "scene/cpPlane.h"
+
+// Counts the heap allocations of this test program while counting is on. Built only without the
+// sanitizers, which bring allocators of their own.
+#if !defined(__SANITIZE_ADDRESS__)
+#define TIDEWYN_COUNTS_ALLOCATIONS 1
+namespace
+{
+bool gCountAllocations = false;
+long gAllocations = 0;
+} // namespace
+extern "C"
+{
+    void* __libc_malloc(size_t size);
+    void* __libc_realloc(void* block, size_t size);
+    void* __libc_calloc(size_t count, size_t size);
+    void* malloc(size_t size)
+    {
+        gAllocations += gCountAllocations;
+        return __libc_malloc(size);
+    }
+    void* realloc(void* block, size_t size)
+    {
+        gAllocations += gCountAllocations;
+        return __libc_realloc(block, size);
+    }
+    void* calloc(size_t count, size_t size)
+    {
+        gAllocations += gCountAllocations;
+        return __libc_calloc(count, size);
+    }
+}
+#endif
+
+namespace
+{
+
+bool Finite(const cVector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Counts its collision callbacks and what the world held meanwhile.
+class cProbeSphere : public cpSphere
+{
+  public:
+    void OnCollision(float normalImpulse, float frictionImpulse, cPhysicsEntity*) override
+    {
+        ++hits;
+        lastNormal = normalImpulse;
+        lastFriction = frictionImpulse;
+        if (onHit)
+            onHit();
+    }
+    int hits = 0;
+    float lastNormal = 0, lastFriction = 0;
+    std::function<void()> onHit;
+};
+
+// An orbel as the game moves it: gravity added before each update.
+class cFallingSphere : public cpSphere
+{
+  public:
+    void Update(float dt, float frameDt) override
+    {
+        AddAcceleration(cVector3(0.0f, -3000.0f, 0.0f));
+        cpSphere::Update(dt, frameDt);
+    }
+};
+
+} // namespace
+
+// A world with its bodies under one parent body, stepped as a level steps it.
+class PhysicsWorldTest : public SceneTest
+{
+  protected:
+    ~PhysicsWorldTest() override
+    {
+        for (int32_t i = world->GetEntityCount() - 1; i >= 0; --i)
+            if (!world->GetEntity(i)->GetOwner())
+                world->RemoveEntity(world->GetEntity(i));
+        delete level;
+        delete world;
+    }
+
+    template <typename T> T* Add(T* e, const char* name)
+    {
+        e->AttachAs(level, name);
+        world->AddEntity(e);
+        Settle(e);
+        return e;
+    }
+    // A composite that does not move, with the given segments.
+    cpComposite* Wall(std::initializer_list<std::array<float, 4>> lines, const char* name = "Wall")
+    {
+        cpComposite* c = Add(new cpComposite(), name);
+        for (const auto& l : lines)
+            c->AddSegment(MakeLine(l[0], l[1], l[2], l[3]));
+        c->Update(0.0f, 0.0f);
+        return c;
+    }
+    void Frame(float dt = 0.005f)
+    {
+        world->Step();
+        level->Update(dt, dt);
+        level->Draw(cMatrix::Identity(), 1);
+    }
+
+    cPhysicsWorld* world = new cPhysicsWorld();
+    cBody* level = new cBody();
+};
+
+// The worked examples of the impulse: one step of two bodies, read as the momentum each took.
+TEST_F(PhysicsWorldTest, ImpulseExamples)
+{
+    struct Case
+    {
+        const char* what;
+        float gap;       // centre distance of two radius-1 spheres (a wall when < 0)
+        cVector3 vA, vB; // velocities of A (left) and B (right, or the sphere on the wall)
+        cVector3 dA, dB; // momentum each gains
+        bool callback;
+    };
+    const Case cases[] = {
+        // e = 1 - 0.95 x 0.95 = 0.0975, j = (1 + e) 2 / 2.
+        {"head-on at relative speed 2", 2.0f, {1, 0, 0}, {-1, 0, 0}, {-1.0975f, 0, 0}, {1.0975f, 0, 0}, true},
+        // depth 5: bias min(125, 100), j = 100 / 2.
+        {"bias is capped at 100", -3.0f, {0, 0, 0}, {0, 0, 0}, {-50, 0, 0}, {50, 0, 0}, true},
+        {"bias of a depth of 2", 0.0f, {0, 0, 0}, {0, 0, 0}, {-25, 0, 0}, {25, 0, 0}, true},
+        {"separating pairs take nothing", 1.5f, {-1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Radius 1, or 5 when the gap is negative (depth 5 = 10 - 5), or 2 at gap 0 (depth 2 at gap 2).
+        const float r = c.gap < 0.0f ? 5.0f : (c.gap == 0.0f ? 2.0f : 1.0f);
+        const float gap = c.gap < 0.0f ? 5.0f : (c.gap == 0.0f ? 2.0f : c.gap);
+        cProbeSphere* a = Add(new cProbeSphere(), "A");
+        cProbeSphere* b = Add(new cProbeSphere(), "B");
+        for (cProbeSphere* s : {a, b})
+        {
+            s->SetRadius(r);
+            s->SetMass(1.0f);
+            s->SetRotating(false);
+        }
+        b->SetPositionXYZ(gap, 0, 0);
+        a->SetLinearMomentum(c.vA);
+        b->SetLinearMomentum(c.vB);
+        level->Update(0.0f, 0.0f); // velocities from momenta, boxes from radii
+        world->Step();
+        EXPECT_NEAR(a->GetLinearMomentum().x - c.vA.x, c.dA.x, 1e-5f);
+        EXPECT_NEAR(b->GetLinearMomentum().x - c.vB.x, c.dB.x, 1e-5f);
+        EXPECT_EQ(a->hits > 0, c.callback);
+        EXPECT_EQ(b->hits > 0, c.callback);
+        if (c.callback)
+        {
+            EXPECT_FLOAT_EQ(a->lastNormal, std::fabs(c.dB.x));
+        }
+        world->RemoveEntity(a);
+        world->RemoveEntity(b);
+        delete a;
+        delete b;
+    }
+}
+
+// Position correction: 0.1 of the depth each when both move, 0.2 for the one that moves alone.
+TEST_F(PhysicsWorldTest, OverlapsArePushedApartEvenWhenSeparating)
+{
+    cpSphere* a = Add(MakeSphere(0, 0, 1.0f, 1.0f, cVector3(-1, 0, 0)), "A");
+    cpSphere* b = Add(MakeSphere(1.5f, 0, 1.0f, 1.0f, cVector3(1, 0, 0)), "B");
+    level->Update(0.0f, 0.0f);
+    world->Step();
+    EXPECT_FLOAT_EQ(a->GetPosition().x, -0.05f);
+    EXPECT_FLOAT_EQ(b->GetPosition().x, 1.55f);
+    EXPECT_EQ(a->GetLocalPosition(), a->GetPosition());
+
+    cpComposite* floor = Wall({{-100, 0, 100, 0}});
+    cpSphere* resting = Add(MakeSphere(50, 2.5f, 3.0f), "Resting"); // depth 0.5
+    world->Step();
+    EXPECT_FLOAT_EQ(resting->GetPosition().y, 2.6f);
+    EXPECT_EQ(floor->GetSegment(0)->GetPosition(), cVector3(-100, 0, 0));
+    EXPECT_EQ(floor->GetPosition(), cVector3(0, 0, 0));
+}
+
+TEST_F(PhysicsWorldTest, FrictionNeedsASlideOfAtLeastATenth)
+{
+    for (float slide : {0.05f, 0.2f})
+    {
+        SCOPED_TRACE(slide);
+        cpComposite* floor = Wall({{-100, 0, 100, 0}});
+        cpSphere* s = Add(MakeSphere(0, 1.0f, 1.0f, 1.0f, cVector3(slide, -1, 0)), "S");
+        level->Update(0.0f, 0.0f);
+        world->Step();
+        const float j = 1.0975f; // (1 + e) x 1 / 1: the offset points along the normal, no turn
+        EXPECT_NEAR(s->GetLinearMomentum().y, -1.0f + j, 1e-5f);
+        const float friction = slide < 0.1f ? 0.0f : j * 0.15f * 0.7f;
+        EXPECT_NEAR(s->GetLinearMomentum().x, slide - friction, 1e-5f);
+        world->RemoveEntity(s);
+        world->RemoveEntity(floor);
+        delete s;
+        delete floor;
+    }
+}
+
+// The figures of the last step reach the renderer's user counters 1 to 3.
+TEST_F(PhysicsWorldTest, StepFiguresReachTheRenderersCounters)
+{
+    cRenderer renderer;
+    cpSphere* a = Add(MakeSphere(0, 0, 1.0f), "A");
+    Add(MakeSphere(1.5f, 0, 1.0f), "B");
+    Add(MakeSphere(40, 0, 1.0f), "Far");
+    a->SetPositionXYZ(33, 0, 0); // into the cell of Far, near but not touching it
+    Frame();
+    Frame();
+    const cPhysicsStatistics& s = world->GetStatistics();
+    EXPECT_EQ(s.reAdds, 1);
+    EXPECT_EQ(s.boxTests, 1);
+    EXPECT_EQ(s.contactTests, 0);
+    EXPECT_EQ(renderer.GetStatistics().user[1], s.boxTests);
+    EXPECT_EQ(renderer.GetStatistics().user[2], s.contactTests);
+    EXPECT_EQ(renderer.GetStatistics().user[3], s.reAdds);
+}
+
+TEST_F(PhysicsWorldTest, KilledEntitiesAreTestedNoMore)
+{
+    cProbeSphere* a = Add(new cProbeSphere(), "A");
+    cProbeSphere* b = Add(new cProbeSphere(), "B");
+    b->SetPositionXYZ(1.5f, 0, 0);
+    a->SetLinearMomentum(cVector3(1, 0, 0));
+    level->Update(0.0f, 0.0f);
+    b->Kill();
+    world->Step();
+    EXPECT_EQ(world->GetStatistics().contacts, 0);
+    EXPECT_EQ(a->hits, 0);
+}
+
+TEST_F(PhysicsWorldTest, ContactListsOfTheEntities)
+{
+    cProbeSphere* a = Add(new cProbeSphere(), "A");
+    cProbeSphere* b = Add(new cProbeSphere(), "B");
+    a->SetMass(1.0f);
+    b->SetMass(1.0f);
+    b->SetPositionXYZ(1.5f, 0, 0);
+    a->SetLinearMomentum(cVector3(1, 0, 0));
+    level->Update(0.0f, 0.0f);
+    int duringStep = -1;
+    a->onHit = [&] { duringStep = world->GetContacts().Count(); };
+    world->Step();
+    EXPECT_EQ(duringStep, 1);
+    EXPECT_EQ(world->GetContacts().Count(), 0);
+    EXPECT_EQ(a->GetContactCount(), 0);
+    EXPECT_EQ(b->GetContactCount(), 0);
+
+    b->SetKeepsContacts(true);
+    world->Step();
+    ASSERT_EQ(b->GetContactCount(), 1);
+    EXPECT_EQ(b->GetContact(0).GetOther(b), a);
+    EXPECT_EQ(a->GetContactCount(), 0);
+}
+
+// A massless dynamic sphere is immovable for impulses: no infinite or NaN momenta anywhere.
+TEST_F(PhysicsWorldTest, MasslessSpheresNeverBreakTheScene)
+{
+    Wall({{-500, 0, 500, 0}});
+    cFallingSphere* massless = Add(new cFallingSphere(), "Massless");
+    massless->SetRadius(10.0f);
+    massless->SetPositionXYZ(0, 9, 0);
+    massless->SetLinearMomentum(cVector3(0, -50, 0));
+    cFallingSphere* other = Add(new cFallingSphere(), "Other");
+    other->SetRadius(10.0f);
+    other->SetMass(1.0f);
+    other->SetPositionXYZ(15, 12, 0);
+    cFallingSphere* twin = Add(new cFallingSphere(), "Twin"); // two massless ones meet too
+    twin->SetRadius(10.0f);
+    twin->SetPositionXYZ(-15, 9, 0);
+    for (int i = 0; i < 400; ++i)
+        Frame();
+    for (cPhysicsEntity* e : {static_cast<cPhysicsEntity*>(massless), static_cast<cPhysicsEntity*>(other),
+                              static_cast<cPhysicsEntity*>(twin)})
+    {
+        EXPECT_TRUE(Finite(e->GetPosition()));
+        EXPECT_TRUE(Finite(e->GetLinearMomentum()));
+        EXPECT_TRUE(Finite(e->GetAngularMomentum()));
+        EXPECT_TRUE(Finite(e->GetOrientation().Row(0)));
+    }
+    EXPECT_GT(massless->GetPosition().y, 0.0f); // pushed out of the floor, never through it
+    EXPECT_NEAR(other->GetPosition().y, 10.0f, 2.0f);
+}
+
+// An entity whose position turns NaN is kept out of the hash space and out of every contact.
+TEST_F(PhysicsWorldTest, NonFinitePositionsAreKeptOutOfTheBroadPhase)
+{
+    cpSphere* a = Add(MakeSphere(0, 0, 1.0f), "A");
+    cpSphere* b = Add(MakeSphere(1.5f, 0, 1.0f), "B");
+    a->SetPositionXYZ(NAN, 0, 0);
+    Frame(); // the box follows at this update
+    Frame();
+    EXPECT_EQ(a->GetCells().Count(), 0);
+    EXPECT_EQ(b->GetNeighbourCount(), 0);
+    EXPECT_EQ(world->GetStatistics().contacts, 0);
+    EXPECT_TRUE(Finite(b->GetPosition()));
+    a->SetPositionXYZ(0, 0, 0);
+    Frame();
+    Frame();
+    EXPECT_TRUE(a->IsNeighbour(b));
+}
+
+TEST_F(PhysicsWorldTest, EntitiesLeaveTheWorldWhenDeleted)
+{
+    cpSphere* a = Add(MakeSphere(0, 0, 1.0f), "A");
+    cpSphere* b = Add(MakeSphere(1.5f, 0, 1.0f), "B");
+    cpComposite* wall = Wall({{-10, -1, 10, -1}, {-10, 5, 10, 5}});
+    EXPECT_EQ(world->GetEntityCount(), 5);
+    world->AddEntity(a);
+    EXPECT_EQ(world->GetEntityCount(), 5);
+    EXPECT_EQ(log.Lines().back(), "PhysicsWorld||2|Entity 'A' is already in a physics world.");
+    delete b; // without RemoveEntity
+    EXPECT_FALSE(a->IsNeighbour(b));
+    delete wall; // with its segments
+    EXPECT_EQ(world->GetEntityCount(), 1);
+    Frame();
+    EXPECT_EQ(world->GetEntity(0), a);
+}
+
+// The broad phase finds exactly the contacts a test of every pair finds, in the same order.
+TEST_F(PhysicsWorldTest, BroadPhaseMatchesEveryPairTested)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<cPhysicsEntity*> spheres;
+    for (int i = 0; i < 120; ++i)
+    {
+        cFallingSphere* s = Add(new cFallingSphere(), "Orbel");
+        s->SetRadius(10.0f + 40.0f * unit(random));
+        s->SetMass(1.0f);
+        s->SetPositionXYZ(800.0f * unit(random), 50.0f + 900.0f * unit(random), 0);
+        s->SetLinearMomentum(cVector3(400.0f * (unit(random) - 0.5f), 0, 0));
+        if (i % 9 == 0)
+            s->SetCanBeHit(false);
+        if (i % 13 == 0)
+            s->SetCollides(false);
+        if (i % 7 == 0)
+            s->AddCollisionGroup("Heavy");
+        if (i % 3 == 0)
+            s->JoinGroup("Heavy");
+        if (i % 17 == 0)
+            s->SetDynamic(false);
+        spheres.push_back(s);
+    }
+    Wall({{0, 0, 800, 0}, {0, 0, 0, 1000}, {800, 0, 800, 1000}, {0, 300, 300, 0}}, "Box");
+    cpComposite* gear = Wall({{-60, 0, 0, 60}, {0, 60, 60, 0}, {60, 0, 0, -60}, {0, -60, -60, 0}}, "Gear");
+    gear->SetPositionXYZ(400, 400, 0);
+    gear->SetMass(1000.0f);
+    gear->SetDynamic(true);
+    gear->SetFixed(true);
+    gear->SetAngularMomentum(cVector3(0, 0, 1e7f));
+    gear->SetAngularDamping(0.0f);
+
+    using Key = std::tuple<cPhysicsEntity*, cPhysicsEntity*, float, float, float, float, float>;
+    int compared = 0;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        for (int32_t i = 0; i < world->GetEntityCount(); ++i)
+            world->GetHashSpace().UpdateObject(world->GetEntity(i));
+        world->FindContacts();
+        std::vector<Key> found;
+        for (const cContact& c : world->GetContacts())
+            found.emplace_back(c.a, c.b, c.point.x, c.point.y, c.normal.x, c.normal.y, c.depth);
+
+        std::vector<Key> expected;
+        for (int32_t i = 0; i < world->GetEntityCount(); ++i)
+            for (int32_t j = 0; j < i; ++j)
+            {
+                cPhysicsEntity* q = world->GetEntity(i);
+                cPhysicsEntity* s = world->GetEntity(j);
+                if (!q->Collides() || !s->Collides() || !CanCollideEither(q, s) || !TestBoundingBoxes(q, s))
+                    continue;
+                cContact c;
+                q->TestContact(c, s, true);
+                if (c.hit)
+                    expected.emplace_back(c.a, c.b, c.point.x, c.point.y, c.normal.x, c.normal.y, c.depth);
+            }
+        ASSERT_EQ(found, expected) << "frame " << frame;
+        compared += int(found.size());
+
+        world->ResolveContacts();
+        world->CorrectPositions();
+        level->Update(0.005f, 0.005f);
+        level->Draw(cMatrix::Identity(), 1);
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+// An orbel resting on a fixed segment stays within a small band. Its restitution lifts it off by a
+// few thousandths now and then, so it touches in most steps but not in every one, never twice.
+TEST_F(PhysicsWorldTest, RestingOrbelStaysPut)
+{
+    Wall({{0, 0, 1600, 0}});
+    cFallingSphere* orbel = Add(new cFallingSphere(), "Orbel");
+    orbel->SetRadius(42.4f);
+    orbel->SetMass(1.0f);
+    orbel->SetKeepsContacts(true);
+    orbel->SetPositionXYZ(800, 60, 0);
+    for (int i = 0; i < 400; ++i)
+        Frame();
+    int touching = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        Frame();
+        ASSERT_LE(orbel->GetContactCount(), 1) << "step " << i;
+        touching += orbel->GetContactCount();
+        ASSERT_NEAR(orbel->GetPosition().y, 42.4f - 0.05f, 0.1f) << "step " << i;
+        ASSERT_NEAR(orbel->GetPosition().x, 800.0f, 0.01f) << "step " << i;
+    }
+    EXPECT_GE(touching, 1500);
+    EXPECT_NE(orbel->GetVelocity().y, 0.0f);
+}
+
+// The same scene run twice gives the same positions bit for bit, wherever its objects were placed
+// in memory.
+TEST_F(PhysicsWorldTest, SameSceneTwiceSameBits)
+{
+    auto run = [](bool reversed)
+    {
+        cPhysicsWorld world;
+        cBody level;
+        std::vector<std::unique_ptr<std::vector<char>>> padding;
+        std::vector<cFallingSphere*> orbels(60);
+        for (int k = 0; k < 60; ++k)
+        {
+            const int i = reversed ? 59 - k : k; // allocation order differs, names do not
+            padding.emplace_back(new std::vector<char>(size_t(64 + 37 * k)));
+            cFallingSphere* s = new cFallingSphere();
+            s->SetRadius(42.4f);
+            s->SetMass(1.0f);
+            s->SetPositionXYZ(100.0f + 90.0f * float(i % 15), 200.0f + 90.0f * float(i / 15), 0);
+            s->SetLinearMomentum(cVector3(float((i * 37) % 200) - 100.0f, 0, 0));
+            s->AttachAs(&level, (std::string("Orbel") + std::to_string(i)).c_str());
+            orbels[size_t(i)] = s;
+        }
+        for (cFallingSphere* s : orbels)
+            world.AddEntity(s);
+        cpComposite* box = new cpComposite();
+        box->AttachAs(&level, "Box");
+        world.AddEntity(box);
+        for (auto l :
+             {std::array<float, 4>{0, 0, 1600, 0}, {0, 0, 0, 1200}, {1600, 0, 1600, 1200}, {0, 400, 400, 0}})
+            box->AddSegment(MakeLine(l[0], l[1], l[2], l[3]));
+        std::vector<float> positions;
+        for (int step = 0; step < 600; ++step)
+        {
+            world.Step();
+            level.Update(0.005f, 0.005f);
+            if (step % 3 == 2)
+                level.Draw(cMatrix::Identity(), 1);
+        }
+        for (cFallingSphere* s : orbels)
+        {
+            positions.push_back(s->GetPosition().x);
+            positions.push_back(s->GetPosition().y);
+        }
+        for (int32_t i = world.GetEntityCount() - 1; i >= 0; --i)
+            if (!world.GetEntity(i)->GetOwner())
+                world.RemoveEntity(world.GetEntity(i));
+        return positions;
+    };
+    const std::vector<float> first = run(false);
+    const std::vector<float> second = run(true);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    EXPECT_NE(first[0], 100.0f); // the scene did move
+}
+
+TEST_F(PhysicsWorldTest, CurrentWorldIsTheNewestStillAlive)
+{
+    EXPECT_EQ(GetPhysicsWorld(), world);
+    {
+        cPhysicsWorld other;
+        EXPECT_EQ(GetPhysicsWorld(), &other);
+    }
+    EXPECT_EQ(GetPhysicsWorld(), nullptr);
+    cpComposite loose; // segments without a world are kept, filed nowhere
+    loose.AddSegment(MakeLine(0, 0, 1, 1));
+    EXPECT_EQ(loose.GetSegment(0)->GetWorld(), nullptr);
+}
+
+// Once a scene has settled, stepping it allocates nothing: contact lists, neighbour lists, the update
+// passes and the hash space's scratch lists keep their room.
+TEST_F(PhysicsWorldTest, SettledStepsAllocateNothing)
+{
+    Wall({{0, 0, 800, 0}, {0, 0, 0, 800}, {800, 0, 800, 800}, {0, 200, 200, 0}});
+    cpComposite* gear = Wall({{-60, 0, 0, 60}, {0, 60, 60, 0}, {60, 0, 0, -60}, {0, -60, -60, 0}}, "Gear");
+    gear->SetPositionXYZ(400, 500, 0);
+    gear->SetMass(1000.0f);
+    gear->SetDynamic(true);
+    gear->SetFixed(true);
+    gear->SetAngularDamping(0.0f);
+    for (int i = 0; i < 40; ++i)
+    {
+        cFallingSphere* s = Add(new cFallingSphere(), "Orbel");
+        s->SetRadius(42.4f);
+        s->SetMass(1.0f);
+        s->SetKeepsContacts(true);
+        s->SetPositionXYZ(100.0f + 90.0f * float(i % 7), 100.0f + 90.0f * float(i / 7), 0);
+    }
+    auto drive = [&] { gear->SetAngularMomentum(cVector3(0, 0, gear->GetInertia().m[10] * 1.5f)); };
+    // Long enough for the gear to turn its segments through every cell they will ever cover.
+    for (int i = 0; i < 3000; ++i)
+    {
+        drive();
+        Frame();
+    }
+#if TIDEWYN_COUNTS_ALLOCATIONS
+    gAllocations = 0;
+    gCountAllocations = true;
+#endif
+    for (int i = 0; i < 500; ++i)
+    {
+        drive();
+        Frame();
+    }
+#if TIDEWYN_COUNTS_ALLOCATIONS
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0);
+#endif
+}
