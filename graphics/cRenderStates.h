@@ -26,6 +26,8 @@ struct cRenderStates
     int32_t addressV = 3;
 };
 
+static_assert(sizeof(cRenderStates) == 15 * 4, "the renderer compares records bytewise");
+
 // One texture stage: its operations and arguments, coordinate index, transform flags and matrix.
 struct cStageStates
 {
@@ -39,6 +41,8 @@ struct cStageStates
     int32_t transformFlags = 0;
     cMatrix matrix;
 };
+
+static_assert(sizeof(cStageStates) == 8 * 4 + 16 * 4, "the renderer compares records bytewise");
 
 // The lighting colours of a material.
 struct cMaterialColors

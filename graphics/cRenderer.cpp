@@ -400,6 +400,9 @@ void cRenderer::RestoreStates()
 void cRenderer::SetRenderStates(const cRenderStates& s, bool force)
 {
     cRenderStates& a = mAppliedStates;
+    // Every part applies its material's states: most of the time nothing differs.
+    if (!force && std::memcmp(&s, &a, sizeof s) == 0)
+        return;
     auto state = [force](int32_t value, int32_t applied, RenderState id)
     {
         if (force || value != applied)
@@ -437,6 +440,8 @@ void cRenderer::ApplyStage(int32_t stage, const cStageStates& r, bool force)
     if (stage < 0 || stage >= kRendererStages)
         return;
     cStageStates& a = mAppliedStages[stage];
+    if (!force && std::memcmp(&r, &a, sizeof r) == 0)
+        return;
     auto send = [&](int32_t value, int32_t applied, StageState id)
     {
         if (force || value != applied)

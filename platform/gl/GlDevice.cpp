@@ -7,13 +7,13 @@
 #include "platform/gl/GlResources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::gl
 {
 namespace
 {
-GlDevice* gCurrent = nullptr;
 
 constexpr size_t kMaxBatchVertices = size_t(1) << 18;
 constexpr size_t kInitialVertexBytes = size_t(8) << 20;
@@ -155,7 +155,6 @@ Result GlDevice::Create(GlAdapter* adapter, SDL_Window* window, PresentParameter
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "device: no OpenGL 3.3 context: %s", SDL_GetError());
         return Result::NotAvailable;
     }
-    gCurrent = nullptr;
     auto* made = new GlDevice(adapter, window, context);
     if (!made->Initialise())
     {
@@ -231,7 +230,7 @@ bool GlDevice::Initialise()
     mRenderTarget = mBackBuffer;
     mRenderTarget->AddRef();
     InstallCaptureSignal();
-    return ProgramFor(StageMode::Modulate, false) != nullptr;
+    return ProgramFor(StageMode::Modulate, false, false, false) != nullptr;
 }
 
 GlDevice::~GlDevice()
@@ -241,7 +240,6 @@ GlDevice::~GlDevice()
     {
         SDL_GL_MakeCurrent(mWindow, nullptr);
         SDL_GL_DeleteContext(mContext);
-        gCurrent = nullptr;
         mAdapter->Release();
         return;
     }
@@ -268,8 +266,10 @@ GlDevice::~GlDevice()
     if (mBackDepth)
         glDeleteRenderbuffers(1, &mBackDepth);
     for (auto& modes : mPrograms)
-        for (Program& p : modes)
-            p.Destroy();
+        for (auto& tests : modes)
+            for (auto& lights : tests)
+                for (Program& p : lights)
+                    p.Destroy();
     if (mWhiteTexture)
         glDeleteTextures(1, &mWhiteTexture);
     if (mVertexBuffer)
@@ -280,17 +280,14 @@ GlDevice::~GlDevice()
         glDeleteVertexArrays(1, &mVertexArray);
     SDL_GL_MakeCurrent(mWindow, nullptr);
     SDL_GL_DeleteContext(mContext);
-    gCurrent = nullptr;
     mAdapter->Release();
 }
 
 void GlDevice::MakeCurrent()
 {
-    if (gCurrent != this)
-    {
+    // Asked of SDL each time: other code (another device, SDL's own renderer) may have switched.
+    if (SDL_GL_GetCurrentContext() != mContext || SDL_GL_GetCurrentWindow() != mWindow)
         SDL_GL_MakeCurrent(mWindow, mContext);
-        gCurrent = this;
-    }
 }
 
 void GlDevice::BindForUpload(GLuint name)
@@ -356,14 +353,16 @@ void GlDevice::UpdateBackBufferStorage()
 {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(mWindow, &w, &h);
-    int depthBits = 0;
-    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+    if (mWindowDepthBits < 0)
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &mWindowDepthBits);
     bool windowFits = uint32_t(w) == mParams.backBufferWidth && uint32_t(h) == mParams.backBufferHeight &&
-                      (!mParams.enableAutoDepthStencil || depthBits >= 16);
+                      (!mParams.enableAutoDepthStencil || mWindowDepthBits >= 16);
+    bool changed = false;
     if (windowFits)
     {
         if (mBackFramebuffer)
         {
+            changed = true;
             glDeleteFramebuffers(1, &mBackFramebuffer);
             glDeleteRenderbuffers(1, &mBackColor);
             glDeleteRenderbuffers(1, &mBackDepth);
@@ -375,6 +374,7 @@ void GlDevice::UpdateBackBufferStorage()
         GLint bw = GLint(mParams.backBufferWidth), bh = GLint(mParams.backBufferHeight);
         if (!mBackFramebuffer)
         {
+            changed = true;
             glGenFramebuffers(1, &mBackFramebuffer);
             glGenRenderbuffers(1, &mBackColor);
             glGenRenderbuffers(1, &mBackDepth);
@@ -393,6 +393,8 @@ void GlDevice::UpdateBackBufferStorage()
             mBackStorageHeight = bh;
         }
     }
+    if (!changed)
+        return;
     mGl.framebuffer = ~0u;
     if (mRenderTarget)
         BindTarget(CurrentTarget());
@@ -402,9 +404,10 @@ GlDevice::Target GlDevice::TargetOf(Surface* surface)
 {
     auto* s = static_cast<GlSurface*>(surface);
     if (!s || !s->OwnerTexture())
-        return {mBackFramebuffer, mParams.backBufferWidth, mParams.backBufferHeight, false};
+        return {mBackFramebuffer,   mParams.backBufferWidth, mParams.backBufferHeight, false,
+                &mBackDepthPending, &mBackDepthValue};
     GlTexture* t = s->OwnerTexture();
-    return {t->Framebuffer(), t->Width(0), t->Height(0), true};
+    return {t->Framebuffer(), t->Width(0), t->Height(0), true, &t->depthPending, &t->depthValue};
 }
 
 void GlDevice::BindTarget(const Target& target)
@@ -526,17 +529,39 @@ Result GlDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t)
     }
     if (flags & ClearFlag::ZBuffer)
     {
-        // Clearing depth ignores the depth-write state.
-        if (mGl.depthMask != 1)
+        // A whole-target depth clear waits for the first draw that tests depth: frames that never do
+        // (the GUI's) write no depth at all. A clipped one happens now, after any that waits.
+        if (mGl.scissor && *target.depthPending)
         {
-            glDepthMask(GL_TRUE);
-            mGl.depthMask = 1;
+            glDisable(GL_SCISSOR_TEST);
+            mGl.scissor = 0;
+            ClearPendingDepth(target);
+            ApplyScissor(target);
         }
-        glClearDepth(double(std::clamp(z, 0.0f, 1.0f)));
-        mask |= GL_DEPTH_BUFFER_BIT;
+        *target.depthPending = true;
+        *target.depthValue = std::clamp(z, 0.0f, 1.0f);
+        if (mGl.scissor)
+            ClearPendingDepth(target);
     }
-    glClear(mask);
+    if (mask)
+        glClear(mask);
     return Result::Ok;
+}
+
+void GlDevice::ClearPendingDepth(const Target& target)
+{
+    if (!*target.depthPending)
+        return;
+    *target.depthPending = false;
+    // Clearing depth ignores the depth-write state.
+    if (mGl.depthMask != 1)
+    {
+        glDepthMask(GL_TRUE);
+        mGl.depthMask = 1;
+    }
+    glClearDepth(double(*target.depthValue));
+    // Nothing draws with stencil; clearing it along lets the depth buffer be cleared whole.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 // ---- state
@@ -853,13 +878,69 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         mBatchIndices.resize(indexBase);
         return Result::InvalidCall;
     }
+    if (!mBatchMinified)
+        CheckMinification(indexBase, base);
     return Result::Ok;
 }
 
-Program* GlDevice::ProgramFor(StageMode mode, bool alphaTest)
+void GlDevice::CheckMinification(size_t firstIndex, size_t firstVertex)
 {
-    Program& p = mPrograms[uint32_t(mode)][alphaTest ? 1 : 0];
-    if (!p.Valid() && !p.Build(mode, alphaTest))
+    // Mip levels cost the sampler even where it ends up on level 0, so a batch samples them only when
+    // one of its triangles shows the texture smaller than its texels. Where that cannot be worked out
+    // here (lines, projective transforms, texture matrices) the levels are used.
+    const uint32_t* s0 = mState.stageStates[0];
+    auto* texture = static_cast<GlTexture*>(mState.textures[0]);
+    if (s0[uint32_t(StageState::ColorOp)] == TextureOp::Disable || !texture || !texture->HasMipChain() ||
+        mState.samplerStates[0][uint32_t(SamplerState::MipFilter)] == TextureFilter::None)
+        return;
+    const float* m = mViewProjection;
+    if (mBatchMode != GL_TRIANGLES || s0[uint32_t(StageState::TextureTransformFlags)] != 0 || m[3] != 0 ||
+        m[7] != 0 || m[11] != 0 || m[15] != 1)
+    {
+        mBatchMinified = true;
+        return;
+    }
+    // Pixels and texels of each new vertex, once.
+    Target target = CurrentTarget();
+    const float halfWidth = float(target.width) * 0.5f, halfHeight = float(target.height) * 0.5f;
+    const float texelsU = float(texture->Width(0)), texelsV = float(texture->Height(0));
+    size_t count = mBatchVertices.size() - firstVertex;
+    mScratch.resize(count * 4);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vertex& v = mBatchVertices[firstVertex + i];
+        float* out = &mScratch[i * 4];
+        out[0] = (v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12]) * halfWidth;
+        out[1] = (v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13]) * halfHeight;
+        out[2] = v.u * texelsU;
+        out[3] = v.v * texelsV;
+    }
+    for (size_t i = firstIndex; i + 2 < mBatchIndices.size(); i += 3)
+    {
+        const float* a = &mScratch[(mBatchIndices[i] - firstVertex) * 4];
+        const float* b = &mScratch[(mBatchIndices[i + 1] - firstVertex) * 4];
+        const float* c = &mScratch[(mBatchIndices[i + 2] - firstVertex) * 4];
+        // The texel steps per pixel step in x and in y, from the triangle's two edges, times det.
+        float ax = b[0] - a[0], ay = b[1] - a[1], bx = c[0] - a[0], by = c[1] - a[1];
+        float det = ax * by - ay * bx;
+        if (std::fabs(det) < 1e-6f)
+            continue;
+        float au = b[2] - a[2], av = b[3] - a[3], bu = c[2] - a[2], bv = c[3] - a[3];
+        float dudx = au * by - bu * ay, dvdx = av * by - bv * ay;
+        float dudy = bu * ax - au * bx, dvdy = bv * ax - av * bx;
+        float limit = 1.001f * det * det;
+        if (dudx * dudx + dvdx * dvdx > limit || dudy * dudy + dvdy * dvdy > limit)
+        {
+            mBatchMinified = true;
+            return;
+        }
+    }
+}
+
+Program* GlDevice::ProgramFor(StageMode mode, bool alphaTest, bool lighting, bool textureTransform)
+{
+    Program& p = mPrograms[uint32_t(mode)][alphaTest][lighting][textureTransform];
+    if (!p.Valid() && !p.Build(mode, alphaTest, lighting, textureTransform))
         return nullptr;
     // Building switched programs.
     mGl.program = nullptr;
@@ -888,7 +969,7 @@ void GlDevice::ApplyScissor(const Target& target)
     }
 }
 
-void GlDevice::BindStageTexture(uint32_t unit, uint32_t stage)
+void GlDevice::BindStageTexture(uint32_t unit, uint32_t stage, bool useMips)
 {
     auto* t = static_cast<GlTexture*>(mState.textures[stage]);
     GLuint name = t && t->Name() ? t->Name() : mWhiteTexture;
@@ -912,10 +993,10 @@ void GlDevice::BindStageTexture(uint32_t unit, uint32_t stage)
     const uint32_t* s = mState.samplerStates[stage];
     t->ApplySampling(s[uint32_t(SamplerState::MagFilter)], s[uint32_t(SamplerState::MinFilter)],
                      s[uint32_t(SamplerState::MipFilter)], s[uint32_t(SamplerState::AddressU)],
-                     s[uint32_t(SamplerState::AddressV)]);
+                     s[uint32_t(SamplerState::AddressV)], useMips);
 }
 
-void GlDevice::ApplyDrawState()
+bool GlDevice::ApplyDrawState()
 {
     const uint32_t* rs = mState.renderStates;
     auto get = [rs](RenderState s) { return rs[uint32_t(s)]; };
@@ -942,6 +1023,16 @@ void GlDevice::ApplyDrawState()
 
     bool hasDepth = target.topDown || mParams.enableAutoDepthStencil;
     int depthTest = hasDepth && get(RenderState::ZEnable) != 0;
+    if (depthTest && *target.depthPending)
+    {
+        // The waiting clear covers the whole target, whatever the scissor of this draw.
+        if (mGl.scissor)
+        {
+            glDisable(GL_SCISSOR_TEST);
+            mGl.scissor = 0;
+        }
+        ClearPendingDepth(target);
+    }
     if (depthTest != mGl.depthTest)
     {
         depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
@@ -1002,9 +1093,13 @@ void GlDevice::ApplyDrawState()
             mode = StageMode::Modulate2x;
     }
     bool alphaTest = get(RenderState::AlphaTestEnable) != 0 && get(RenderState::AlphaFunc) != Cmp::Always;
-    Program* program = ProgramFor(mode, alphaTest);
+    bool lighting = get(RenderState::Lighting) != 0;
+    bool transform = mode != StageMode::Diffuse && st(s0, StageState::TextureTransformFlags) != 0;
+    Program* program = ProgramFor(mode, alphaTest, lighting, transform);
     if (!program)
-        program = ProgramFor(StageMode::Diffuse, false);
+        program = ProgramFor(StageMode::Diffuse, false, false, false);
+    if (!program)
+        return false;
     if (program != mGl.program)
     {
         program->Use();
@@ -1051,9 +1146,10 @@ void GlDevice::ApplyDrawState()
     program->Upload(u);
 
     if (mode != StageMode::Diffuse)
-        BindStageTexture(0, 0);
+        BindStageTexture(0, 0, mBatchMinified);
     if (mode == StageMode::General && st(s1, StageState::ColorOp) != TextureOp::Disable)
-        BindStageTexture(1, 1);
+        BindStageTexture(1, 1, true);
+    return true;
 }
 
 void GlDevice::Flush()
@@ -1064,7 +1160,14 @@ void GlDevice::Flush()
         return;
     }
     MakeCurrent();
-    ApplyDrawState();
+    if (!ApplyDrawState())
+    {
+        // No program could be built: the batch is lost rather than drawn wrongly.
+        mBatchVertices.clear();
+        mBatchIndices.clear();
+        mBatchMinified = false;
+        return;
+    }
     glBindVertexArray(mVertexArray);
 
     size_t vertexBytes = mBatchVertices.size() * sizeof(Vertex);
@@ -1106,6 +1209,7 @@ void GlDevice::Flush()
     mIndexOffset += indexBytes;
     mBatchVertices.clear();
     mBatchIndices.clear();
+    mBatchMinified = false;
 }
 
 // ---- targets and surfaces

@@ -108,6 +108,9 @@ class GlDevice : public Device
         GLuint framebuffer;
         uint32_t width, height;
         bool topDown;
+        // A depth clear that waits for the first draw testing depth, and its value.
+        bool* depthPending;
+        float* depthValue;
     };
 
     GlDevice(GlAdapter* adapter, SDL_Window* window, SDL_GLContext context);
@@ -118,10 +121,15 @@ class GlDevice : public Device
     Target TargetOf(Surface* surface);
     Target CurrentTarget() { return TargetOf(mRenderTarget); }
     void BindTarget(const Target& target);
-    void ApplyDrawState();
+    // False when no program can draw the batch.
+    bool ApplyDrawState();
     void ApplyScissor(const Target& target);
-    Program* ProgramFor(StageMode mode, bool alphaTest);
-    void BindStageTexture(uint32_t unit, uint32_t stage);
+    void ClearPendingDepth(const Target& target);
+    Program* ProgramFor(StageMode mode, bool alphaTest, bool lighting, bool textureTransform);
+    void BindStageTexture(uint32_t unit, uint32_t stage, bool useMips);
+    // Whether the triangles of the batch from firstIndex on (their vertices from firstVertex on) shrink
+    // the stage-0 texture anywhere.
+    void CheckMinification(size_t firstIndex, size_t firstVertex);
     Result AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t primitiveCount,
                       const uint8_t* indices, bool wide, const uint8_t* vertices, uint32_t stride);
     void SetTextureBinding(uint32_t stage, Texture* texture);
@@ -142,13 +150,17 @@ class GlDevice : public Device
     GLuint mVertexArray = 0, mVertexBuffer = 0, mIndexBuffer = 0;
     size_t mVertexCapacity = 0, mVertexOffset = 0, mIndexCapacity = 0, mIndexOffset = 0;
     GLuint mWhiteTexture = 0;
-    Program mPrograms[4][2];
+    // By stage mode, alpha test, lighting and stage-0 texture matrix.
+    Program mPrograms[4][2][2][2];
     Applied mGl;
 
     std::vector<Vertex> mBatchVertices;
     std::vector<uint32_t> mBatchIndices;
+    std::vector<float> mScratch;
     GLenum mBatchMode = 0;
     bool mBatchVertexColor = true;
+    // Some draw of the batch shows its stage-0 texture smaller than its texels: mip levels are needed.
+    bool mBatchMinified = false;
     uint64_t mBatches = 0;
 
     GlSurface* mBackBuffer = nullptr;
@@ -157,6 +169,9 @@ class GlDevice : public Device
     // an offscreen one, stretched into the window at Present.
     GLuint mBackFramebuffer = 0, mBackColor = 0, mBackDepth = 0;
     GLint mBackStorageWidth = 0, mBackStorageHeight = 0;
+    bool mBackDepthPending = false;
+    float mBackDepthValue = 1.0f;
+    int mWindowDepthBits = -1; // of the window's own framebuffer, read once
     std::set<GlResource*> mResources;
 };
 } // namespace platform::gl

@@ -29,7 +29,9 @@ uniform mat4 uTextureMatrix0;
 uniform mat4 uTextureMatrix1;
 out vec4 vColor;
 out vec2 vTexCoord0;
+#if STAGE_MODE == 3
 out vec2 vTexCoord1;
+#endif
 
 vec2 StageCoord(int flags, mat4 m)
 {
@@ -49,24 +51,31 @@ void main()
     p.z = 2.0 * p.z - p.w;
     gl_Position = p;
     vec4 color = aColor;
-    if (uLighting != 0)
-    {
-        // No light reaches these vertices: emissive plus the ambient light on the ambient colour.
-        vec4 ambient = uFromVertex.x != 0 ? aColor : uMaterialAmbient;
-        vec4 diffuse = uFromVertex.y != 0 ? aColor : uMaterialDiffuse;
-        vec4 emissive = uFromVertex.z != 0 ? aColor : uMaterialEmissive;
-        color = vec4(clamp(emissive.rgb + uAmbient.rgb * ambient.rgb, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));
-    }
+#if LIGHTING
+    // No light reaches these vertices: emissive plus the ambient light on the ambient colour.
+    vec4 ambient = uFromVertex.x != 0 ? aColor : uMaterialAmbient;
+    vec4 diffuse = uFromVertex.y != 0 ? aColor : uMaterialDiffuse;
+    vec4 emissive = uFromVertex.z != 0 ? aColor : uMaterialEmissive;
+    color = vec4(clamp(emissive.rgb + uAmbient.rgb * ambient.rgb, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));
+#endif
     vColor = color;
+#if TEXTURE_TRANSFORM
     vTexCoord0 = StageCoord(uTextureTransform0, uTextureMatrix0);
+#else
+    vTexCoord0 = aTexCoord;
+#endif
+#if STAGE_MODE == 3
     vTexCoord1 = StageCoord(uTextureTransform1, uTextureMatrix1);
+#endif
 }
 )";
 
 const char* const kFragmentSource = R"(
 in vec4 vColor;
 in vec2 vTexCoord0;
+#if STAGE_MODE == 3
 in vec2 vTexCoord1;
+#endif
 uniform sampler2D uTexture0;
 uniform sampler2D uTexture1;
 uniform vec4 uTextureFactor;
@@ -188,10 +197,12 @@ template <class T, size_t N> bool Same(const T (&a)[N], const T (&b)[N])
 }
 } // namespace
 
-bool Program::Build(StageMode mode, bool alphaTest)
+bool Program::Build(StageMode mode, bool alphaTest, bool lighting, bool textureTransform)
 {
     std::string head = "#version 330 core\n#define STAGE_MODE " + std::to_string(uint32_t(mode)) +
-                       "\n#define ALPHA_TEST " + (alphaTest ? "1" : "0") + "\n";
+                       "\n#define ALPHA_TEST " + (alphaTest ? "1" : "0") + "\n#define LIGHTING " +
+                       (lighting ? "1" : "0") + "\n#define TEXTURE_TRANSFORM " +
+                       (textureTransform ? "1" : "0") + "\n";
     GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexSource);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentSource);
     if (!vs || !fs)

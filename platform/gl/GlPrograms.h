@@ -37,8 +37,9 @@ struct ProgramUniforms
 class Program
 {
   public:
-    // Compiles the program for one stage mode, with or without the alpha test; false on failure.
-    bool Build(StageMode mode, bool alphaTest);
+    // Compiles the program for one stage mode, with or without the alpha test, lighting and the texture
+    // matrix of stage 0; false on failure. Each leaves out what it does not need.
+    bool Build(StageMode mode, bool alphaTest, bool lighting, bool textureTransform);
     void Destroy();
     void Use();
     // Uploads what differs from the last upload; Use first.

@@ -221,7 +221,8 @@ GLuint GlTexture::Framebuffer()
     return mFramebuffer;
 }
 
-void GlTexture::ApplySampling(uint32_t mag, uint32_t min, uint32_t mip, uint32_t addressU, uint32_t addressV)
+void GlTexture::ApplySampling(uint32_t mag, uint32_t min, uint32_t mip, uint32_t addressU, uint32_t addressV,
+                              bool useMips)
 {
     auto wrap = [](uint32_t address) -> GLint
     {
@@ -240,9 +241,9 @@ void GlTexture::ApplySampling(uint32_t mag, uint32_t min, uint32_t mip, uint32_t
     GLint wantMag = mag == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
     bool nearest = min == TextureFilter::Point;
     GLint wantMin = nearest ? GL_NEAREST : GL_LINEAR;
-    if (mMipChain && mip == TextureFilter::Point)
+    if (mMipChain && useMips && mip == TextureFilter::Point)
         wantMin = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
-    else if (mMipChain && mip >= TextureFilter::Linear)
+    else if (mMipChain && useMips && mip >= TextureFilter::Linear)
         wantMin = nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
     GLint wantS = wrap(addressU), wantT = wrap(addressV);
     if (wantMag != mMag)

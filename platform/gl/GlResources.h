@@ -51,9 +51,14 @@ class GlTexture : public Texture, public GlResource
     void ForgetSurface(uint32_t level) { mLevels[level].surface = nullptr; }
     // The framebuffer that renders into level 0, with a depth buffer of its own; made on first use.
     GLuint Framebuffer();
+    bool HasMipChain() const { return mMipChain; }
     // Sets filtering and addressing on the bound texture when they differ from what it has; the mip
-    // filter applies only where mip levels exist.
-    void ApplySampling(uint32_t mag, uint32_t min, uint32_t mip, uint32_t addressU, uint32_t addressV);
+    // filter applies only where mip levels exist and when the draws shrink the texture (useMips).
+    void ApplySampling(uint32_t mag, uint32_t min, uint32_t mip, uint32_t addressU, uint32_t addressV,
+                       bool useMips);
+    // A depth clear of the render target's own depth buffer that waits for a draw testing depth.
+    bool depthPending = false;
+    float depthValue = 1.0f;
 
   private:
     struct Level

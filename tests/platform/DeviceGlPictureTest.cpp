@@ -329,6 +329,20 @@ TEST_F(DevicePicture, AlphaTestDepthTestAndScissor)
     EXPECT_EQ(At(39, 40), 0xFF000000u);
 }
 
+TEST_F(DevicePicture, ClippedDepthClearKeepsTheWholeClearBeforeIt)
+{
+    // SetUp cleared depth to 1; a scissored clear to 0 follows, then a quad tests depth across it all.
+    device->SetRenderState(RenderState::ScissorTestEnable, 1);
+    device->SetScissorRect({0, 0, 32, 64});
+    device->Clear(ClearFlag::ZBuffer, 0, 0.0f, 0);
+    device->SetRenderState(RenderState::ScissorTestEnable, 0);
+    device->SetRenderState(RenderState::ZEnable, 1);
+    device->SetRenderState(RenderState::ZFunc, Cmp::LessEqual);
+    Quad(0, 0, 64, 64, 0xFF00FF00, 0, 0, 1, 1, false, 100);
+    EXPECT_EQ(At(16, 32), 0xFF000000u);
+    EXPECT_EQ(At(48, 32), 0xFF00FF00u);
+}
+
 TEST_F(DevicePicture, RenderTargetTextureKeepsOrientationAndWinding)
 {
     Texture* target = nullptr;
