@@ -1234,16 +1234,18 @@ Result GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
         if (!t->IsRenderTarget() || s->Level() != 0 || !t->Framebuffer())
             return Result::InvalidCall;
     }
-    if (surface == mRenderTarget)
-        return Result::Ok;
     MakeCurrent();
     Flush();
-    surface->AddRef();
-    mRenderTarget->Release();
-    mRenderTarget = surface;
+    if (surface != mRenderTarget)
+    {
+        surface->AddRef();
+        mRenderTarget->Release();
+        mRenderTarget = surface;
+    }
     Target target = CurrentTarget();
     BindTarget(target);
-    // A new target starts with a scissor rectangle over all of it.
+    // Setting a target, the same one included, opens the scissor rectangle over all of it: a clip left
+    // on by the last draw must not clip the clear that follows.
     mState.scissor = {0, 0, int32_t(target.width), int32_t(target.height)};
     return Result::Ok;
 }

@@ -862,6 +862,10 @@ Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface)
     surface->AddRef();
     mRenderTarget->Release();
     mRenderTarget = surface;
+    // As on a real device, setting a target (the same one included) opens the scissor over all of it.
+    SurfaceDesc desc;
+    if (surface->GetDesc(desc) == Result::Ok)
+        mState.scissor = {0, 0, int32_t(desc.width), int32_t(desc.height)};
     return Result::Ok;
 }
 

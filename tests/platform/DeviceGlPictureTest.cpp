@@ -329,6 +329,20 @@ TEST_F(DevicePicture, AlphaTestDepthTestAndScissor)
     EXPECT_EQ(At(39, 40), 0xFF000000u);
 }
 
+TEST_F(DevicePicture, SettingTheTargetOpensTheScissorToAllOfItEvenForTheSameTarget)
+{
+    // A clip left on by the last draw of a frame must not clip the next frame's clear.
+    device->SetRenderState(RenderState::ScissorTestEnable, 1);
+    device->SetScissorRect({0, 0, 8, 8});
+    Surface* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, &back), Result::Ok);
+    device->SetRenderTarget(0, back);
+    back->Release();
+    device->Clear(ClearFlag::Target, 0xFF00FF00, 1.0f, 0);
+    EXPECT_EQ(At(4, 4), 0xFF00FF00u);
+    EXPECT_EQ(At(40, 40), 0xFF00FF00u);
+}
+
 TEST_F(DevicePicture, ClippedDepthClearKeepsTheWholeClearBeforeIt)
 {
     // SetUp cleared depth to 1; a scissored clear to 0 follows, then a quad tests depth across it all.

@@ -57,6 +57,20 @@ TEST_F(RecordingDeviceTest, KeepsEveryStateAndLogsEveryCall)
     EXPECT_EQ(s.stageStates[1][uint32_t(StageState::ColorOp)], TextureOp::Disable);
 }
 
+TEST_F(RecordingDeviceTest, SettingTheTargetAgainOpensTheScissorToAllOfIt)
+{
+    device->SetScissorRect({10, 10, 20, 20});
+    Surface* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, &back), Result::Ok);
+    device->SetRenderTarget(0, back);
+    back->Release();
+    const Rect& r = device->State().scissor;
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 800);
+    EXPECT_EQ(r.bottom, 600);
+}
+
 TEST_F(RecordingDeviceTest, ResetIsRefusedWhileDefaultPoolObjectsOrBackBufferReferencesLive)
 {
     Texture* dynamic = nullptr;
