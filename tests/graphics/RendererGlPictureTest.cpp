@@ -117,4 +117,31 @@ TEST_F(RendererGlPicture, ModelPartsDrawThroughTheirMaterialsInNameOrder)
     EXPECT_EQ(renderer->GetStatistics().draws, 2);
     EXPECT_FALSE(log.Logged("Warning"));
 }
+
+TEST_F(RendererGlPicture, ClipOfTheLastModelDoesNotClipTheNextFramesClear)
+{
+    cRectangle red;
+    red.SetSize(1600, 1200);
+    red.SetColors(0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000);
+    red.SetMaterialByName("SYSTEM/default");
+    cRectangle clipped;
+    clipped.SetPosition(100, 100, 0);
+    clipped.SetSize(200, 200);
+    clipped.SetClipSize(200, 200);
+    clipped.SetColors(0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF);
+    clipped.SetMaterialByName("SYSTEM/default");
+    cMatrix identity;
+    red.Draw(identity, true);
+    clipped.Draw(identity, true);
+    int w = 0, h = 0;
+    std::vector<uint8_t> first = Frame(w, h);
+    ASSERT_EQ(w, 640);
+    EXPECT_TRUE(Near(first, w, 500, 400, 0xFF0000));
+    EXPECT_TRUE(Near(first, w, 60, 60, 0x0000FF));
+    // Nothing drawn: the layer's white clear covers the whole screen again.
+    std::vector<uint8_t> second = Frame(w, h);
+    ASSERT_EQ(w, 640);
+    EXPECT_TRUE(Near(second, w, 500, 400, 0xFFFFFF));
+    EXPECT_TRUE(Near(second, w, 60, 60, 0xFFFFFF));
+}
 } // namespace
