@@ -16,8 +16,8 @@ constexpr float kMaxIndex = 1.0e9f;
 // Levels finer than this are never chosen (a crowd of points stays crowded at every level).
 constexpr int32_t kMaxLevel = 24;
 
-// Home slot of a cell in the index table. The playfield is flat: the z cells of one (x, y) column
-// get consecutive homes, so the few z cells of a box sit side by side in the table.
+// Home slot of a chunk in the index table. The playfield is flat: the z chunks of one (x, y) column
+// get consecutive homes.
 uint32_t IndexHash(int32_t level, int32_t x, int32_t y)
 {
     uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(level) * 0x27D4EB2Fu;
@@ -87,11 +87,13 @@ cHashSpace::cHashSpace()
     mCells.SetBucketCount(kBucketCount);
     for (int32_t level = 0; level < kLevelScales; ++level)
         mLevelScale[level] = LevelScale(level, mCellSize);
-    mIndex.Resize(1024);
+    mChunkIndex.Resize(256);
 }
 
 cHashSpace::~cHashSpace()
 {
+    for (const cChunkSlot& s : mChunkIndex)
+        delete s.chunk;
     mCells.Clear();
 }
 
@@ -114,40 +116,75 @@ bool cHashSpace::RangesRelated(const cHashRange& a, const cHashRange& b)
              (fine.y1 >> k) < coarse.y0 || coarse.z1 < (fine.z0 >> k) || (fine.z1 >> k) < coarse.z0);
 }
 
-cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const
+cHashSpace::cCellChunk* cHashSpace::FindChunk(int32_t level, int32_t x, int32_t y, int32_t z,
+                                              uint32_t& slot) const
 {
-    const uint32_t mask = uint32_t(mIndex.Count() - 1);
+    const uint32_t mask = uint32_t(mChunkIndex.Count() - 1);
     for (slot = (IndexHash(level, x, y) + uint32_t(z)) & mask;; slot = (slot + 1) & mask)
     {
-        const cIndexSlot& s = mIndex.At(int32_t(slot));
-        if (!s.cell || (s.x == x && s.y == y && s.z == z && s.level == level))
-            return s.cell;
+        const cChunkSlot& s = mChunkIndex.At(int32_t(slot));
+        if (!s.chunk || (s.x == x && s.y == y && s.z == z && s.level == level))
+            return s.chunk;
     }
+}
+
+namespace
+{
+
+int32_t ChunkCell(int32_t x, int32_t y, int32_t edge)
+{
+    return (y & (edge - 1)) * edge + (x & (edge - 1));
+}
+
+} // namespace
+
+cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z) const
+{
+    const int32_t cx = x >> kChunkShift, cy = y >> kChunkShift;
+    const cChunkSlot& last = mLastChunk;
+    if (!(last.chunk && last.x == cx && last.y == cy && last.z == z && last.level == level))
+    {
+        uint32_t slot;
+        cCellChunk* chunk = FindChunk(level, cx, cy, z, slot);
+        if (!chunk)
+            return nullptr;
+        mLastChunk = {level, cx, cy, z, chunk};
+    }
+    return mLastChunk.chunk->cells[ChunkCell(x, y, kChunkEdge)];
 }
 
 void cHashSpace::AddIndexed(cHashSection* cell)
 {
-    // Kept at most half full, so probes stay short and always end at an empty slot.
-    if ((mIndexCount + 1) * 2 > mIndex.Count())
-    {
-        cArray<cIndexSlot> old = mIndex;
-        mIndex.Clear();
-        mIndex.Resize(old.Count() * 2);
-        mIndexCount = 0;
-        for (const cIndexSlot& s : old)
-            if (s.cell)
-                AddIndexed(s.cell);
-    }
+    const int32_t cx = cell->mX >> kChunkShift, cy = cell->mY >> kChunkShift;
     uint32_t slot;
-    FindIndexed(cell->mLevel, cell->mX, cell->mY, cell->mZ, slot);
-    mIndex.At(int32_t(slot)) = {cell->mLevel, cell->mX, cell->mY, cell->mZ, cell};
-    ++mIndexCount;
+    cCellChunk* chunk = FindChunk(cell->mLevel, cx, cy, cell->mZ, slot);
+    if (!chunk)
+    {
+        // Kept at most half full, so probes stay short and always end at an empty slot.
+        if ((mChunkCount + 1) * 2 > mChunkIndex.Count())
+        {
+            cArray<cChunkSlot> old = mChunkIndex;
+            mChunkIndex.Clear();
+            mChunkIndex.Resize(old.Count() * 2);
+            for (const cChunkSlot& s : old)
+                if (s.chunk)
+                {
+                    uint32_t to;
+                    FindChunk(s.level, s.x, s.y, s.z, to);
+                    mChunkIndex.At(int32_t(to)) = s;
+                }
+            FindChunk(cell->mLevel, cx, cy, cell->mZ, slot);
+        }
+        chunk = new cCellChunk();
+        mChunkIndex.At(int32_t(slot)) = {cell->mLevel, cx, cy, cell->mZ, chunk};
+        ++mChunkCount;
+    }
+    chunk->cells[ChunkCell(cell->mX, cell->mY, kChunkEdge)] = cell;
 }
 
 cHashSection* cHashSpace::GetCell(int32_t level, int32_t x, int32_t y, int32_t z, bool create)
 {
-    uint32_t slot;
-    if (cHashSection* cell = FindIndexed(level, x, y, z, slot))
+    if (cHashSection* cell = FindIndexed(level, x, y, z))
         return cell;
     if (!create)
         return nullptr;
@@ -157,7 +194,7 @@ cHashSection* cHashSpace::GetCell(int32_t level, int32_t x, int32_t y, int32_t z
         // Floor halving, like the indices themselves.
         cHashSection* parent = GetCell(level - 1, x >> 1, y >> 1, z >> 1, true);
         cell->mParent = parent;
-        parent->mChildren.PushBack(cell);
+        parent->AddChild(cell);
     }
     mCells.Insert(cell);
     AddIndexed(cell);
