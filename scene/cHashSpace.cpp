@@ -338,9 +338,28 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
     const int32_t oldNz = old.z1 - old.z0 + 1;
     cArray<cHashSection*>& cells = entity->mCells;
 
-    // Cells that stay come from the old list (kept in range order); new ones are looked up.
+    // Cells that stay come from the old list (kept in range order); new ones are looked up. The cells
+    // that change are scattered in memory: each is fetched ahead as soon as it is known, so that the
+    // fetches overlap instead of stalling one after the other below.
     mScratchCells.Resize(to.count);
     mScratchNew.Clear();
+    mScratchOld.Clear();
+    int32_t i = 0;
+    for (int32_t x = old.x0; x <= old.x1; ++x)
+    {
+        const bool xNew = x >= to.x0 && x <= to.x1;
+        for (int32_t y = old.y0; y <= old.y1; ++y)
+        {
+            const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
+            for (int32_t z = old.z0; z <= old.z1; ++z, ++i)
+                if (!(xyNew && z >= to.z0 && z <= to.z1))
+                {
+                    cHashSection* cell = cells.At(i);
+                    __builtin_prefetch(&cell->mParent, 1);
+                    mScratchOld.PushBack(cell);
+                }
+        }
+    }
     int32_t n = 0;
     for (int32_t x = to.x0; x <= to.x1; ++x)
     {
@@ -356,24 +375,15 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
                 else
                 {
                     cHashSection* cell = GetCell(to.level, x, y, z, true);
+                    __builtin_prefetch(&cell->mParent, 1);
                     mScratchCells.At(n++) = cell;
                     mScratchNew.PushBack(cell);
                 }
             }
         }
     }
-    int32_t i = 0;
-    for (int32_t x = old.x0; x <= old.x1; ++x)
-    {
-        const bool xNew = x >= to.x0 && x <= to.x1;
-        for (int32_t y = old.y0; y <= old.y1; ++y)
-        {
-            const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
-            for (int32_t z = old.z0; z <= old.z1; ++z, ++i)
-                if (!(xyNew && z >= to.z0 && z <= to.z1))
-                    cells.At(i)->mObjects.Remove(entity);
-        }
-    }
+    for (cHashSection* cell : mScratchOld)
+        cell->mObjects.Remove(entity);
     cells = mScratchCells;
     entity->mHashRange = to;
 

@@ -110,4 +110,5 @@ class cHashSpace
     mutable cChunkSlot mLastChunk = {0, 0, 0, 0, nullptr};
     cArray<cHashSection*> mScratchCells{64};
     cArray<cHashSection*> mScratchNew{64};
+    cArray<cHashSection*> mScratchOld{64};
 };

@@ -21,6 +21,10 @@ constexpr float kMaxBias = 100.0f;
 // Tangential speeds below this take no friction.
 constexpr float kMinSlideSpeed = 0.1f;
 
+// The passes over the entity list touch each entity once, far apart in memory: the entity this many
+// places ahead is fetched while the current one is worked on.
+constexpr int32_t kFetchAhead = 4;
+
 cPhysicsEntity* MovingPart(cPhysicsEntity* e)
 {
     return e->GetOwner() ? e->GetOwner() : e;
@@ -63,6 +67,13 @@ cPhysicsWorld::~cPhysicsWorld()
     mEntities.Free();
     if (gPhysicsWorld == this)
         gPhysicsWorld = nullptr;
+}
+
+void cPhysicsWorld::FetchBroadPhase(const cPhysicsEntity* e)
+{
+    // Its cell and neighbour lists, and its range and box.
+    __builtin_prefetch(&e->mCells);
+    __builtin_prefetch(&e->mHashRange);
 }
 
 cPhysicsEntity* cPhysicsWorld::GetEntity(int32_t i) const
@@ -126,8 +137,11 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
 void cPhysicsWorld::Step()
 {
     mHashSpace.ResetReAddCount();
-    for (int32_t i = 0; i < mEntities.Count(); ++i)
+    const int32_t count = mEntities.Count();
+    for (int32_t i = 0; i < count; ++i)
     {
+        if (i + kFetchAhead < count)
+            FetchBroadPhase(GetEntity(i + kFetchAhead));
         cPhysicsEntity* e = GetEntity(i);
         if (!e->IsGlobal())
             mHashSpace.UpdateObject(e);
@@ -166,6 +180,12 @@ void cPhysicsWorld::FindContacts()
 
     for (int32_t i = 0; i < count; ++i)
     {
+        if (i + kFetchAhead < count)
+        {
+            cPhysicsEntity* next = GetEntity(i + kFetchAhead);
+            FetchBroadPhase(next);
+            __builtin_prefetch(&next->mDynamic);
+        }
         cPhysicsEntity* q = GetEntity(i);
         if (!q->Collides())
             continue;
