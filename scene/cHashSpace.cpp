@@ -131,33 +131,44 @@ cHashSpace::cCellChunk* cHashSpace::FindChunk(int32_t level, int32_t x, int32_t 
 namespace
 {
 
-int32_t ChunkCell(int32_t x, int32_t y, int32_t edge)
+// The chunk of a cell and the cell's place in it; z innermost, so a column's layers sit together.
+struct cChunkPlace
 {
-    return (y & (edge - 1)) * edge + (x & (edge - 1));
+    int32_t x, y, z, cell;
+};
+
+cChunkPlace ChunkPlace(int32_t x, int32_t y, int32_t z, int32_t shift, int32_t layerShift, int32_t offset)
+{
+    const int32_t edge = 1 << shift;
+    const int64_t lz = int64_t(z) + offset; // wide: any int index has a chunk
+    const int32_t layers = 1 << layerShift;
+    return {x >> shift, y >> shift, int32_t(lz >> layerShift),
+            ((y & (edge - 1)) * edge + (x & (edge - 1))) * layers + int32_t(lz & (layers - 1))};
 }
 
 } // namespace
 
 cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z) const
 {
-    const int32_t cx = x >> kChunkShift, cy = y >> kChunkShift;
+    const cChunkPlace p = ChunkPlace(x, y, z, kChunkShift, kChunkLayerShift, kChunkLayerOffset);
     const cChunkSlot& last = mLastChunk;
-    if (!(last.chunk && last.x == cx && last.y == cy && last.z == z && last.level == level))
+    if (!(last.chunk && last.x == p.x && last.y == p.y && last.z == p.z && last.level == level))
     {
         uint32_t slot;
-        cCellChunk* chunk = FindChunk(level, cx, cy, z, slot);
+        cCellChunk* chunk = FindChunk(level, p.x, p.y, p.z, slot);
         if (!chunk)
             return nullptr;
-        mLastChunk = {level, cx, cy, z, chunk};
+        mLastChunk = {level, p.x, p.y, p.z, chunk};
     }
-    return mLastChunk.chunk->cells[ChunkCell(x, y, kChunkEdge)];
+    return mLastChunk.chunk->cells[p.cell];
 }
 
 void cHashSpace::AddIndexed(cHashSection* cell)
 {
-    const int32_t cx = cell->mX >> kChunkShift, cy = cell->mY >> kChunkShift;
+    const cChunkPlace p =
+        ChunkPlace(cell->mX, cell->mY, cell->mZ, kChunkShift, kChunkLayerShift, kChunkLayerOffset);
     uint32_t slot;
-    cCellChunk* chunk = FindChunk(cell->mLevel, cx, cy, cell->mZ, slot);
+    cCellChunk* chunk = FindChunk(cell->mLevel, p.x, p.y, p.z, slot);
     if (!chunk)
     {
         // Kept at most half full, so probes stay short and always end at an empty slot.
@@ -173,13 +184,13 @@ void cHashSpace::AddIndexed(cHashSection* cell)
                     FindChunk(s.level, s.x, s.y, s.z, to);
                     mChunkIndex.At(int32_t(to)) = s;
                 }
-            FindChunk(cell->mLevel, cx, cy, cell->mZ, slot);
+            FindChunk(cell->mLevel, p.x, p.y, p.z, slot);
         }
         chunk = new cCellChunk();
-        mChunkIndex.At(int32_t(slot)) = {cell->mLevel, cx, cy, cell->mZ, chunk};
+        mChunkIndex.At(int32_t(slot)) = {cell->mLevel, p.x, p.y, p.z, chunk};
         ++mChunkCount;
     }
-    chunk->cells[ChunkCell(cell->mX, cell->mY, kChunkEdge)] = cell;
+    chunk->cells[p.cell] = cell;
 }
 
 cHashSection* cHashSpace::GetCell(int32_t level, int32_t x, int32_t y, int32_t z, bool create)

@@ -90,17 +90,22 @@ class cHashSpace
     uint32_t mStamp = 0;
     float mLevelScale[kLevelScales];
     // The cells again, by their indices, for the lookups of every re-insertion (the table above owns
-    // them and finds them by name). Cells are indexed in chunks of 8 x 8 cells of one level and one z
-    // layer, so the cells a moving box enters are mostly a few pointers of one chunk, side by side.
+    // them and finds them by name). Cells are indexed in chunks of 8 x 8 x 4 cells of one level, so
+    // the cells a moving box enters are mostly a few pointers of one chunk, side by side. The four z
+    // layers of a chunk are the ones around z = 0 (-2 to 1, then 2 to 5, ...): the boxes of a flat
+    // playfield, centred on z = 0, find all their layers in one chunk.
     static constexpr int32_t kChunkShift = 3;
     static constexpr int32_t kChunkEdge = 1 << kChunkShift;
+    static constexpr int32_t kChunkLayerShift = 2;
+    static constexpr int32_t kChunkLayers = 1 << kChunkLayerShift;
+    static constexpr int32_t kChunkLayerOffset = 2;
     struct cCellChunk
     {
-        cHashSection* cells[kChunkEdge * kChunkEdge] = {};
+        cHashSection* cells[kChunkEdge * kChunkEdge * kChunkLayers] = {};
     };
     struct cChunkSlot
     {
-        int32_t level, x, y, z; // chunk indices: the cell indices shifted down by kChunkShift
+        int32_t level, x, y, z; // chunk indices
         cCellChunk* chunk;      // null: free
     };
     cCellChunk* FindChunk(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const;
