@@ -352,49 +352,57 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
     // Cells that stay come from the old list (kept in range order); new ones are looked up. The cells
     // that change are scattered in memory: each is fetched ahead as soon as it is known, so that the
     // fetches overlap instead of stalling one after the other below.
+    // The scratch lists are sized once and written through pointers: this runs for every cell of
+    // every move.
     mScratchCells.Resize(to.count);
-    mScratchNew.Clear();
-    mScratchOld.Clear();
-    int32_t i = 0;
+    if (mScratchOld.Count() < old.count)
+        mScratchOld.Resize(old.count);
+    if (mScratchNew.Count() < to.count)
+        mScratchNew.Resize(to.count);
+    cHashSection** left = mScratchOld.Items();
+    cHashSection** entered = mScratchNew.Items();
+    // The z layers both ranges share: in those, a column of cells kept by both stays as it is.
+    const int32_t zLo = std::max(old.z0, to.z0), zHi = std::min(old.z1, to.z1);
+    cHashSection** column = cells.Items();
     for (int32_t x = old.x0; x <= old.x1; ++x)
     {
         const bool xNew = x >= to.x0 && x <= to.x1;
-        for (int32_t y = old.y0; y <= old.y1; ++y)
+        for (int32_t y = old.y0; y <= old.y1; ++y, column += oldNz)
         {
             const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
-            for (int32_t z = old.z0; z <= old.z1; ++z, ++i)
-                if (!(xyNew && z >= to.z0 && z <= to.z1))
+            for (int32_t z = old.z0; z <= old.z1; ++z)
+                if (!xyNew || z < zLo || z > zHi)
                 {
-                    cHashSection* cell = cells.At(i);
+                    cHashSection* cell = column[z - old.z0];
                     __builtin_prefetch(&cell->mParent, 1);
-                    mScratchOld.PushBack(cell);
+                    *left++ = cell;
                 }
         }
     }
-    int32_t n = 0;
+    cHashSection** kept = mScratchCells.Items();
     for (int32_t x = to.x0; x <= to.x1; ++x)
     {
         const bool xOld = x >= old.x0 && x <= old.x1;
         for (int32_t y = to.y0; y <= to.y1; ++y)
         {
             const bool xyOld = xOld && y >= old.y0 && y <= old.y1;
-            const int32_t column = ((x - old.x0) * oldNy + (y - old.y0)) * oldNz - old.z0;
+            const int32_t first = ((x - old.x0) * oldNy + (y - old.y0)) * oldNz - old.z0;
             for (int32_t z = to.z0; z <= to.z1; ++z)
             {
-                if (xyOld && z >= old.z0 && z <= old.z1)
-                    mScratchCells.At(n++) = cells.At(column + z);
+                if (xyOld && z >= zLo && z <= zHi)
+                    *kept++ = cells.At(first + z);
                 else
                 {
                     cHashSection* cell = GetCell(to.level, x, y, z, true);
                     __builtin_prefetch(&cell->mParent, 1);
-                    mScratchCells.At(n++) = cell;
-                    mScratchNew.PushBack(cell);
+                    *kept++ = cell;
+                    *entered++ = cell;
                 }
             }
         }
     }
-    for (cHashSection* cell : mScratchOld)
-        cell->mObjects.Remove(entity);
+    for (cHashSection** c = mScratchOld.Items(); c != left; ++c)
+        (*c)->mObjects.Remove(entity);
     cells = mScratchCells;
     entity->mHashRange = to;
 
@@ -414,8 +422,9 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
     const uint32_t stamp = NextStamp();
     for (cPhysicsEntity* other : neighbours)
         other->mLinkStamp = stamp;
-    for (cHashSection* cell : mScratchNew)
+    for (cHashSection** c = mScratchNew.Items(); c != entered; ++c)
     {
+        cHashSection* cell = *c;
         cell->mObjects.PushBack(entity);
         cell->LinkWithAncestors(entity, stamp);
         cell->LinkWithSubtree(entity, stamp);
