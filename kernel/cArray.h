@@ -74,6 +74,10 @@ template <typename T> class cArray
     {
         if (n <= 0)
             return;
+        // The block is always a whole number of steps of at least 16 elements, so room for n
+        // elements already means room by the rule; this keeps the division off every push.
+        if (int64_t(n) * int64_t(sizeof(T)) <= int64_t(mCapacity))
+            return;
         int64_t elements = int64_t(mStep) * ((int64_t(n) + mStep - 1) / mStep);
         if (elements < 16)
             elements = 16;

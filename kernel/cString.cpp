@@ -24,12 +24,12 @@ locale_t CLocale()
 }
 
 // Formats one conversion with the C library in the C locale; the buffer bounds the output.
-template <typename T> int FormatOne(char* out, size_t size, const char* spec, T value)
+template <typename T> int FormatOne(char* out, size_t size, const char* directive, T value)
 {
     locale_t previous = uselocale(CLocale());
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int n = snprintf(out, size, spec, value);
+    int n = snprintf(out, size, directive, value);
 #pragma GCC diagnostic pop
     uselocale(previous);
     return n;
@@ -360,14 +360,14 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
             ++p;
             continue;
         }
-        // Rebuild the conversion with only the parts the C library needs, in a small bounded spec.
-        char spec[32];
+        // Rebuild the conversion with only the parts the C library needs, in a small bounded directive.
+        char directive[32];
         size_t s = 0;
-        spec[s++] = '%';
+        directive[s++] = '%';
         while (*p && strchr("-+ #0", *p))
         {
             if (s < 8)
-                spec[s++] = *p;
+                directive[s++] = *p;
             ++p;
         }
         bool hasWidth = false;
@@ -412,7 +412,7 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
         // A negative '*' width means left alignment, as in printf.
         if (width < 0)
         {
-            spec[s++] = '-';
+            directive[s++] = '-';
             width = -width;
         }
         if (width > 512)
@@ -435,9 +435,9 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
         }
         ++p;
         if (hasWidth)
-            s += size_t(snprintf(spec + s, sizeof spec - s, "%lld", width));
+            s += size_t(snprintf(directive + s, sizeof directive - s, "%lld", width));
         if (precision >= 0)
-            s += size_t(snprintf(spec + s, sizeof spec - s, ".%lld", precision));
+            s += size_t(snprintf(directive + s, sizeof directive - s, ".%lld", precision));
         if (conversion == 'n')
         {
             // Never writes through an argument: it only takes its place.
@@ -460,9 +460,9 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
         {
             size_t k = s;
             for (const char* q = length; *q; ++q)
-                spec[k++] = *q;
-            spec[k++] = c;
-            spec[k] = 0;
+                directive[k++] = *q;
+            directive[k++] = c;
+            directive[k] = 0;
         };
         switch (conversion)
         {
@@ -475,41 +475,41 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
             if (a.kind == cFormatArg::kText)
             {
                 numberSpec("", 's');
-                n = FormatOne(piece, sizeof piece, spec, a.s ? a.s : gEmptyText);
+                n = FormatOne(piece, sizeof piece, directive, a.s ? a.s : gEmptyText);
             }
             else if (a.kind == cFormatArg::kFloat)
             {
                 numberSpec("ll", conversion);
                 long long value = a.f >= -9.2e18 && a.f <= 9.2e18 ? (long long)a.f : 0;
-                n = FormatOne(piece, sizeof piece, spec, value);
+                n = FormatOne(piece, sizeof piece, directive, value);
             }
             else if (a.kind == cFormatArg::kPointer)
             {
                 numberSpec("ll", conversion);
-                n = FormatOne(piece, sizeof piece, spec, (long long)(uintptr_t)a.p);
+                n = FormatOne(piece, sizeof piece, directive, (long long)(uintptr_t)a.p);
             }
             else
             {
                 numberSpec("ll", conversion);
-                n = FormatOne(piece, sizeof piece, spec, IntegerForConversion(a, conversion, lengthBits));
+                n = FormatOne(piece, sizeof piece, directive, IntegerForConversion(a, conversion, lengthBits));
             }
             break;
         case 'c':
             if (a.kind == cFormatArg::kText)
             {
                 numberSpec("", 's');
-                n = FormatOne(piece, sizeof piece, spec, a.s ? a.s : gEmptyText);
+                n = FormatOne(piece, sizeof piece, directive, a.s ? a.s : gEmptyText);
             }
             else
             {
                 numberSpec("", 'c');
-                n = FormatOne(piece, sizeof piece, spec, int((unsigned char)ArgAsInt(a)));
+                n = FormatOne(piece, sizeof piece, directive, int((unsigned char)ArgAsInt(a)));
             }
             break;
         case 's':
             numberSpec("", 's');
             if (a.kind == cFormatArg::kText)
-                n = FormatOne(piece, sizeof piece, spec, a.s ? a.s : gEmptyText);
+                n = FormatOne(piece, sizeof piece, directive, a.s ? a.s : gEmptyText);
             else
             {
                 // A number where a text was expected prints as the number.
@@ -522,18 +522,18 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
                     FormatOne(number, sizeof number, "%llu", a.u);
                 else
                     FormatOne(number, sizeof number, "%p", a.p);
-                n = FormatOne(piece, sizeof piece, spec, static_cast<const char*>(number));
+                n = FormatOne(piece, sizeof piece, directive, static_cast<const char*>(number));
             }
             break;
         case 'p':
             numberSpec("", 'p');
-            n = FormatOne(piece, sizeof piece, spec, a.kind == cFormatArg::kPointer ? a.p : nullptr);
+            n = FormatOne(piece, sizeof piece, directive, a.kind == cFormatArg::kPointer ? a.p : nullptr);
             break;
         default: // f F e E g G a A
             if (a.kind == cFormatArg::kText)
             {
                 numberSpec("", 's');
-                n = FormatOne(piece, sizeof piece, spec, a.s ? a.s : gEmptyText);
+                n = FormatOne(piece, sizeof piece, directive, a.s ? a.s : gEmptyText);
             }
             else
             {
@@ -542,7 +542,7 @@ int FormatTextArgs(char* buffer, size_t size, const char* format, const cFormatA
                                : a.kind == cFormatArg::kSigned   ? double(a.i)
                                : a.kind == cFormatArg::kUnsigned ? double(a.u)
                                                                  : 0.0;
-                n = FormatOne(piece, sizeof piece, spec, value);
+                n = FormatOne(piece, sizeof piece, directive, value);
             }
             break;
         }

@@ -56,7 +56,6 @@ class cBoundedObject : public cBody
   protected:
     cVector3 mLocalMin, mLocalMax;
     float mRadius = 0.0f;
-    cVector3 mWorldMin, mWorldMax;
 
   private:
     friend class cHashSpace;
@@ -67,11 +66,19 @@ class cBoundedObject : public cBody
     void AddNeighbour(cPhysicsEntity* other);
     void RemoveNeighbour(cPhysicsEntity* other);
 
-    cHashRange mHashRange;
     cArray<cHashSection*> mCells{16};
     int32_t mMaxCells = kDefaultMaxCells;
     cArray<cPhysicsEntity*> mNeighbours{16};
     bool mGlobal = false;
+
+    // What the hash space and the contact search read of a partner, on one block of memory of its
+    // own (64 bytes); the physics entity's flags, material and motion follow on the next.
+    alignas(64) cHashRange mHashRange;
+
+  protected:
+    cVector3 mWorldMin, mWorldMax;
+
+  private:
     int32_t mListOrder = 0;
     uint32_t mLinkStamp = 0; // the hash space's mark while it links this entity
 };

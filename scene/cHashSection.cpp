@@ -77,6 +77,15 @@ void cHashSection::LinkWithSubtree(cPhysicsEntity* entity, uint32_t stamp) const
 {
     for (int32_t i = 0; i < mObjects.Count(); ++i)
         Link(entity, mObjects.At(i), stamp);
-    for (const cHashSection* child : mChildren)
+    for (const cHashSection* child = mFirstChild; child; child = child->mNextSibling)
         child->LinkWithSubtree(entity, stamp);
+}
+
+void cHashSection::AddChild(cHashSection* child)
+{
+    if (mLastChild)
+        mLastChild->mNextSibling = child;
+    else
+        mFirstChild = child;
+    mLastChild = child;
 }

@@ -81,7 +81,9 @@ class alignas(64) cHashSection : public cHashObject
     int32_t GetY() const { return mY; }
     int32_t GetZ() const { return mZ; }
     cHashSection* GetParent() const { return mParent; }
-    const cArray<cHashSection*>& GetChildren() const { return mChildren; }
+    // The cells nested in this one, in the order they were made: the first, then each one's next.
+    cHashSection* GetFirstChild() const { return mFirstChild; }
+    cHashSection* GetNextSibling() const { return mNextSibling; }
     int32_t GetObjectCount() const { return mObjects.Count(); }
     cPhysicsEntity* GetObject(int32_t i) const { return mObjects.At(i); }
 
@@ -92,9 +94,16 @@ class alignas(64) cHashSection : public cHashObject
     // entity being filed has so far.
     static void Link(cPhysicsEntity* entity, cPhysicsEntity* other, uint32_t stamp);
 
+    // Appends child to the nested cells.
+    void AddChild(cHashSection* child);
+
+    // What linking and moving read, on one block of memory of its own: the parent, the first child,
+    // the object count and the inline objects (64 bytes). The rest is read only when cells are made.
+    alignas(64) cHashSection* mParent = nullptr;
+    cHashSection* mFirstChild = nullptr;
     cCellObjects mObjects;
+    cHashSection* mLastChild = nullptr;
+    cHashSection* mNextSibling = nullptr;
     int32_t mLevel;
     int32_t mX, mY, mZ;
-    cHashSection* mParent = nullptr;
-    cArray<cHashSection*> mChildren{16};
 };

@@ -16,8 +16,8 @@ constexpr float kMaxIndex = 1.0e9f;
 // Levels finer than this are never chosen (a crowd of points stays crowded at every level).
 constexpr int32_t kMaxLevel = 24;
 
-// Home slot of a cell in the index table. The playfield is flat: the z cells of one (x, y) column
-// get consecutive homes, so the few z cells of a box sit side by side in the table.
+// Home slot of a chunk in the index table. The playfield is flat: the z chunks of one (x, y) column
+// get consecutive homes.
 uint32_t IndexHash(int32_t level, int32_t x, int32_t y)
 {
     uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(level) * 0x27D4EB2Fu;
@@ -87,11 +87,13 @@ cHashSpace::cHashSpace()
     mCells.SetBucketCount(kBucketCount);
     for (int32_t level = 0; level < kLevelScales; ++level)
         mLevelScale[level] = LevelScale(level, mCellSize);
-    mIndex.Resize(1024);
+    mChunkIndex.Resize(256);
 }
 
 cHashSpace::~cHashSpace()
 {
+    for (const cChunkSlot& s : mChunkIndex)
+        delete s.chunk;
     mCells.Clear();
 }
 
@@ -114,40 +116,86 @@ bool cHashSpace::RangesRelated(const cHashRange& a, const cHashRange& b)
              (fine.y1 >> k) < coarse.y0 || coarse.z1 < (fine.z0 >> k) || (fine.z1 >> k) < coarse.z0);
 }
 
-cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const
+cHashSpace::cCellChunk* cHashSpace::FindChunk(int32_t level, int32_t x, int32_t y, int32_t z,
+                                              uint32_t& slot) const
 {
-    const uint32_t mask = uint32_t(mIndex.Count() - 1);
+    const uint32_t mask = uint32_t(mChunkIndex.Count() - 1);
     for (slot = (IndexHash(level, x, y) + uint32_t(z)) & mask;; slot = (slot + 1) & mask)
     {
-        const cIndexSlot& s = mIndex.At(int32_t(slot));
-        if (!s.cell || (s.x == x && s.y == y && s.z == z && s.level == level))
-            return s.cell;
+        const cChunkSlot& s = mChunkIndex.At(int32_t(slot));
+        if (!s.chunk || (s.x == x && s.y == y && s.z == z && s.level == level))
+            return s.chunk;
     }
+}
+
+namespace
+{
+
+// The chunk of a cell and the cell's place in it; z innermost, so a column's layers sit together.
+struct cChunkPlace
+{
+    int32_t x, y, z, cell;
+};
+
+cChunkPlace ChunkPlace(int32_t x, int32_t y, int32_t z, int32_t shift, int32_t layerShift, int32_t offset)
+{
+    const int32_t edge = 1 << shift;
+    const int64_t lz = int64_t(z) + offset; // wide: any int index has a chunk
+    const int32_t layers = 1 << layerShift;
+    return {x >> shift, y >> shift, int32_t(lz >> layerShift),
+            ((y & (edge - 1)) * edge + (x & (edge - 1))) * layers + int32_t(lz & (layers - 1))};
+}
+
+} // namespace
+
+cHashSection* cHashSpace::FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z) const
+{
+    const cChunkPlace p = ChunkPlace(x, y, z, kChunkShift, kChunkLayerShift, kChunkLayerOffset);
+    const cChunkSlot& last = mLastChunk;
+    if (!(last.chunk && last.x == p.x && last.y == p.y && last.z == p.z && last.level == level))
+    {
+        uint32_t slot;
+        cCellChunk* chunk = FindChunk(level, p.x, p.y, p.z, slot);
+        if (!chunk)
+            return nullptr;
+        mLastChunk = {level, p.x, p.y, p.z, chunk};
+    }
+    return mLastChunk.chunk->cells[p.cell];
 }
 
 void cHashSpace::AddIndexed(cHashSection* cell)
 {
-    // Kept at most half full, so probes stay short and always end at an empty slot.
-    if ((mIndexCount + 1) * 2 > mIndex.Count())
-    {
-        cArray<cIndexSlot> old = mIndex;
-        mIndex.Clear();
-        mIndex.Resize(old.Count() * 2);
-        mIndexCount = 0;
-        for (const cIndexSlot& s : old)
-            if (s.cell)
-                AddIndexed(s.cell);
-    }
+    const cChunkPlace p =
+        ChunkPlace(cell->mX, cell->mY, cell->mZ, kChunkShift, kChunkLayerShift, kChunkLayerOffset);
     uint32_t slot;
-    FindIndexed(cell->mLevel, cell->mX, cell->mY, cell->mZ, slot);
-    mIndex.At(int32_t(slot)) = {cell->mLevel, cell->mX, cell->mY, cell->mZ, cell};
-    ++mIndexCount;
+    cCellChunk* chunk = FindChunk(cell->mLevel, p.x, p.y, p.z, slot);
+    if (!chunk)
+    {
+        // Kept at most half full, so probes stay short and always end at an empty slot.
+        if ((mChunkCount + 1) * 2 > mChunkIndex.Count())
+        {
+            cArray<cChunkSlot> old = mChunkIndex;
+            mChunkIndex.Clear();
+            mChunkIndex.Resize(old.Count() * 2);
+            for (const cChunkSlot& s : old)
+                if (s.chunk)
+                {
+                    uint32_t to;
+                    FindChunk(s.level, s.x, s.y, s.z, to);
+                    mChunkIndex.At(int32_t(to)) = s;
+                }
+            FindChunk(cell->mLevel, p.x, p.y, p.z, slot);
+        }
+        chunk = new cCellChunk();
+        mChunkIndex.At(int32_t(slot)) = {cell->mLevel, p.x, p.y, p.z, chunk};
+        ++mChunkCount;
+    }
+    chunk->cells[p.cell] = cell;
 }
 
 cHashSection* cHashSpace::GetCell(int32_t level, int32_t x, int32_t y, int32_t z, bool create)
 {
-    uint32_t slot;
-    if (cHashSection* cell = FindIndexed(level, x, y, z, slot))
+    if (cHashSection* cell = FindIndexed(level, x, y, z))
         return cell;
     if (!create)
         return nullptr;
@@ -157,7 +205,7 @@ cHashSection* cHashSpace::GetCell(int32_t level, int32_t x, int32_t y, int32_t z
         // Floor halving, like the indices themselves.
         cHashSection* parent = GetCell(level - 1, x >> 1, y >> 1, z >> 1, true);
         cell->mParent = parent;
-        parent->mChildren.PushBack(cell);
+        parent->AddChild(cell);
     }
     mCells.Insert(cell);
     AddIndexed(cell);
@@ -301,42 +349,60 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
     const int32_t oldNz = old.z1 - old.z0 + 1;
     cArray<cHashSection*>& cells = entity->mCells;
 
-    // Cells that stay come from the old list (kept in range order); new ones are looked up.
+    // Cells that stay come from the old list (kept in range order); new ones are looked up. The cells
+    // that change are scattered in memory: each is fetched ahead as soon as it is known, so that the
+    // fetches overlap instead of stalling one after the other below.
+    // The scratch lists are sized once and written through pointers: this runs for every cell of
+    // every move.
     mScratchCells.Resize(to.count);
-    mScratchNew.Clear();
-    int32_t n = 0;
+    if (mScratchOld.Count() < old.count)
+        mScratchOld.Resize(old.count);
+    if (mScratchNew.Count() < to.count)
+        mScratchNew.Resize(to.count);
+    cHashSection** left = mScratchOld.Items();
+    cHashSection** entered = mScratchNew.Items();
+    // The z layers both ranges share: in those, a column of cells kept by both stays as it is.
+    const int32_t zLo = std::max(old.z0, to.z0), zHi = std::min(old.z1, to.z1);
+    cHashSection** column = cells.Items();
+    for (int32_t x = old.x0; x <= old.x1; ++x)
+    {
+        const bool xNew = x >= to.x0 && x <= to.x1;
+        for (int32_t y = old.y0; y <= old.y1; ++y, column += oldNz)
+        {
+            const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
+            for (int32_t z = old.z0; z <= old.z1; ++z)
+                if (!xyNew || z < zLo || z > zHi)
+                {
+                    cHashSection* cell = column[z - old.z0];
+                    __builtin_prefetch(&cell->mParent, 1);
+                    *left++ = cell;
+                }
+        }
+    }
+    cHashSection** kept = mScratchCells.Items();
     for (int32_t x = to.x0; x <= to.x1; ++x)
     {
         const bool xOld = x >= old.x0 && x <= old.x1;
         for (int32_t y = to.y0; y <= to.y1; ++y)
         {
             const bool xyOld = xOld && y >= old.y0 && y <= old.y1;
-            const int32_t column = ((x - old.x0) * oldNy + (y - old.y0)) * oldNz - old.z0;
+            const int32_t first = ((x - old.x0) * oldNy + (y - old.y0)) * oldNz - old.z0;
             for (int32_t z = to.z0; z <= to.z1; ++z)
             {
-                if (xyOld && z >= old.z0 && z <= old.z1)
-                    mScratchCells.At(n++) = cells.At(column + z);
+                if (xyOld && z >= zLo && z <= zHi)
+                    *kept++ = cells.At(first + z);
                 else
                 {
                     cHashSection* cell = GetCell(to.level, x, y, z, true);
-                    mScratchCells.At(n++) = cell;
-                    mScratchNew.PushBack(cell);
+                    __builtin_prefetch(&cell->mParent, 1);
+                    *kept++ = cell;
+                    *entered++ = cell;
                 }
             }
         }
     }
-    int32_t i = 0;
-    for (int32_t x = old.x0; x <= old.x1; ++x)
-    {
-        const bool xNew = x >= to.x0 && x <= to.x1;
-        for (int32_t y = old.y0; y <= old.y1; ++y)
-        {
-            const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
-            for (int32_t z = old.z0; z <= old.z1; ++z, ++i)
-                if (!(xyNew && z >= to.z0 && z <= to.z1))
-                    cells.At(i)->mObjects.Remove(entity);
-        }
-    }
+    for (cHashSection** c = mScratchOld.Items(); c != left; ++c)
+        (*c)->mObjects.Remove(entity);
     cells = mScratchCells;
     entity->mHashRange = to;
 
@@ -356,8 +422,9 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
     const uint32_t stamp = NextStamp();
     for (cPhysicsEntity* other : neighbours)
         other->mLinkStamp = stamp;
-    for (cHashSection* cell : mScratchNew)
+    for (cHashSection** c = mScratchNew.Items(); c != entered; ++c)
     {
+        cHashSection* cell = *c;
         cell->mObjects.PushBack(entity);
         cell->LinkWithAncestors(entity, stamp);
         cell->LinkWithSubtree(entity, stamp);

@@ -77,8 +77,8 @@ class cHashSpace
     // Moves a filed entity from its stored range to another of the same level, cell by cell.
     void MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range);
     uint32_t NextStamp() { return ++mStamp; }
-    // The cell of those indices, or null and the free slot where it would go.
-    cHashSection* FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const;
+    // The cell of those indices, or null.
+    cHashSection* FindIndexed(int32_t level, int32_t x, int32_t y, int32_t z) const;
     void AddIndexed(cHashSection* cell);
 
     static constexpr int32_t kLevelScales = 25;
@@ -90,14 +90,30 @@ class cHashSpace
     uint32_t mStamp = 0;
     float mLevelScale[kLevelScales];
     // The cells again, by their indices, for the lookups of every re-insertion (the table above owns
-    // them and finds them by name).
-    struct cIndexSlot
+    // them and finds them by name). Cells are indexed in chunks of 8 x 8 x 4 cells of one level, so
+    // the cells a moving box enters are mostly a few pointers of one chunk, side by side. The four z
+    // layers of a chunk are the ones around z = 0 (-2 to 1, then 2 to 5, ...): the boxes of a flat
+    // playfield, centred on z = 0, find all their layers in one chunk.
+    static constexpr int32_t kChunkShift = 3;
+    static constexpr int32_t kChunkEdge = 1 << kChunkShift;
+    static constexpr int32_t kChunkLayerShift = 2;
+    static constexpr int32_t kChunkLayers = 1 << kChunkLayerShift;
+    static constexpr int32_t kChunkLayerOffset = 2;
+    struct cCellChunk
     {
-        int32_t level, x, y, z;
-        cHashSection* cell; // null: free
+        cHashSection* cells[kChunkEdge * kChunkEdge * kChunkLayers] = {};
     };
-    cArray<cIndexSlot> mIndex{1024};
-    int32_t mIndexCount = 0;
+    struct cChunkSlot
+    {
+        int32_t level, x, y, z; // chunk indices
+        cCellChunk* chunk;      // null: free
+    };
+    cCellChunk* FindChunk(int32_t level, int32_t x, int32_t y, int32_t z, uint32_t& slot) const;
+    cArray<cChunkSlot> mChunkIndex{256};
+    int32_t mChunkCount = 0;
+    // The chunk of the last lookup: moves look up runs of cells in one chunk.
+    mutable cChunkSlot mLastChunk = {0, 0, 0, 0, nullptr};
     cArray<cHashSection*> mScratchCells{64};
     cArray<cHashSection*> mScratchNew{64};
+    cArray<cHashSection*> mScratchOld{64};
 };

@@ -278,7 +278,10 @@ void cPhysicsEntity::AddCollisionGroup(const cString& name)
     if (!interpreter)
         return;
     if (cGroup* group = interpreter->GetGroup(name))
+    {
         mCollisionGroups.Insert(group);
+        mHasCollisionGroups = true;
+    }
 }
 
 bool IsInCollisionGroups(const cPhysicsEntity* a, const cPhysicsEntity* b)

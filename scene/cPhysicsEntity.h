@@ -157,6 +157,7 @@ class cPhysicsEntity : public cBoundedObject
     // Collision filter: with groups, the entity collides only with members of them.
     void AddCollisionGroup(const cString& name);
     const cNamedList& GetCollisionGroups() const { return mCollisionGroups; }
+    bool HasCollisionGroups() const { return mHasCollisionGroups; }
 
     // Shape name tested by the contact tests ("Sphere", "Point", "Plane", "Line", "Composite").
     const cString& GetTypeName() const { return mTypeName; }
@@ -201,7 +202,9 @@ class cPhysicsEntity : public cBoundedObject
     }
     void SetOwner(cPhysicsEntity* owner) { mOwner = owner; }
 
-    // Fields in the order the contact passes read them, so that they share few cache lines.
+    // Fields in the order the contact passes read them, in blocks of 64 bytes: the flags, material,
+    // owner, position and sphere radius (what the contact search reads of a partner), then the
+    // motion the solver changes, then the inverse inertia.
     bool mDynamic = true;
     bool mRotates = true;
     bool mFixed = false;
@@ -211,6 +214,7 @@ class cPhysicsEntity : public cBoundedObject
     bool mInertiaDirty = true;
     bool mBoundsDirty = true;
     eShape mShape = eShape::None;
+    bool mHasCollisionGroups = false; // mCollisionGroups is not empty
     float mFriction = 0.15f;
     float mRestitution = 0.05f;
 
@@ -221,18 +225,19 @@ class cPhysicsEntity : public cBoundedObject
   protected:
     cPhysicsEntity* mOwner = nullptr;
     cVector3 mPosition;
+    float mSphereRadius = 1.0f; // a sphere's radius (cpSphere), beside the position it is tested with
+    float mLinearDamping = 0.2f;
+    float mAngularDamping = 0.2f;
     cVector3 mVelocity;
     cVector3 mAngularVelocity;
     cVector3 mLinearMomentum;
     cVector3 mAngularMomentum;
-    cMatrix mInverseInertia;
+    cVector3 mForce;
+    alignas(64) cMatrix mInverseInertia;
     cNamedList mCollisionGroups;
     cArray<cContact> mContacts{16};
-    float mLinearDamping = 0.2f;
-    float mAngularDamping = 0.2f;
     cMatrix3 mOrientation;
     cMatrix mInertia;
-    cVector3 mForce;
     cVector3 mTorque;
     cString mTypeName = "None";
     cVector3 mLocalPlacement;
@@ -249,7 +254,7 @@ inline bool CanCollide(const cPhysicsEntity* a, const cPhysicsEntity* b)
 {
     if (!a->Collides() || !b->CanBeHit() || !a->IsDynamic() || (a->GetOwner() && b->GetOwner()))
         return false;
-    return a->GetCollisionGroups().Count() == 0 || IsInCollisionGroups(a, b);
+    return !a->HasCollisionGroups() || IsInCollisionGroups(a, b);
 }
 inline bool CanCollideEither(const cPhysicsEntity* a, const cPhysicsEntity* b)
 {

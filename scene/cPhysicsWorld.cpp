@@ -21,6 +21,12 @@ constexpr float kMaxBias = 100.0f;
 // Tangential speeds below this take no friction.
 constexpr float kMinSlideSpeed = 0.1f;
 
+// The passes over the entity list touch each entity once, far apart in memory: the entity this many
+// places ahead is fetched while the current one is worked on.
+constexpr int32_t kFetchAhead = 4;
+// The contact passes do less per entity: they fetch further ahead.
+constexpr int32_t kFetchAheadContacts = 8;
+
 cPhysicsEntity* MovingPart(cPhysicsEntity* e)
 {
     return e->GetOwner() ? e->GetOwner() : e;
@@ -63,6 +69,21 @@ cPhysicsWorld::~cPhysicsWorld()
     mEntities.Free();
     if (gPhysicsWorld == this)
         gPhysicsWorld = nullptr;
+}
+
+void cPhysicsWorld::FetchBroadPhase(const cPhysicsEntity* e)
+{
+    // Its cell and neighbour lists, and its range and box.
+    __builtin_prefetch(&e->mCells);
+    __builtin_prefetch(&e->mHashRange);
+}
+
+void cPhysicsWorld::FetchMotion(const cPhysicsEntity* e)
+{
+    // Flags, material, owner and position; velocities and momenta; the inverse inertia.
+    __builtin_prefetch(&e->mDynamic);
+    __builtin_prefetch(&e->mVelocity);
+    __builtin_prefetch(&e->mInverseInertia);
 }
 
 cPhysicsEntity* cPhysicsWorld::GetEntity(int32_t i) const
@@ -126,8 +147,11 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
 void cPhysicsWorld::Step()
 {
     mHashSpace.ResetReAddCount();
-    for (int32_t i = 0; i < mEntities.Count(); ++i)
+    const int32_t count = mEntities.Count();
+    for (int32_t i = 0; i < count; ++i)
     {
+        if (i + kFetchAhead < count)
+            FetchBroadPhase(GetEntity(i + kFetchAhead));
         cPhysicsEntity* e = GetEntity(i);
         if (!e->IsGlobal())
             mHashSpace.UpdateObject(e);
@@ -166,6 +190,12 @@ void cPhysicsWorld::FindContacts()
 
     for (int32_t i = 0; i < count; ++i)
     {
+        if (i + kFetchAhead < count)
+        {
+            cPhysicsEntity* next = GetEntity(i + kFetchAhead);
+            FetchBroadPhase(next);
+            __builtin_prefetch(&next->mDynamic);
+        }
         cPhysicsEntity* q = GetEntity(i);
         if (!q->Collides())
             continue;
@@ -183,8 +213,15 @@ void cPhysicsWorld::FindContacts()
         }
         // Neighbours are in list order, so those before q come first; each pair is tested once.
         const cArray<cPhysicsEntity*>& neighbours = q->GetNeighbours();
-        for (int32_t k = 0; k < neighbours.Count(); ++k)
+        const int32_t neighbourCount = neighbours.Count();
+        for (int32_t k = 0; k < neighbourCount; ++k)
         {
+            if (k + kFetchAhead < neighbourCount)
+            {
+                const cPhysicsEntity* next = neighbours.At(k + kFetchAhead);
+                __builtin_prefetch(&next->mHashRange);
+                __builtin_prefetch(&next->mDynamic);
+            }
             cPhysicsEntity* s = neighbours.At(k);
             if (s->mListOrder >= i)
                 break;
@@ -202,8 +239,15 @@ void cPhysicsWorld::ResolveContacts()
 {
     // Component by component: this loop runs for every contact of every step, and whole-vector
     // temporaries make the compiler shuffle them through memory.
-    for (int32_t k = 0; k < mContacts.Count(); ++k)
+    const int32_t count = mContacts.Count();
+    for (int32_t k = 0; k < count; ++k)
     {
+        if (k + kFetchAheadContacts < count)
+        {
+            const cContact& next = mContacts.At(k + kFetchAheadContacts);
+            FetchMotion(next.a);
+            FetchMotion(next.b);
+        }
         const cContact& c = mContacts.At(k);
         // 1-3: the pair's material, the bodies that move, and who may collide with whom.
         const float mu = c.a->GetFriction() * c.b->GetFriction();
@@ -294,8 +338,18 @@ void cPhysicsWorld::ResolveContacts()
 
 void cPhysicsWorld::CorrectPositions()
 {
-    for (int32_t k = 0; k < mContacts.Count(); ++k)
+    const int32_t count = mContacts.Count();
+    for (int32_t k = 0; k < count; ++k)
     {
+        if (k + kFetchAheadContacts < count)
+        {
+            // Flags and position, and the local matrix the move writes.
+            const cContact& next = mContacts.At(k + kFetchAheadContacts);
+            __builtin_prefetch(&next.a->mDynamic);
+            __builtin_prefetch(&next.b->mDynamic);
+            __builtin_prefetch(&next.a->GetLocalMatrix().m[12]);
+            __builtin_prefetch(&next.b->GetLocalMatrix().m[12]);
+        }
         const cContact& c = mContacts.At(k);
         cPhysicsEntity* A = MovingPart(c.a);
         cPhysicsEntity* B = MovingPart(c.b);

@@ -55,6 +55,10 @@ class cPhysicsWorld
     // Positions in the list, the order every pass and every neighbour list follows.
     void RenumberEntities();
     void TestPair(cPhysicsEntity* q, cPhysicsEntity* s);
+    // Starts fetching what the hash-space move and the contact search read of an entity.
+    static void FetchBroadPhase(const cPhysicsEntity* e);
+    // The same for what the solver reads and writes.
+    static void FetchMotion(const cPhysicsEntity* e);
     void PublishStatistics() const;
 
     cNamedList mEntities;

@@ -15,7 +15,4 @@ class cpSphere : public cPhysicsEntity
 
     void SetRadius(float radius);
     float GetRadius() const { return mSphereRadius; }
-
-  private:
-    float mSphereRadius = 1.0f;
 };

@@ -4,6 +4,7 @@
 #include "BenchScene.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace bench
 {
@@ -14,6 +15,7 @@ struct RunResult
     double contactsPerStep = 0;
     double reAddsPerStep = -1; // only the engine's own hash space reports re-insertions
     int escapes = 0;           // orbels pressed out of the box and fed back in at the top
+    uint64_t positionHash = 0; // of every orbel's final position, bit for bit (engine only)
 };
 
 // Peer settings: one velocity and one position iteration without sleeping, the closest match to the

@@ -2,7 +2,8 @@
 //
 // Every run forks, so each engine's peak memory is its own. Usage: bench_physics [steps] [N ...];
 // BENCH_REPEATS sets how often each run is repeated (the fastest counts; 3 by default);
-// bench_physics --engine N steps runs the engine alone in this process (for a profiler).
+// bench_physics --engine N steps runs the engine alone in this process (for a profiler) and prints a
+// hash of the final positions, to check that a change leaves what the physics computes alone.
 #include "BenchRun.h"
 
 #include <sys/wait.h>
@@ -113,8 +114,9 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--engine") == 0)
     {
         const RunResult r = RunTidewyn(MakeScene(std::atoi(argv[2])), std::atoi(argv[3]));
-        std::printf("%.0f steps/s, %.1f contacts and %.1f re-adds per step, %d escapes\n", r.stepsPerSecond,
-                    r.contactsPerStep, r.reAddsPerStep, r.escapes);
+        std::printf("%.0f steps/s, %.1f contacts and %.1f re-adds per step, %d escapes, positions %016llx\n",
+                    r.stepsPerSecond, r.contactsPerStep, r.reAddsPerStep, r.escapes,
+                    (unsigned long long)r.positionHash);
         return 0;
     }
     if (const char* repeats = std::getenv("BENCH_REPEATS"))

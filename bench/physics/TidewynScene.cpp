@@ -1,6 +1,7 @@
 // TidewynScene.cpp -- the benchmark scene stepped by the engine's own physics, as a level steps it
 #include "BenchRun.h"
 
+#include <cstring>
 #include <vector>
 
 #include "kernel/cMatrix.h"
@@ -50,6 +51,27 @@ void AddOutline(cpComposite* composite, const std::vector<Segment>& outline)
         line->SetEndPoint(cVector3(s.x2, s.y2, 0.0f));
         composite->AddSegment(line);
     }
+}
+
+// FNV-1a over the bits of every orbel's position: any change to what the physics computes shows.
+uint64_t HashPositions(const std::vector<cBenchOrbel*>& orbels)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (const cBenchOrbel* o : orbels)
+    {
+        const cVector3& p = o->GetPosition();
+        for (float v : {p.x, p.y, p.z})
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            for (int b = 0; b < 4; ++b)
+            {
+                h ^= (bits >> (8 * b)) & 0xFFu;
+                h *= 1099511628211ull;
+            }
+        }
+    }
+    return h;
 }
 
 } // namespace
@@ -149,6 +171,7 @@ RunResult RunTidewyn(const Scene& scene, int steps)
     result.stepsPerSecond = steps / seconds;
     result.contactsPerStep = contacts / steps;
     result.reAddsPerStep = reAdds / steps;
+    result.positionHash = HashPositions(orbels);
 
     for (int32_t i = world->GetEntityCount() - 1; i >= 0; --i)
         if (!world->GetEntity(i)->GetOwner())
