@@ -75,12 +75,6 @@ int32_t SharedCells(const cHashRange& a, const cHashRange& b)
 
 } // namespace
 
-bool RangesDiffer(const cHashRange& a, const cHashRange& b)
-{
-    return a.level != b.level || a.x0 != b.x0 || a.x1 != b.x1 || a.y0 != b.y0 || a.y1 != b.y1 ||
-           a.z0 != b.z0 || a.z1 != b.z1;
-}
-
 cHashSpace::cHashSpace()
 {
     mCells.SetBucketCount(1);
@@ -103,17 +97,6 @@ cHashRange cHashSpace::ComputeRange(int32_t level, float cellSize, const cVector
     if (!ScaledRange(level, LevelScale(level, cellSize), min, max, r))
         r = cHashRange();
     return r;
-}
-
-bool cHashSpace::RangesRelated(const cHashRange& a, const cHashRange& b)
-{
-    // Cells nest by halving their indices, so a finer range seen at the coarser level is the set of
-    // its cells' ancestors there.
-    const cHashRange& coarse = a.level <= b.level ? a : b;
-    const cHashRange& fine = a.level <= b.level ? b : a;
-    const int32_t k = fine.level - coarse.level;
-    return !(coarse.x1 < (fine.x0 >> k) || (fine.x1 >> k) < coarse.x0 || coarse.y1 < (fine.y0 >> k) ||
-             (fine.y1 >> k) < coarse.y0 || coarse.z1 < (fine.z0 >> k) || (fine.z1 >> k) < coarse.z0);
 }
 
 cHashSpace::cCellChunk* cHashSpace::FindChunk(int32_t level, int32_t x, int32_t y, int32_t z,
