@@ -75,12 +75,6 @@ int32_t SharedCells(const cHashRange& a, const cHashRange& b)
 
 } // namespace
 
-bool RangesDiffer(const cHashRange& a, const cHashRange& b)
-{
-    return a.level != b.level || a.x0 != b.x0 || a.x1 != b.x1 || a.y0 != b.y0 || a.y1 != b.y1 ||
-           a.z0 != b.z0 || a.z1 != b.z1;
-}
-
 cHashSpace::cHashSpace()
 {
     mCells.SetBucketCount(1);
@@ -103,17 +97,6 @@ cHashRange cHashSpace::ComputeRange(int32_t level, float cellSize, const cVector
     if (!ScaledRange(level, LevelScale(level, cellSize), min, max, r))
         r = cHashRange();
     return r;
-}
-
-bool cHashSpace::RangesRelated(const cHashRange& a, const cHashRange& b)
-{
-    // Cells nest by halving their indices, so a finer range seen at the coarser level is the set of
-    // its cells' ancestors there.
-    const cHashRange& coarse = a.level <= b.level ? a : b;
-    const cHashRange& fine = a.level <= b.level ? b : a;
-    const int32_t k = fine.level - coarse.level;
-    return !(coarse.x1 < (fine.x0 >> k) || (fine.x1 >> k) < coarse.x0 || coarse.y1 < (fine.y0 >> k) ||
-             (fine.y1 >> k) < coarse.y0 || coarse.z1 < (fine.z0 >> k) || (fine.z1 >> k) < coarse.z0);
 }
 
 cHashSpace::cCellChunk* cHashSpace::FindChunk(int32_t level, int32_t x, int32_t y, int32_t z,
@@ -361,22 +344,33 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
         mScratchNew.Resize(to.count);
     cHashSection** left = mScratchOld.Items();
     cHashSection** entered = mScratchNew.Items();
-    // The z layers both ranges share: in those, a column of cells kept by both stays as it is.
-    const int32_t zLo = std::max(old.z0, to.z0), zHi = std::min(old.z1, to.z1);
+    // The z layers both ranges share: in those, a column of cells kept by both stays as it is. With
+    // none shared, the span is empty (zHi = zLo - 1) and the loops below cap it at the column's end.
+    const int32_t zLo = std::max(old.z0, to.z0);
+    const int32_t zHi = std::max(std::min(old.z1, to.z1), zLo - 1);
     cHashSection** column = cells.Items();
     for (int32_t x = old.x0; x <= old.x1; ++x)
     {
         const bool xNew = x >= to.x0 && x <= to.x1;
         for (int32_t y = old.y0; y <= old.y1; ++y, column += oldNz)
         {
+            // A column the new range keeps loses only its layers outside the shared span: below it,
+            // then above it, so the cells stay in range order.
             const bool xyNew = xNew && y >= to.y0 && y <= to.y1;
-            for (int32_t z = old.z0; z <= old.z1; ++z)
-                if (!xyNew || z < zLo || z > zHi)
-                {
-                    cHashSection* cell = column[z - old.z0];
-                    __builtin_prefetch(&cell->mParent, 1);
-                    *left++ = cell;
-                }
+            const int32_t skipLo = xyNew ? std::min(zLo, old.z1 + 1) : old.z1 + 1;
+            const int32_t skipHi = xyNew ? zHi : old.z1;
+            for (int32_t z = old.z0; z < skipLo; ++z)
+            {
+                cHashSection* cell = column[z - old.z0];
+                __builtin_prefetch(&cell->mParent, 1);
+                *left++ = cell;
+            }
+            for (int32_t z = skipHi + 1; z <= old.z1; ++z)
+            {
+                cHashSection* cell = column[z - old.z0];
+                __builtin_prefetch(&cell->mParent, 1);
+                *left++ = cell;
+            }
         }
     }
     cHashSection** kept = mScratchCells.Items();
@@ -385,19 +379,30 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
         const bool xOld = x >= old.x0 && x <= old.x1;
         for (int32_t y = to.y0; y <= to.y1; ++y)
         {
+            // Below the shared span, the span itself (copied from the old list when the old range
+            // had this column), then above it.
             const bool xyOld = xOld && y >= old.y0 && y <= old.y1;
-            const int32_t first = ((x - old.x0) * oldNy + (y - old.y0)) * oldNz - old.z0;
-            for (int32_t z = to.z0; z <= to.z1; ++z)
+            const int32_t keepLo = xyOld ? std::min(zLo, to.z1 + 1) : to.z1 + 1;
+            const int32_t keepHi = xyOld ? zHi : to.z1;
+            for (int32_t z = to.z0; z < keepLo; ++z)
             {
-                if (xyOld && z >= zLo && z <= zHi)
-                    *kept++ = cells.At(first + z);
-                else
-                {
-                    cHashSection* cell = GetCell(to.level, x, y, z, true);
-                    __builtin_prefetch(&cell->mParent, 1);
-                    *kept++ = cell;
-                    *entered++ = cell;
-                }
+                cHashSection* cell = GetCell(to.level, x, y, z, true);
+                __builtin_prefetch(&cell->mParent, 1);
+                *kept++ = cell;
+                *entered++ = cell;
+            }
+            if (xyOld)
+            {
+                cHashSection* const* from = cells.Items() + ((x - old.x0) * oldNy + (y - old.y0)) * oldNz;
+                for (int32_t z = zLo; z <= zHi; ++z)
+                    *kept++ = from[z - old.z0];
+            }
+            for (int32_t z = keepHi + 1; z <= to.z1; ++z)
+            {
+                cHashSection* cell = GetCell(to.level, x, y, z, true);
+                __builtin_prefetch(&cell->mParent, 1);
+                *kept++ = cell;
+                *entered++ = cell;
             }
         }
     }

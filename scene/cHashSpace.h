@@ -18,7 +18,11 @@ struct cHashRange
 };
 
 // False when level and the six bounds are equal.
-bool RangesDiffer(const cHashRange& a, const cHashRange& b);
+inline bool RangesDiffer(const cHashRange& a, const cHashRange& b)
+{
+    return a.level != b.level || a.x0 != b.x0 || a.x1 != b.x1 || a.y0 != b.y0 || a.y1 != b.y1 ||
+           a.z0 != b.z0 || a.z1 != b.z1;
+}
 
 // Each non-global entity is filed in the cells its world box covers at one level; entities that share
 // a cell, or sit in cells of which one contains the other, are each other's neighbours, and the world
@@ -65,7 +69,17 @@ class cHashSpace
     void ResetReAddCount() { mReAdds = 0; }
 
     // Entity pairs that are filed in related cells: the same cell, or one cell nested in the other.
-    static bool RangesRelated(const cHashRange& a, const cHashRange& b);
+    // Inline: every move tests each of the entity's neighbours.
+    static bool RangesRelated(const cHashRange& a, const cHashRange& b)
+    {
+        // Cells nest by halving their indices, so a finer range seen at the coarser level is the set
+        // of its cells' ancestors there.
+        const cHashRange& coarse = a.level <= b.level ? a : b;
+        const cHashRange& fine = a.level <= b.level ? b : a;
+        const int32_t k = fine.level - coarse.level;
+        return !(coarse.x1 < (fine.x0 >> k) || (fine.x1 >> k) < coarse.x0 || coarse.y1 < (fine.y0 >> k) ||
+                 (fine.y1 >> k) < coarse.y0 || coarse.z1 < (fine.z0 >> k) || (fine.z1 >> k) < coarse.z0);
+    }
 
   private:
     // The range of the entity's world box at a level; false when the box cannot be filed.

@@ -292,13 +292,3 @@ bool IsInCollisionGroups(const cPhysicsEntity* a, const cPhysicsEntity* b)
             return true;
     return false;
 }
-
-bool TestBoundingBoxes(const cPhysicsEntity* a, const cPhysicsEntity* b)
-{
-    const cVector3& amin = a->GetWorldMin();
-    const cVector3& amax = a->GetWorldMax();
-    const cVector3& bmin = b->GetWorldMin();
-    const cVector3& bmax = b->GetWorldMax();
-    return !(amin.x > bmax.x || bmin.x > amax.x || amin.y > bmax.y || bmin.y > amax.y || amin.z > bmax.z ||
-             bmin.z > amax.z);
-}

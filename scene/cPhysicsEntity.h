@@ -260,5 +260,14 @@ inline bool CanCollideEither(const cPhysicsEntity* a, const cPhysicsEntity* b)
 {
     return CanCollide(a, b) || CanCollide(b, a);
 }
-// The world boxes overlap on all three axes; touching faces count.
-bool TestBoundingBoxes(const cPhysicsEntity* a, const cPhysicsEntity* b);
+// The world boxes overlap on all three axes; touching faces count. Inline: the contact search
+// runs it for every neighbour pair of every step.
+inline bool TestBoundingBoxes(const cPhysicsEntity* a, const cPhysicsEntity* b)
+{
+    const cVector3& amin = a->GetWorldMin();
+    const cVector3& amax = a->GetWorldMax();
+    const cVector3& bmin = b->GetWorldMin();
+    const cVector3& bmax = b->GetWorldMax();
+    return !(amin.x > bmax.x || bmin.x > amax.x || amin.y > bmax.y || bmin.y > amax.y || amin.z > bmax.z ||
+             bmin.z > amax.z);
+}

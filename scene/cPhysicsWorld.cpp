@@ -300,7 +300,10 @@ void cPhysicsWorld::ResolveContacts()
 
         // 6-9: the impulse that stops the approach, with a bias that pushes overlapping pairs apart.
         // A massless side counts as immovable, like a static one.
-        const float bias = std::fmin(std::fabs(kBiasPerDepth * c.depth), kMaxBias);
+        // fmin by hand (a NaN depth gives the cap, as fmin does): the library call costs more than
+        // the comparison.
+        const float rawBias = std::fabs(kBiasPerDepth * c.depth);
+        const float bias = rawBias < kMaxBias ? rawBias : kMaxBias;
         float D =
             (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
         if (A->IsDynamic() && A->IsRotating())

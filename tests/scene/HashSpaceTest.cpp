@@ -196,8 +196,15 @@ TEST_F(HashSpaceTest, NonFiniteBoxesStayOut)
 }
 
 // Entities moved about, some between levels, stay filed exactly as their boxes say.
-TEST_F(HashSpaceTest, MovesKeepCellsAndNeighboursExact)
+// Moves in the plane, and moves that also change the z layers a box covers (some ranges then share
+// no layer with the last one, some share a few).
+class HashSpaceMoveTest : public HashSpaceTest, public ::testing::WithParamInterface<float>
 {
+};
+
+TEST_P(HashSpaceMoveTest, MovesKeepCellsAndNeighboursExact)
+{
+    const float zShare = GetParam();
     std::mt19937 random(7);
     std::uniform_real_distribution<float> place(-200.0f, 200.0f), size(0.0f, 60.0f), step(-40.0f, 40.0f);
     space.SetThreshold(6); // a crowded spot sends some entities a level finer
@@ -218,13 +225,15 @@ TEST_F(HashSpaceTest, MovesKeepCellsAndNeighboursExact)
     {
         for (cpSphere* s : spheres)
         {
-            s->SetPosition(s->GetPosition() + cVector3(step(random), step(random), 0));
+            const float dx = step(random), dy = step(random);
+            s->SetPosition(s->GetPosition() + cVector3(dx, dy, step(random) * zShare));
             s->Update(0.0f, 0.0f);
             space.UpdateObject(s);
         }
         for (cpLine* l : lines)
         {
-            const cVector3 d(step(random), step(random), 0);
+            const float dx = step(random), dy = step(random);
+            const cVector3 d(dx, dy, step(random) * zShare);
             l->SetPosition(l->GetPosition() + d);
             l->SetEndPoint(l->GetEndPoint() + d * 0.5f);
             l->Update(0.0f, 0.0f);
@@ -235,7 +244,10 @@ TEST_F(HashSpaceTest, MovesKeepCellsAndNeighboursExact)
     int levelsAboveZero = 0;
     for (const cPhysicsEntity* e : entities)
         levelsAboveZero += e->GetHashRange().level > 0;
-    EXPECT_GT(levelsAboveZero, 0);
+    if (zShare == 0.0f) // spread out in z, the boxes no longer crowd
+    {
+        EXPECT_GT(levelsAboveZero, 0);
+    }
 
     // Each entity is filed in exactly the cells of its box at its level, once in each, and is the
     // neighbour of exactly the entities whose cells share or nest with one of its cells.
@@ -276,3 +288,5 @@ TEST_F(HashSpaceTest, MovesKeepCellsAndNeighboursExact)
         EXPECT_EQ(int(expected.size()), e->GetNeighbourCount()); // no entry twice
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Planes, HashSpaceMoveTest, ::testing::Values(0.0f, 2.0f));
