@@ -33,4 +33,15 @@ struct DeviceState
 };
 
 bool IsIdentity(const float* m16);
+
+// Points a binding slot at a reference-counted object: the new one gains a reference before the old
+// one loses its own, so rebinding the same object never frees it.
+template <typename T> void Rebind(T*& slot, T* object)
+{
+    if (object)
+        object->AddRef();
+    if (slot)
+        slot->Release();
+    slot = object;
+}
 } // namespace platform

@@ -653,11 +653,7 @@ Result GlDevice::LightEnable(uint32_t index, bool enable)
 
 void GlDevice::SetTextureBinding(uint32_t stage, Texture* texture)
 {
-    if (texture)
-        texture->AddRef();
-    if (mState.textures[stage])
-        mState.textures[stage]->Release();
-    mState.textures[stage] = texture;
+    Rebind(mState.textures[stage], texture);
 }
 
 Result GlDevice::SetTexture(uint32_t stage, Texture* texture)
@@ -696,11 +692,7 @@ Result GlDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t
     auto* b = dynamic_cast<GlVertexBuffer*>(buffer);
     if (stream != 0 || (buffer && (!b || b->Owner() != this)))
         return Result::InvalidCall;
-    if (buffer)
-        buffer->AddRef();
-    if (mState.stream)
-        mState.stream->Release();
-    mState.stream = buffer;
+    Rebind(mState.stream, buffer);
     mState.streamOffset = offset;
     mState.streamStride = stride;
     return Result::Ok;
@@ -711,11 +703,7 @@ Result GlDevice::SetIndices(IndexBuffer* buffer)
     auto* b = dynamic_cast<GlIndexBuffer*>(buffer);
     if (buffer && (!b || b->Owner() != this))
         return Result::InvalidCall;
-    if (buffer)
-        buffer->AddRef();
-    if (mState.indices)
-        mState.indices->Release();
-    mState.indices = buffer;
+    Rebind(mState.indices, buffer);
     return Result::Ok;
 }
 

@@ -749,11 +749,7 @@ Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, u
     if (stream != 0)
         return Result::InvalidCall;
     Log(Format_("SetStreamSource 0 %s %u %u", NameOf(buffer).c_str(), offset, stride));
-    if (buffer)
-        buffer->AddRef();
-    if (mState.stream)
-        mState.stream->Release();
-    mState.stream = buffer;
+    Rebind(mState.stream, buffer);
     mState.streamOffset = offset;
     mState.streamStride = stride;
     return Result::Ok;
@@ -762,11 +758,7 @@ Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, u
 Result RecordingDevice::SetIndices(IndexBuffer* buffer)
 {
     Log("SetIndices " + NameOf(buffer));
-    if (buffer)
-        buffer->AddRef();
-    if (mState.indices)
-        mState.indices->Release();
-    mState.indices = buffer;
+    Rebind(mState.indices, buffer);
     return Result::Ok;
 }
 
