@@ -53,8 +53,6 @@ class cGame : public cTarq
     // Set when a profile failed its integrity check; the menus read and clear it.
     bool IsProfileCorrupted() const { return mProfileCorrupted; }
     void SetProfileCorrupted(bool corrupted) { mProfileCorrupted = corrupted; }
-    // The game's generator; effects and entities step it for their seeds.
-    cRandom& GetRandom() { return mRandom; }
     float GetFramesPerSecond() const { return mFramesPerSecond; }
 
   private:
@@ -68,7 +66,6 @@ class cGame : public cTarq
     cNamedList mTileCatalogue;
     cNamedList mControlCatalogue;
     bool mProfileCorrupted = false;
-    cRandom mRandom;
     float mFramesPerSecond = 0.0f;
 };
 
