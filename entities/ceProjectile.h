@@ -3,9 +3,8 @@
 #include <cstdint>
 #include "kernel/cColor.h"
 #include "kernel/cVector3.h"
+#include "entities/ceOrbel.h"
 #include "scene/cBody.h"
-
-class ceOrbel;
 
 // Class name "PROJECTILE". Its sprites show on the HUD's particle host; positions are HUD units.
 class ceProjectile : public cBody
@@ -23,11 +22,16 @@ class ceProjectile : public cBody
     void Launch(const cVector3& start, const cVector3& target, float duration);
 
     int32_t GetKind() const { return mKind; }
-    // The orbel collected on arrival; null when none. Not owned.
-    ceOrbel* GetTargetOrbel() const { return mTargetOrbel; }
-    void SetTargetOrbel(ceOrbel* orbel) { mTargetOrbel = orbel; }
+    // The orbel collected on arrival; null when none. Borrowed through a handle: an orbel killed or
+    // deleted before the arrival is forgotten, never collected after it left.
+    ceOrbel* GetTargetOrbel() const { return mTargetOrbel.Get(); }
+    void SetTargetOrbel(ceOrbel* orbel) { mTargetOrbel.Reset(orbel); }
+    // The colour a kind-1 flight credits to the level's meter on arrival.
+    int32_t GetColorIndex() const { return mColorIndex; }
+    void SetColorIndex(int32_t index) { mColorIndex = index; }
 
   private:
     int32_t mKind = 0;
-    ceOrbel* mTargetOrbel = nullptr;
+    ceOrbel::cHandle mTargetOrbel;
+    int32_t mColorIndex = 0;
 };

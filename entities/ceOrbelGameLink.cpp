@@ -1,0 +1,211 @@
+// ceOrbelGameLink.cpp -- the orbel's view of the running game: the live level, the HUD, the profile, sounds
+#include "entities/ceOrbel.h"
+
+#include "entities/ceProjectile.h"
+#include "entities/ceTextHolder.h"
+#include "game/cGame.h"
+#include "game/cLevel.h"
+#include "game/cProfile.h"
+#include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
+#include "kernel/cInterpreter.h"
+#include "screens/cGameInterface.h"
+#include "sound/cSoundManager.h"
+
+namespace
+{
+
+// Until the level and the HUD offer these, the orbel reads neutral values (no combo, a full meter, no
+// HUD particle system); the forms below take the real ones as soon as the classes have them.
+template <typename L> int32_t MatchedCountOf(L& level)
+{
+    if constexpr (requires { level.GetMatchedCount(); })
+        return level.GetMatchedCount();
+    else
+        return 0;
+}
+template <typename L> bool MeterFullOf(L& level)
+{
+    if constexpr (requires { level.IsMeterFull(); })
+        return level.IsMeterFull();
+    else
+        return true;
+}
+template <typename L> float CooldownOf(L& level)
+{
+    if constexpr (requires { level.GetMeterMessageCooldown(); })
+        return level.GetMeterMessageCooldown();
+    else
+        return 0.0f;
+}
+template <typename L> void SetCooldownOf(L& level, float seconds)
+{
+    if constexpr (requires { level.SetMeterMessageCooldown(seconds); })
+        level.SetMeterMessageCooldown(seconds);
+}
+template <typename H> cParticleSystem* HudSystemOf(H& hud, const cString& name)
+{
+    if constexpr (requires { hud.GetParticleSystem(name); })
+        return hud.GetParticleSystem(name);
+    else
+        return nullptr;
+}
+
+cLevel* LiveLevel()
+{
+    cGame* game = GetGame();
+    return game ? game->GetLevel() : nullptr;
+}
+
+class cLiveGameLink : public ceOrbel::cGameLink
+{
+  public:
+    bool HasLevel() override { return LiveLevel() != nullptr; }
+    cString GetLevelName() override
+    {
+        cLevel* level = LiveLevel();
+        return level ? level->GetLevelName() : cString();
+    }
+    bool IsPachinko() override
+    {
+        cLevel* level = LiveLevel();
+        return level && level->GetProperty("Pachinko") != 0.0f;
+    }
+    cString GetLevelImageB() override
+    {
+        cLevel* level = LiveLevel();
+        return level ? level->GetStringProperty("ImageB") : cString();
+    }
+    int32_t GetMatchedCount() override
+    {
+        cLevel* level = LiveLevel();
+        return level ? MatchedCountOf(*level) : 0;
+    }
+    bool IsMeterFull() override
+    {
+        cLevel* level = LiveLevel();
+        return !level || MeterFullOf(*level);
+    }
+    float GetComboCooldown() override
+    {
+        cLevel* level = LiveLevel();
+        return level ? CooldownOf(*level) : 0.0f;
+    }
+    void SetComboCooldown(float seconds) override
+    {
+        if (cLevel* level = LiveLevel())
+            SetCooldownOf(*level, seconds);
+    }
+    void CountMatchedOrbel(ceOrbel* orbel) override
+    {
+        if (cLevel* level = LiveLevel())
+            level->CountMatchedOrbel(orbel);
+    }
+    void LoadPowerUpOrbel(int32_t powerUp) override
+    {
+        if (cLevel* level = LiveLevel())
+            level->LoadPowerUpOrbel(powerUp);
+    }
+    float GetMeterY() override
+    {
+        cLevel* level = LiveLevel();
+        return level ? level->GetMeterY() : 0.0f;
+    }
+    float LevelRandom(float x) override
+    {
+        cLevel* level = LiveLevel();
+        return level ? level->Random(x) : 0.0f;
+    }
+    float LevelRandomRange(float a, float b) override
+    {
+        cLevel* level = LiveLevel();
+        return level ? level->RandomRange(a, b) : a;
+    }
+    ceOrbel* GetNextOrbel() override
+    {
+        cLevel* level = LiveLevel();
+        return level ? level->GetNextOrbel() : nullptr;
+    }
+    ceOrbel* GetLoadedOrbel() override
+    {
+        cLevel* level = LiveLevel();
+        return level ? level->GetLoadedOrbel() : nullptr;
+    }
+    TaskSlot* GetTaskSlot(int32_t i) override
+    {
+        cLevel* level = LiveLevel();
+        return level ? &level->GetTaskSlot(i) : nullptr;
+    }
+    cParticleSystem* FindLevelParticleSystem(const cString& name) override
+    {
+        cLevel* level = LiveLevel();
+        return level ? level->FindParticleSystem(name) : nullptr;
+    }
+    cParticleSystem* FindHudParticleSystem(const cString& name) override
+    {
+        cGame* game = GetGame();
+        cGameInterface* hud = game ? game->GetGameInterface() : nullptr;
+        return hud ? HudSystemOf(*hud, name) : nullptr;
+    }
+    bool IsColorBlind() override
+    {
+        cGame* game = GetGame();
+        cProfile* profile = game ? game->GetProfile() : nullptr;
+        return profile && profile->GetProperty("ColorBlind") != 0.0f;
+    }
+    int32_t GetVirtualWidth() override
+    {
+        cRenderer* renderer = cRenderer::GetInstance();
+        return renderer ? renderer->GetVirtualWidth() : 0;
+    }
+    bool IsLowDetail() override
+    {
+        cResourceManager* resources = cResourceManager::GetInstance();
+        return resources && resources->IsLowDetail();
+    }
+    void PlaySound(const cString& name, float volume, float pan, float pitch) override
+    {
+        if (cSoundManager* sound = cSoundManager::GetInstance())
+            sound->PlaySound(name, volume, pan, pitch, false);
+    }
+    void LaunchProjectile(const ceOrbel::cProjectileOrder& order) override
+    {
+        cLevel* level = LiveLevel();
+        ceProjectile* projectile =
+            level ? dynamic_cast<ceProjectile*>(level->SpawnEntity("projectile", "PROJECTILE")) : nullptr;
+        if (!projectile)
+            return;
+        projectile->SetPosition(order.start);
+        projectile->SetKind(order.colour, order.kind, order.colour2, order.size);
+        if (order.launch)
+            projectile->Launch(order.start, order.target, order.duration);
+        if (order.setColorIndex)
+            projectile->SetColorIndex(order.colorIndex);
+    }
+    void ShowText(const ceOrbel::cTextOrder& order) override
+    {
+        cLevel* level = LiveLevel();
+        ceTextHolder* text =
+            level ? dynamic_cast<ceTextHolder*>(level->SpawnEntity("Text", "TEXTHOLDER")) : nullptr;
+        if (!text)
+            return;
+        text->SetFont("menufont_02");
+        text->Show(false, 1, 0.25f, 1.0f, 0.5f, true, order.position, GetText(order.textId), order.size,
+                   order.colour, order.colour2);
+    }
+};
+
+cLiveGameLink gLiveLink;
+ceOrbel::cGameLink* gLink = nullptr;
+
+} // namespace
+
+void ceOrbel::SetGameLink(cGameLink* link)
+{
+    gLink = link;
+}
+
+ceOrbel::cGameLink& ceOrbel::GetGameLink()
+{
+    return gLink ? *gLink : gLiveLink;
+}
