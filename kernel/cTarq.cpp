@@ -103,6 +103,15 @@ cTarq* GetApplication()
     return gApplication;
 }
 
+uint32_t DrawEntitySeed()
+{
+    if (gApplication)
+        return gApplication->GetRandom().DrawSeed();
+    cRandom fromTicks;
+    fromTicks.SeedFromTickCount();
+    return fromTicks.DrawSeed();
+}
+
 cString GetUserDataPath()
 {
     return cString(platform::UserDataFolder().c_str());
@@ -117,6 +126,7 @@ cTarq::cTarq()
 {
     SetName("Tarq");
     SetType("TARQ");
+    mRandom.SeedFromTickCount();
     gApplication = this;
     SetFatalErrorHook([](const cString& text) { platform::ShowMessageBox("Fatal Error!", text.CStr()); });
 }
