@@ -4,7 +4,6 @@
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
-#include "gui/ciImagePanel.h"
 #include "platform/Window.h"
 #include "screens/cGameInterface.h"
 
@@ -110,9 +109,8 @@ class cGameMenuHost : public cMenuHost
 
     void FadeScreen(cColor colour, float seconds) override
     {
-        cGameInterface* hud = Game() ? Game()->GetGameInterface() : nullptr;
-        if (hud && hud->GetScreenFader())
-            hud->GetScreenFader()->FadeColour(colour, seconds);
+        if (cGameInterface* hud = Game() ? Game()->GetGameInterface() : nullptr)
+            hud->Fade(colour, seconds);
     }
     void SetHudMode(int32_t mode) override
     {
