@@ -10,6 +10,7 @@
 // listcommands/lc, listmodules/lm, root, listproperties/lp, setproperty/sp, printproperty/pp).
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "kernel/cModule.h"
 #include "kernel/cNamedList.h"
@@ -154,3 +155,16 @@ cInterpreter* GetInterpreter();
 // The language text of an id (see cInterpreter::FindText); empty without an interpreter or for an
 // empty id.
 cString GetText(const cString& id);
+
+// The language text of id used as a printf-style format whose only arguments are the texts given,
+// through the bounded formatter (255 bytes): a conversion beyond them prints nothing and a number
+// conversion prints its text. Without texts the language text shows as it stands, "%" and all.
+template <typename... Texts> cString GetFormattedText(const cString& id, const Texts&... texts)
+{
+    static_assert((std::is_same_v<Texts, cString> && ...), "texts only");
+    cString text = GetText(id);
+    if constexpr (sizeof...(Texts) == 0)
+        return text;
+    else
+        return cString::Format(text.CStr(), texts...);
+}

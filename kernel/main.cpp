@@ -1,4 +1,5 @@
 // main.cpp -- entry point of the game: start-up, the message loop and shutdown
+#include "game/cGame.h"
 #include "graphics/cRendererService.h"
 #include "gui/cGuiService.h"
 #include "kernel/cFileSystem.h"
@@ -16,7 +17,7 @@ int main()
     services.renderer = MakeRendererService;
     services.rootInterface = cGuiService::Make;
     cTarq::SetServices(services);
-    cTarq* application = new cTarq();
+    cTarq* application = new cGame();
     gRunningApplication = gApplication;
     application->Init();
 

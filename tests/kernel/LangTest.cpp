@@ -172,3 +172,28 @@ TEST_F(LangTest, TheGameTextsLoadFromThePak)
     EXPECT_FALSE(mCapture.Logged("given twice")) << mCapture.AllLines();
     EXPECT_FALSE(mCapture.Logged("not found")) << mCapture.AllLines();
 }
+
+TEST_F(LangTest, FormattedTextsTakeOnlyTheTextsGiven)
+{
+    static const char vln[] = "ONE\0Collect %s orbels\0NUM\0Match %d at once\0TWO\0%s and %s\0"
+                              "BARE\0Full 100%s%d%%\0";
+    WriteBytes("data/scripts/lang0.vln", std::string(vln, sizeof vln - 1));
+    mInterpreter->LoadLanguage();
+    const cString twelve("12"), a("a"), b("b");
+    struct Case
+    {
+        const char* what;
+        cString result;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"one text into its %s", GetFormattedText("ONE", twelve), "Collect 12 orbels"},
+        {"a number conversion prints the text", GetFormattedText("NUM", twelve), "Match 12 at once"},
+        {"a conversion beyond the texts prints nothing", GetFormattedText("TWO", a), "a and "},
+        {"two texts", GetFormattedText("TWO", a, b), "a and b"},
+        {"no texts: the text as it stands", GetFormattedText("BARE"), "Full 100%s%d%%"},
+        {"an unknown id", GetFormattedText("NONE", a), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(c.result.View()), c.expected) << c.what;
+}

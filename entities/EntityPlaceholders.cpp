@@ -1,0 +1,213 @@
+// EntityPlaceholders.cpp -- least bodies of the entity classes, each replaced by its own file
+#include "entities/ceDetectorSphere.h"
+#include "entities/ceGameEntity.h"
+#include "entities/ceGrid.h"
+#include "entities/ceOrbel.h"
+#include "entities/ceParticleHolder.h"
+#include "entities/ceProjectile.h"
+#include "entities/ceTextHolder.h"
+#include "entities/ceTile.h"
+#include "entities/ceWayPoint.h"
+
+ceOrbel::ceOrbel()
+{
+    SetType("ORBEL");
+    SetRadius(kRadius);
+}
+ceOrbel::~ceOrbel() = default;
+cBody* ceOrbel::Spawn(const cString&)
+{
+    return new ceOrbel();
+}
+void ceOrbel::Update(float dt, float frameDt)
+{
+    cpSphere::Update(dt, frameDt);
+}
+void ceOrbel::OnCollision(float, float, cPhysicsEntity*) {}
+void ceOrbel::RegisterCommands() {}
+void ceOrbel::LoadDefinition(const cString& kind)
+{
+    mKind = kind;
+}
+int32_t ceOrbel::GetColorIndex(bool) const
+{
+    return -1;
+}
+void ceOrbel::SetHeld(bool held)
+{
+    mHeld = held;
+}
+void ceOrbel::SetLocked(bool locked)
+{
+    mLocked = locked;
+}
+void ceOrbel::RestoreTints() {}
+void ceOrbel::ApplyColorBlindImage(bool) {}
+void ceOrbel::Dissolve()
+{
+    mDissolveTimer = 1.0f;
+}
+void ceOrbel::Collect(int32_t)
+{
+    mCollecting = true;
+}
+
+ceTile::ceTile()
+{
+    SetType("TILE");
+}
+ceTile::~ceTile() = default;
+cBody* ceTile::Spawn(const cString&)
+{
+    return new ceTile();
+}
+void ceTile::Update(float dt, float frameDt)
+{
+    cpComposite::Update(dt, frameDt);
+}
+void ceTile::RegisterCommands()
+{
+    cpComposite::RegisterCommands();
+}
+void ceTile::LoadDefinition(const cString& kind, bool mirrored)
+{
+    mKind = kind;
+    mMirrored = mirrored;
+}
+void ceTile::SetHeld(bool) {}
+void ceTile::FadeOut()
+{
+    mFadeTimer = 1.0f;
+}
+
+ceProjectile::ceProjectile()
+{
+    SetType("PROJECTILE");
+}
+ceProjectile::~ceProjectile() = default;
+cBody* ceProjectile::Spawn(const cString&)
+{
+    return new ceProjectile();
+}
+void ceProjectile::Update(float dt, float frameDt)
+{
+    cBody::Update(dt, frameDt);
+}
+void ceProjectile::SetKind(cColor, int32_t kind, cColor, float)
+{
+    mKind = kind;
+}
+void ceProjectile::Launch(const cVector3& start, const cVector3&, float)
+{
+    SetPosition(start);
+}
+
+ceTextHolder::ceTextHolder()
+{
+    SetType("TEXTHOLDER");
+}
+ceTextHolder::~ceTextHolder() = default;
+cBody* ceTextHolder::Spawn(const cString&)
+{
+    return new ceTextHolder();
+}
+void ceTextHolder::Update(float dt, float frameDt)
+{
+    cBody::Update(dt, frameDt);
+}
+void ceTextHolder::Show(bool, int32_t, float, float, float, bool, const cVector3& position, const cString&,
+                        float, cColor, cColor)
+{
+    SetPosition(position);
+    mVelocity = cVector3();
+}
+void ceTextHolder::SetFont(const cString&) {}
+
+ceParticleHolder::ceParticleHolder()
+{
+    SetType("PARTICLEHOLDER");
+}
+ceParticleHolder::~ceParticleHolder()
+{
+    LeaveGroup("ParticleHolders");
+}
+cBody* ceParticleHolder::Spawn(const cString& name)
+{
+    ceParticleHolder* holder = new ceParticleHolder();
+    holder->SetName(name);
+    holder->JoinGroup("ParticleHolders");
+    return holder;
+}
+
+ceDetectorSphere::ceDetectorSphere()
+{
+    SetType("DETECTORSPHERE");
+    SetRadius(15.0f);
+}
+cBody* ceDetectorSphere::Spawn(const cString&)
+{
+    return new ceDetectorSphere();
+}
+void ceDetectorSphere::Update(float dt, float frameDt)
+{
+    cpSphere::Update(dt, frameDt);
+}
+
+ceGrid::ceGrid()
+{
+    SetType("GRID");
+}
+cBody* ceGrid::Spawn(const cString&)
+{
+    return new ceGrid();
+}
+
+ceWayPoint::ceWayPoint()
+{
+    SetType("WAYPOINT");
+}
+cBody* ceWayPoint::Spawn(const cString&)
+{
+    return new ceWayPoint();
+}
+
+ceGameEntity::ceGameEntity()
+{
+    SetType("GAMEENTITY");
+}
+ceGameEntity::~ceGameEntity() = default;
+cBody* ceGameEntity::Spawn(const cString&)
+{
+    return new ceGameEntity();
+}
+void ceGameEntity::Update(float dt, float frameDt)
+{
+    cBody::Update(dt, frameDt);
+}
+void ceGameEntity::LoadDefinition(const cString& name)
+{
+    mDefinition = name;
+}
+void ceGameEntity::MoveTo(const cVector3& target, float, int32_t)
+{
+    SetPosition(target);
+}
+void ceGameEntity::MoveToBody(cBody* target, float, int32_t)
+{
+    if (target)
+        SetPosition(target->GetLocalPosition());
+}
+void ceGameEntity::FadeImage(cColor, float) {}
+void ceGameEntity::StartRemoval()
+{
+    mRemovalTimer = 1.0f;
+}
+cVector3 ceGameEntity::GetScreenPosition() const
+{
+    return GetLocalPosition();
+}
+int32_t ceGameEntity::AdvanceStage()
+{
+    return mStageCount > 0 ? (mStage + 1) % mStageCount : -1;
+}
+void ceGameEntity::UpdateSpinControls() {}

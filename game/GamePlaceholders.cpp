@@ -1,0 +1,136 @@
+// GamePlaceholders.cpp -- least bodies of the game classes, each replaced by its own file
+#include "game/cGame.h"
+#include "game/cLevel.h"
+#include "game/cProfile.h"
+
+namespace
+{
+cGame* gGame = nullptr;
+}
+
+cGame* GetGame()
+{
+    return gGame;
+}
+
+cGame::cGame()
+{
+    gGame = this;
+}
+cGame::~cGame()
+{
+    if (gGame == this)
+        gGame = nullptr;
+}
+void cGame::OnInitApplication() {}
+void cGame::OnShutdown() {}
+void cGame::OnFrame(float) {}
+void cGame::Quit(bool force)
+{
+    cTarq::Quit(force);
+}
+void cGame::OnReset() {}
+void cGame::RegisterCommands()
+{
+    cTarq::RegisterCommands();
+}
+void cGame::ExecuteCommand(cCommand* command)
+{
+    cTarq::ExecuteCommand(command);
+}
+void cGame::SaveConfig() {}
+void cGame::RequestQuit()
+{
+    Quit(false);
+}
+void cGame::LoadLevel(const cString&, bool) {}
+void cGame::SetProfile(const cString&) {}
+void cGame::EnumerateProfiles() {}
+
+cProfile::cProfile()
+{
+    SetType("PROFILE");
+}
+cProfile::~cProfile() = default;
+bool cProfile::Load(const cString& fileName)
+{
+    SetName(fileName);
+    return true;
+}
+bool cProfile::Save()
+{
+    return false;
+}
+void cProfile::Reset() {}
+int32_t cProfile::GetLevelState(const cString&)
+{
+    return 0;
+}
+void cProfile::SetLevelState(const cString&, int32_t) {}
+void cProfile::RaiseLevelState(const cString&, int32_t) {}
+int32_t cProfile::GetAchievementState(const cString&)
+{
+    return 0;
+}
+void cProfile::SetAchievementState(const cString&, int32_t) {}
+
+cLevel::cLevel()
+{
+    SetType("LEVEL");
+}
+cLevel::~cLevel() = default;
+void cLevel::Load(const cString& name, bool)
+{
+    mLevelName = name;
+}
+void cLevel::Reset() {}
+void cLevel::Update(float dt, float frameDt)
+{
+    cBody::Update(dt, frameDt);
+}
+void cLevel::OnEvent(cInterfaceObject*, int, int, float, float, cInterfaceObject*) {}
+cBody* cLevel::SpawnEntity(const cString&, const cString&)
+{
+    return nullptr;
+}
+ceParticleHolder* cLevel::SpawnParticleHolder(const cString&, cModel*)
+{
+    return nullptr;
+}
+cParticleSystem* cLevel::FindParticleSystem(const cString&)
+{
+    return nullptr;
+}
+void cLevel::AddMeterCharge(int32_t) {}
+void cLevel::AddMeterFill() {}
+float cLevel::GetMeterY() const
+{
+    return 704.0f;
+}
+void cLevel::CountMatchedOrbel(ceOrbel*) {}
+void cLevel::LoadPowerUpOrbel(int32_t) {}
+void cLevel::EndLevel() {}
+void cLevel::SetPaused(bool paused)
+{
+    mPaused = paused;
+}
+cString cLevel::GetCutsceneText() const
+{
+    return cString();
+}
+bool cLevel::IsInDialogue() const
+{
+    return false;
+}
+bool cLevel::IsPausedOrOver() const
+{
+    return mPaused || mOver || mEndTimer > 0.0f;
+}
+float cLevel::Random(float x)
+{
+    return mRandom.Float(x);
+}
+float cLevel::RandomRange(float a, float b)
+{
+    return a + mRandom.Float(b - a);
+}
