@@ -161,8 +161,11 @@ void cBody::Update(float dt, float frameDt)
     if (mDead || mFrozen)
         return;
     if (mVisible && frameDt != 0.0f)
+    {
         for (int32_t i = 0; i < mModels.Count(); ++i)
             mModels.At(i)->Update(frameDt);
+        mShownModels.Update(frameDt);
+    }
 
     const int32_t first = gUpdatePasses.Count();
     const int32_t count = GetChildCount();
@@ -189,8 +192,11 @@ void cBody::Draw(const cMatrix& parent, int queue)
     for (int32_t i = 0; i < GetChildCount(); ++i)
         GetChildBody(i)->Draw(mWorld, queue);
     if (mVisible)
+    {
         for (int32_t i = 0; i < mModels.Count(); ++i)
             mModels.At(i)->Draw(mWorld, queue != 0);
+        mShownModels.Draw(mWorld, queue != 0);
+    }
 }
 
 void cBody::Kill()

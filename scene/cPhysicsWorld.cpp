@@ -146,6 +146,7 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
 
 void cPhysicsWorld::Step()
 {
+    ++mStepCount;
     mHashSpace.ResetReAddCount();
     const int32_t count = mEntities.Count();
     for (int32_t i = 0; i < count; ++i)

@@ -286,6 +286,44 @@ TEST_F(BodyTest, ModelsMarkTheAncestorsPersistentAndDieWithTheBody)
     EXPECT_EQ(cCountedModel::deleted, 2);
 }
 
+// A borrowed model draws with its host, is never deleted by it, and either side may go first.
+TEST_F(BodyTest, ShownModelsDrawWithTheHostAndOutliveItOrLeaveIt)
+{
+    cCountedModel::deleted = 0;
+    cBody* host = Add("Host", top);
+    cBody* other = Add("Other", top);
+    cCountedModel* first = new cCountedModel();
+    cCountedModel* second = new cCountedModel();
+    first->EnsureParts(1);
+    second->EnsureParts(1);
+    host->ShowModel(first);
+    host->ShowModel(first); // once only
+    host->ShowModel(second);
+    EXPECT_EQ(host->GetShownModels().Count(), 2);
+    EXPECT_EQ(host->GetModelCount(), 0);
+
+    top->Draw(cMatrix(), 1);
+    EXPECT_TRUE(Queued(first));
+    EXPECT_TRUE(Queued(second));
+
+    // Shown on another host: it moves there.
+    other->ShowModel(second);
+    EXPECT_EQ(host->GetShownModels().Count(), 1);
+    EXPECT_EQ(second->GetShownOn(), &other->GetShownModels());
+
+    // The owner deletes its model while shown: the host forgets it.
+    delete first;
+    EXPECT_EQ(host->GetShownModels().Count(), 0);
+    top->Draw(cMatrix(), 1);
+
+    // The host goes first: the model survives and knows it is shown nowhere.
+    delete other;
+    EXPECT_EQ(cCountedModel::deleted, 1);
+    EXPECT_EQ(second->GetShownOn(), nullptr);
+    delete second;
+    EXPECT_EQ(cCountedModel::deleted, 2);
+}
+
 TEST_F(BodyTest, TreeScriptNeedsThePersistFlag)
 {
     cBody* child = Add("Child", top);
