@@ -21,6 +21,7 @@ class TextHolderTest : public entitytest::EntityTest
     {
         EntityTest::SetUp();
         hud = new cGameInterface();
+        widgets = hud->GetChildCount();
         SetPlayScreens(nullptr, hud);
     }
     void TearDown() override
@@ -52,6 +53,8 @@ class TextHolderTest : public entitytest::EntityTest
 
     ceTextHolder prototype;
     cGameInterface* hud = nullptr;
+    // The HUD's own widgets.
+    int32_t widgets = 0;
     ceTextHolder* holder = nullptr;
 };
 
@@ -123,7 +126,7 @@ TEST_F(TextHolderTest, EachModeAppearsHoldsAndVanishes)
         for (int i = 0; i < 3; ++i)
             holder->Update(0.25f, 0.25f);
         EXPECT_EQ(holder->GetText(), nullptr) << mode;
-        EXPECT_EQ(hud->GetChildCount(), 0) << mode;
+        EXPECT_EQ(hud->GetChildCount(), widgets) << mode;
         EXPECT_TRUE(holder->IsDead()) << mode;
         EXPECT_EQ(holder->GetPhase(), ceTextHolder::kIdle) << mode;
     }
@@ -173,7 +176,7 @@ TEST_F(TextHolderTest, ASecondShowRestartsAndReattaches)
     EXPECT_EQ(holder->GetPhase(), ceTextHolder::kAppear);
     EXPECT_FLOAT_EQ(holder->GetPhaseTime(), 0.0f);
     EXPECT_FLOAT_EQ(holder->GetVelocity().x, 0.0f);
-    EXPECT_EQ(hud->GetChildCount(), 1);
+    EXPECT_EQ(hud->GetChildCount(), widgets + 1);
     EXPECT_EQ(holder->GetText()->GetText(), "Combo x3");
 }
 
@@ -206,7 +209,7 @@ TEST_F(TextHolderTest, AKilledHolderKeepsItsTextUntilDeleted)
     EXPECT_TRUE(holder->IsRemoved());
     delete holder;
     holder = nullptr;
-    EXPECT_EQ(hud->GetChildCount(), 0);
+    EXPECT_EQ(hud->GetChildCount(), widgets);
 }
 
 TEST_F(TextHolderTest, WithoutAHudTheTextIsNeverShown)
@@ -253,8 +256,9 @@ TEST_F(TextHolderTest, TheTextIsFreedOnceWhicheverGoesFirst)
             }
             else
             {
+                const int32_t shown = screen->GetChildCount();
                 delete h;
-                EXPECT_EQ(screen->GetChildCount(), 0);
+                EXPECT_EQ(screen->GetChildCount(), shown - (moment == Shown ? 1 : 0));
                 delete screen;
             }
         }
