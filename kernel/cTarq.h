@@ -154,6 +154,9 @@ class cTarq : public cModule
     virtual void RegisterCommands();
     // Writes the settings file with the current values; called at the first start, without one.
     virtual void SaveConfig() {}
+    // A line of the settings file that the file holds: the display, cursor and volume lines (the
+    // game adds its own). Start-up refuses every other line of the file.
+    virtual bool IsSettingsLine(const cCommand& line) const;
     // The game's screens while a level can be paused; null in the base.
     virtual cPlayScreens* GetPlayScreens() { return nullptr; }
 
