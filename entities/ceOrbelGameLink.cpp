@@ -1,12 +1,12 @@
 // ceOrbelGameLink.cpp -- the orbel's view of the running game: the live level, the HUD, the profile, sounds
 #include "entities/ceOrbel.h"
 
+#include "entities/EntityPlay.h"
 #include "entities/ceProjectile.h"
 #include "entities/ceTextHolder.h"
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
-#include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
 #include "kernel/cInterpreter.h"
 #include "screens/cGameInterface.h"
@@ -53,8 +53,7 @@ template <typename H> cParticleSystem* HudSystemOf(H& hud, const cString& name)
 
 cLevel* LiveLevel()
 {
-    cGame* game = GetGame();
-    return game ? game->GetLevel() : nullptr;
+    return GetPlayLevel();
 }
 
 class cLiveGameLink : public ceOrbel::cGameLink
@@ -143,8 +142,7 @@ class cLiveGameLink : public ceOrbel::cGameLink
     }
     cParticleSystem* FindHudParticleSystem(const cString& name) override
     {
-        cGame* game = GetGame();
-        cGameInterface* hud = game ? game->GetGameInterface() : nullptr;
+        cGameInterface* hud = GetPlayHud();
         return hud ? HudSystemOf(*hud, name) : nullptr;
     }
     bool IsColorBlind() override
@@ -155,8 +153,7 @@ class cLiveGameLink : public ceOrbel::cGameLink
     }
     int32_t GetVirtualWidth() override
     {
-        cRenderer* renderer = cRenderer::GetInstance();
-        return renderer ? renderer->GetVirtualWidth() : 0;
+        return GetPlayWidth();
     }
     bool IsLowDetail() override
     {
@@ -190,7 +187,7 @@ class cLiveGameLink : public ceOrbel::cGameLink
         if (!text)
             return;
         text->SetFont("menufont_02");
-        text->Show(false, 1, 0.25f, 1.0f, 0.5f, true, order.position, GetText(order.textId), order.size,
+        text->Show(1, 0.25f, 1.0f, 0.5f, true, order.position, GetText(order.textId), order.size,
                    order.colour, order.colour2);
     }
 };
