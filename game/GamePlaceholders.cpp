@@ -45,30 +45,3 @@ void cGame::RequestQuit()
 void cGame::LoadLevel(const cString&, bool) {}
 void cGame::SetProfile(const cString&) {}
 void cGame::EnumerateProfiles() {}
-
-cProfile::cProfile()
-{
-    SetType("PROFILE");
-}
-cProfile::~cProfile() = default;
-bool cProfile::Load(const cString& fileName)
-{
-    SetName(fileName);
-    return true;
-}
-bool cProfile::Save()
-{
-    return false;
-}
-void cProfile::Reset() {}
-int32_t cProfile::GetLevelState(const cString&)
-{
-    return 0;
-}
-void cProfile::SetLevelState(const cString&, int32_t) {}
-void cProfile::RaiseLevelState(const cString&, int32_t) {}
-int32_t cProfile::GetAchievementState(const cString&)
-{
-    return 0;
-}
-void cProfile::SetAchievementState(const cString&, int32_t) {}

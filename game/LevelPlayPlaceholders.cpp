@@ -6,4 +6,3 @@ void cLevel::Update(float dt, float frameDt)
     cBody::Update(dt, frameDt);
 }
 void cLevel::OnEvent(cInterfaceObject*, int, int, float, float, cInterfaceObject*) {}
-void cLevel::EndLevel() {}

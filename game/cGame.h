@@ -58,6 +58,9 @@ class cGame : public cTarq
     float GetFramesPerSecond() const { return mFramesPerSecond; }
 
   private:
+    // Tests put a level and the screens in place.
+    friend struct cGameTestAccess;
+
     cGameInterface* mGameInterface = nullptr;
     cMenuInterface* mMenuInterface = nullptr;
     cLevel* mLevel = nullptr;

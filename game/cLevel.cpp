@@ -16,7 +16,6 @@
 #include "scene/cPhysicsWorld.h"
 #include "screens/cGameInterface.h"
 #include "sound/cSoundChannel.h"
-#include "sound/cSoundManager.h"
 
 namespace
 {
@@ -422,11 +421,8 @@ void cLevel::AddMeterFill()
 {
     if (mMeterLevel != 0.0f)
     {
-        cGame* game = GetGame();
-        if (cGameInterface* hud = game ? game->GetGameInterface() : nullptr)
-            hud->FlashMeterGlow(0xFFFFFFFF, 1.0f);
-        if (cSoundManager* sound = cSoundManager::GetInstance())
-            sound->PlaySound("sfx/meter_fill", 0.8f, -0.6666667f, 1.0f, false);
+        mLinks->FlashMeterGlow(0xFFFFFFFF, 1.0f);
+        mLinks->PlaySound("sfx/meter_fill", 0.8f, -0.6666667f, 1.0f, false);
     }
     mPendingMeterFill += 0.2f;
 }

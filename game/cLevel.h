@@ -13,6 +13,7 @@
 #include "scene/cBody.h"
 
 class cCommand;
+class cProfile;
 class cLayer;
 class cModel;
 class cParticleSystem;
@@ -52,13 +53,6 @@ struct TaskSlot
     int32_t state = kOff;
     // Remaining seconds for a time task, otherwise the count the HUD shows.
     int32_t target = 0;
-};
-
-// One HUD goal slot of hidden objects: the "HiddenGroup" searched (-1 none) and how many are left.
-struct HiddenGoal
-{
-    int32_t id = -1;
-    int32_t remaining = 0;
 };
 
 // The game's one live level (type "LEVEL"), a body and the playfield's event receiver. It owns its
@@ -148,7 +142,6 @@ class cLevel : public cBody, public cEventHandler
     ceOrbel* GetNextOrbel() const { return mNextOrbel; }
     ceOrbel* GetLoadedOrbel() const { return mLoadedOrbel; }
     TaskSlot& GetTaskSlot(int32_t i) { return mTasks[i]; }
-    HiddenGoal& GetHiddenGoal(int32_t i) { return mHiddenGoals[i]; }
     const cString& GetLevelName() const { return mLevelName; }
     cString GetCutsceneText() const { return mCutsceneText; }
     float GetEndTimer() const { return mEndTimer; }
@@ -161,10 +154,7 @@ class cLevel : public cBody, public cEventHandler
     bool IsStarted() const { return mStarted; }
     bool IsFromSave() const { return mFromSave; }
     bool IsTimerStarted() const { return mTimerStarted; }
-    bool IsTimerMusicOn() const { return mTimerMusic; }
     bool IsInitialised() const { return mInitialised; }
-    bool IsMeterFull() const { return mMeterCount >= mMeterCapacity; }
-    bool IsMeterFullTimeUp() const { return mMeterFullTime > 8.0f; }
     int32_t GetMatchedCount() const { return mMatchedCount; }
     int32_t GetWaitMode() const { return mWaitMode; }
     float GetWaitTime() const { return mWaitTime; }
@@ -194,6 +184,29 @@ class cLevel : public cBody, public cEventHandler
     float Random(float x);
     float RandomRange(float a, float b);
     cRandom& GetRandom() { return mRandom; }
+
+    // ---- Read by the HUD each frame ----
+    // Hidden-object goal i of 0..2: the HiddenGroup searched (-1 for none) and how many are left.
+    struct HiddenGoal
+    {
+        int32_t id = -1;
+        int32_t remaining = 0;
+    };
+    HiddenGoal& GetHiddenGoal(int32_t i) { return mHiddenGoals[i]; }
+    bool IsMeterFull() const { return mMeterCount >= mMeterCapacity; }
+    bool IsMeterFullTimeUp() const { return mMeterFullTime > 8.0f; }
+    // The low-time music plays.
+    bool IsTimerMusicOn() const { return mTimerMusicOn; }
+
+  private:
+    // Tests set the level's state directly.
+    friend struct cLevelTestAccess;
+    HiddenGoal mHiddenGoals[3];
+    int32_t mMeterCount = 0;
+    int32_t mMeterCapacity = 0;
+    float mMeterFullTime = 0.0f;
+    bool mTimerMusicOn = false;
+    // ---- End of the HUD's reads ----
 
   private:
     // Level files.
@@ -245,16 +258,11 @@ class cLevel : public cBody, public cEventHandler
     cRandom mRandom;
     cRandom mLayoutRandom;
     TaskSlot mTasks[3];
-    HiddenGoal mHiddenGoals[3];
-    float mMeterFullTime = 0.0f;
-    int32_t mMeterCapacity = 0;
-    int32_t mMeterCount = 0;
     float mLevelTime = 0.0f;
     float mWaitTime = 0.0f;
     int32_t mWaitMode = kWaitNone;
     bool mStarted = false;
     bool mFromSave = false;
-    bool mTimerMusic = false;
     int32_t mSavedMusicPosition = 0;
     bool mTimerStarted = false;
     float mElapsedTimer = 0.0f;
@@ -289,18 +297,7 @@ class cLevel : public cBody, public cEventHandler
     ceOrbel* mNextOrbel = nullptr;
     ceDetectorSphere* mDetectorSphere = nullptr;
 
-    // Fields the per-frame rules run and Reset gives their start values.
-    float mLauncherX = 800.0f;
-    float mEndlessDistance = -1000.0f;
-    float mScrollSpeed = 0.0f;
-    float mWallAccumulator = 0.0f;
-    float mRowAccumulator = -384.0f;
-    int32_t mPreviousRow[kEndlessColumns] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    float mBurstTimer = 0.0f;
-    float mMeterMessageCooldown = 0.0f;
-    float mDropCooldown = 0.0f;
     int32_t mBonusCount = 0;
-    int32_t mDroppedCount = 0;
     // The "AmbientSfx" loop: its channel (not owned), failure flag and wandering volume.
     cSoundChannel* mAmbientChannel = nullptr;
     bool mAmbientFailed = false;
@@ -328,5 +325,134 @@ class cLevel : public cBody, public cEventHandler
     cWaveMesh* mBottomWave = nullptr;
     cWaveMesh* mBackgroundWave = nullptr;
 
-    // Per-frame rules, playfield events, level end and meters: their own members go below.
+    // ---- The per-frame rules' state: update, playfield events, level end, meters and ambience ----
+  public:
+    // What the play rules ask of the menus, the HUD, the sound and the current profile. The default
+    // reaches the game's own and skips whatever is missing; tests put a recording one in its place.
+    class cPlayLinks
+    {
+      public:
+        virtual ~cPlayLinks() = default;
+        // Menus.
+        virtual int32_t GetPage();
+        virtual void SetPage(int32_t page, int32_t argument);
+        virtual void OpenDialog(int32_t kind, const cString& title, const cString& message, int32_t buttons,
+                                float messageOffset, float buttonOffset, float thirdOffset);
+        virtual void SetDialogButton(int32_t index, const cString& caption, int32_t enabled);
+        virtual void SetPageAfterResults(int32_t page);
+        virtual void SetTreasureReturnPage(int32_t page);
+        virtual void ShowLevelResult();
+        virtual void SubmitScore(int32_t depth);
+        virtual void AppendNextLevelName(const cString& text);
+        virtual bool IsEditMode();
+        // HUD.
+        virtual void Say(float x, float y, const cString& textId, bool story, int32_t portrait);
+        virtual void HideSpeech();
+        virtual void ShowCentreText(const cString& textId);
+        virtual void FlashMeterGlow(cColor colour, float seconds);
+        virtual void FadeOutMeter();
+        // Replaces the depth text when it differs.
+        virtual void SetDepthText(const cString& text);
+        // The pointer in GUI units.
+        virtual cVector3 GetPointer();
+        // Sound; null when nothing plays.
+        virtual cSoundChannel* PlaySound(const cString& name, float volume, float pan, float pitch,
+                                         bool loop);
+        // The music channel's stream position, and a switch of its stream; false without a device or
+        // music channel.
+        virtual bool GetMusicPosition(int32_t& position);
+        virtual bool SwitchMusic(const cString& name, float volume, int32_t mode, float fade, int32_t start);
+        // The current profile, or null.
+        virtual cProfile* GetProfile();
+    };
+    // Null restores the default links. Not owned.
+    void SetPlayLinks(cPlayLinks* links);
+    cPlayLinks& GetPlayLinks() const { return *mLinks; }
+
+    // The endless level's depth in metres for a scrolled distance (single precision, truncated).
+    static int32_t DepthOfDistance(float distance);
+    // The episode digit and the level number without its leading zero of a story level's name
+    // ("level_2_05" gives "2" and "5"); empty texts where the name is too short.
+    static void TitleArguments(const cString& levelName, cString& episode, cString& number);
+    // The colours 1 to 7 (18 a stone) of one endless row at a depth: nine slots for an even row, eight
+    // for an odd one. previous holds the last row (-1 for none); r draws the level's generator.
+    static int32_t PickRowColours(cRandom& random, int32_t depth, bool odd, const int32_t previous[9],
+                                  int32_t out[9]);
+    // The character at i of a level name, or 0 past its end.
+    static char NameCharAt(const cString& name, int32_t i);
+    // "p" at index 6: a power-up preview; a last "c": a cut-scene level.
+    static bool IsPreviewName(const cString& name);
+    static bool IsCutsceneName(const cString& name);
+    float GetLauncherX() const { return mLauncherX; }
+    float GetEndlessDistance() const { return mEndlessDistance; }
+    void SetEndlessDistance(float distance) { mEndlessDistance = distance; }
+    float GetDropCooldown() const { return mDropCooldown; }
+
+  private:
+    // A draw r of the level's generator.
+    float Draw() { return mRandom.Float(1.0f); }
+    // Update's pieces, in the order they run.
+    void UpdateLowTimeMusic();
+    void UpdateClocks(float dt);
+    void UpdateCentreText(float dt);
+    void UpdateEffectors(float dt);
+    void CountOrbels();
+    void AttractLastOrbels();
+    void UpdateMeters(float dt);
+    void UpdateTreasureMeter(float dt);
+    void UpdateTimeBar(float dt);
+    void HideMeterBar();
+    void UpdateTaskTargets();
+    void UpdateEndSequence(float dt);
+    void CheckEndConditions();
+    void UpdateBumpers();
+    void Simulate(float frameDt);
+    void FeedLauncher();
+    void PlaceLauncher();
+    void RunFixedSteps(float frameDt);
+    void UpdateAmbientSound(float dt);
+    void RunPendingLines(float dt);
+    void RemoveDeadBodies();
+    // Meters, endless level and ambience.
+    void UpdateAmbientBursts(float dt);
+    void UpdateLightRays(float dt);
+    void UpdateEndlessScroll(float dt);
+    void AddEndlessRow(float y);
+    void UpdateWaveGrid();
+    void PlayBlobBursts(const cVector3& position);
+    void ShowMeterText(const cString& textId);
+    // Events.
+    void PickHiddenObject();
+    void PressLauncher(int button);
+    cBody* LaunchSpark(const cVector3& from, const cVector3& to, cColor colour, cColor colour2);
+    // Level end.
+    bool RouteWithoutResults();
+    void OpenResults();
+    void CreditCollections(cProfile* profile, bool& newAchievement);
+    // The free orbel of the counting pass: not held in the launcher, not collecting, alive.
+    bool IsFreeOrbel(const ceOrbel* orbel) const;
+    bool IsPlayfieldLevel() const;
+
+    static inline cPlayLinks sDefaultLinks;
+    cPlayLinks* mLinks = &sDefaultLinks;
+    float mLauncherX = 800.0f;
+    float mEndlessDistance = -1000.0f;
+    float mScrollSpeed = 0.0f;
+    float mWallAccumulator = 0.0f;
+    float mRowAccumulator = -384.0f;
+    int32_t mPreviousRow[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    bool mOddRow = false;
+    float mBurstTimer = 0.0f;
+    float mMeterMessageCooldown = 0.0f;
+    float mDropCooldown = 0.0f;
+    int32_t mDroppedCount = 0;
+    // The treasure meter's capacity is computed once after each reset.
+    bool mMeterCapacityComputed = false;
+    // The counting pass of this call: free, goal and special orbels.
+    int32_t mFreeCount = 0;
+    int32_t mGoalCount = 0;
+    int32_t mSpecialCount = 0;
+    int32_t mHiddenRemaining = 0;
+    // The last depth shown, so that the depth text is set only when it changes.
+    int32_t mShownDepth = -1;
 };

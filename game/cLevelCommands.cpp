@@ -10,7 +10,6 @@
 #include "kernel/cInterpreter.h"
 #include "screens/cGameInterface.h"
 #include "screens/cMenuInterface.h"
-#include "sound/cSoundChannel.h"
 #include "sound/cSoundManager.h"
 
 namespace
@@ -196,8 +195,7 @@ void cLevel::ExecuteCommand(cCommand* c)
     case kCmdMove:
         break;
     case kCmdSay:
-        if (cGameInterface* hud = Hud())
-            hud->Say(Value(c, 0), Value(c, 1), Text(c, 2), Value(c, 3) != 0.0f, Int(c, 4));
+        mLinks->Say(Value(c, 0), Value(c, 1), Text(c, 2), Value(c, 3) != 0.0f, Int(c, 4));
         mWaitMode = kWaitSpeech;
         mSayGuard = 0.75f;
         break;
@@ -222,8 +220,7 @@ void cLevel::ExecuteCommand(cCommand* c)
     case kCmdTutorial:
         mCentreText = Text(c, 0);
         mCentreTextTimer = Value(c, 1);
-        if (cGameInterface* hud = Hud())
-            hud->ShowCentreText(mCentreText);
+        mLinks->ShowCentreText(mCentreText);
         break;
     case kCmdAddTile:
         AddTile(c);
@@ -358,11 +355,8 @@ void cLevel::ShowGuiText(cCommand* c)
 void cLevel::ChangeMusic(const cString& name, float fade)
 {
     SetStringProperty("Music", name);
-    cSoundManager* sound = cSoundManager::GetInstance();
-    if (!sound || !sound->HasDevice())
-        return;
-    if (cSoundChannel* music = sound->GetMusicChannel())
-        music->PlayStream("music/" + name, 1.0f, 1, fade, 0);
+    // Without a sound device only the property changes.
+    mLinks->SwitchMusic("music/" + name, 1.0f, 1, fade, 0);
 }
 
 // The item of the item commands: a child game entity. Unknown names pass in silence; a child of
@@ -536,9 +530,7 @@ void cLevel::RemoveAllHiddenBut(cCommand* c)
 
 void cLevel::PlayFadeSound()
 {
-    const float volume = mRandom.Range(0.6f, 0.8f);
-    if (cSoundManager* sound = cSoundManager::GetInstance())
-        sound->PlaySound("sfx/intro_fade", volume, 0.0f, 1.0f, false);
+    mLinks->PlaySound("sfx/intro_fade", mRandom.Range(0.6f, 0.8f), 0.0f, 1.0f, false);
 }
 
 void cLevel::FadeBackgroundControls()

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "entities/ceGameEntity.h"
-#include "game/cGame.h"
 #include "game/cProfile.h"
 #include "graphics/ColorFunctions.h"
 #include "kernel/cCommand.h"
@@ -83,10 +82,8 @@ bool IsWord(const cString& name, std::initializer_list<const char*> words)
 }
 
 // The current profile's zen counter; without a current profile the level plays as a first visit.
-float ZenCounter()
+float ZenCounter(cProfile* profile)
 {
-    cGame* game = GetGame();
-    cProfile* profile = game ? game->GetProfile() : nullptr;
     return profile ? profile->GetProperty("ZenCounter") : 0.0f;
 }
 
@@ -120,7 +117,7 @@ void cLevel::Load(const cString& name, bool fromSave)
         if (mInitialised)
         {
             if (name.IsEqualText(kRelaxedLevel))
-                BuildRelaxedLayout(ZenCounter());
+                BuildRelaxedLayout(ZenCounter(mLinks->GetProfile()));
             else
                 RunFile("scripts/layouts/" + name);
         }

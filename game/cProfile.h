@@ -2,21 +2,46 @@
 #pragma once
 #include <cstdint>
 #include "kernel/cModule.h"
+#include "kernel/cNamedList.h"
 #include "kernel/cString.h"
 
-// Kept in the user folder as "profile<N>.vsc" with an integrity value over what it holds.
+class cCommand;
+
+// Kept in the user folder as "profile<N>.vsc" with an integrity value over what it holds. The
+// values are the module's properties (PlayerName, SFXVolume, StarCoins, Episode0 ... Safe); the file
+// is read back as data: only its own lines (level and achievement states, property lines of the
+// profile) are taken, every other line is refused.
 class cProfile : public cModule
 {
   public:
+    // One level's stars, or one achievement's state, by name.
+    class cLevelState : public cSearchable
+    {
+      public:
+        cLevelState(const cString& name, int32_t value) : cSearchable(name), mValue(value) {}
+        int32_t GetValue() const { return mValue; }
+        void SetValue(int32_t value) { mValue = value; }
+
+      private:
+        int32_t mValue;
+    };
+    using cAchievementState = cLevelState;
+
     cProfile();
     ~cProfile() override;
 
+    // "SetLevelState" and "SetAchievementState".
+    void ExecuteCommand(cCommand* command) override;
+
     // Resets, takes the file name as the profile's name and reads the file; a missing file is saved
-    // at once with the defaults. False when the file failed its integrity check.
+    // at once with the defaults. False when the file failed its integrity check: the profile is then
+    // reset and saved, the game's corrupted-profile flag set, and the rejected file kept beside it
+    // as "<name>.vsc.bad" first (when that copy cannot be written, the file is left as it is).
     bool Load(const cString& fileName);
-    // Stores the integrity value and writes the file; false when the write failed.
+    // Stores the integrity value and writes the file; false, logged, when the write failed.
     bool Save();
-    // Every property to its default; no level or achievement states.
+    // Every property to its default but PlayerName, IsRated, ZenCoinsLeft and IsLiked; no level or
+    // achievement states; Safe sealed over the result.
     void Reset();
 
     // Stars of the level (0 = not finished); a missing state is created with 0.
@@ -27,4 +52,23 @@ class cProfile : public cModule
     // "achievement" + two digits: 0 not earned, 1 earned and unseen, 2 seen; created with 0.
     int32_t GetAchievementState(const cString& name);
     void SetAchievementState(const cString& name, int32_t value);
+
+    // The 16 capital letters that seal the covered values (see the source for the construction).
+    cString ComputeIntegrityValue();
+
+    // "profile0": the file's name without folder and extension.
+    const cString& GetFileName() const { return mFileName; }
+    // "@MorvaneGames\Tidewyn\" + file name + ".vsc".
+    cString GetFilePath() const;
+    const cNamedList& GetLevelStates() const { return mLevelStates; }
+    const cNamedList& GetAchievementStates() const { return mAchievementStates; }
+
+  private:
+    // A line of a profile file: a state line, or a property line for one of the profile's own
+    // properties.
+    bool IsProfileLine(const cCommand& line) const;
+
+    cString mFileName;
+    cNamedList mLevelStates;       // owns its records
+    cNamedList mAchievementStates; // owns its records
 };

@@ -1,6 +1,7 @@
 // cModel.cpp -- base of every drawable mesh: vertices, parts with index lists, materials, textures, colour
 // fade
 #include "graphics/cModel.h"
+#include "graphics/cShownModels.h"
 #include "graphics/ColorFunctions.h"
 #include "graphics/ModelResources.h"
 #include <cstdlib>
@@ -74,6 +75,8 @@ cModel::cModel()
 
 cModel::~cModel()
 {
+    if (mShownOn)
+        mShownOn->Hide(this);
     for (int32_t i = 0; i < mParts.Count(); ++i)
         ReleasePart(mParts[i], i);
     std::free(mVertices);

@@ -8,6 +8,7 @@
 
 class cBody;
 class cMaterial;
+class cShownModels;
 class cTexture;
 
 // Vertex layouts, selected by the model's vertex format number.
@@ -154,6 +155,8 @@ class cModel
     float GetClipHeight() const { return mClipHeight; }
     void SetOwnerBody(cBody* body) { mOwnerBody = body; }
     cBody* GetOwnerBody() const { return mOwnerBody; }
+    // The holder that shows this model without owning it (cBody::ShowModel), or null.
+    cShownModels* GetShownOn() const { return mShownOn; }
     void MarkDirty() { mDirty = true; }
     void ClearDirty() { mDirty = false; }
     bool IsDirty() const { return mDirty; }
@@ -205,6 +208,7 @@ class cModel
     void ApplyColor(cColor color);
 
   private:
+    friend class cShownModels;
     void ReleasePart(cModelPart& part, int32_t index);
 
     uint8_t* mVertices = nullptr;
@@ -220,6 +224,7 @@ class cModel
     cMatrix mLocal;
     cMatrix mWorld;
     cBody* mOwnerBody = nullptr;
+    cShownModels* mShownOn = nullptr;
     float mClipWidth = 0.0f;
     float mClipHeight = 0.0f;
     bool mDirty = true;

@@ -1,9 +1,18 @@
 // cParticleSystem.cpp -- a model holding a pool of particles, drawn as one camera-facing square each
 #include "graphics/cParticleSystem.h"
 
+#include "graphics/cParticleEffector.h"
+
 cParticleSystem::cParticleSystem()
 {
     mTemplate = {true, {0.0f, 0.0f, 0.0f}, 0, 0xFFFFFFFF, 1.0f, 1.0f, 1.0f, 0.0f, -1};
+}
+
+cParticleSystem::~cParticleSystem()
+{
+    for (int32_t i = 0; i < mEffectors.Count(); ++i)
+        mEffectors[i]->mTargets.RemoveValue(this);
+    mEffectors.Free();
 }
 
 void cParticleSystem::SetCapacity(int32_t count)

@@ -1,6 +1,7 @@
 // cParticleSystem.h -- a model holding a pool of particles, drawn as one camera-facing square each
 #pragma once
 #include "graphics/cModel.h"
+#include "kernel/cArray.h"
 #include "kernel/cVector3.h"
 
 // One record of the pool.
@@ -17,10 +18,14 @@ struct cParticle
 
 // Particle counts given to systems and emitters are halved: a capacity of n keeps n / 2 records.
 // Effectors create and move the particles; the body that owns the system updates and draws it.
+class cParticleEffector;
+
 class cParticleSystem : public cModel
 {
   public:
     cParticleSystem();
+    // Every effector aimed at the system forgets it.
+    ~cParticleSystem() override;
 
     // One square per live record, in pool order; refreshes the live count and clears dirty.
     void RebuildGeometry() override;
@@ -71,4 +76,7 @@ class cParticleSystem : public cModel
     cVector3 mRight{1.0f, 0.0f, 0.0f};
     cParticle mTemplate;
     cVector3 mParentTranslation;
+    // The effectors whose targets hold this system (cParticleEffector keeps both sides in step).
+    friend class cParticleEffector;
+    cArray<cParticleEffector*> mEffectors{16};
 };

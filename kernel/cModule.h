@@ -145,7 +145,10 @@ class cModule : public cSearchable
     bool IsInGroup(const cString& name) const { return IsInGroup(name.CStr()); }
     const cNamedList& GetGroups() const { return mGroups; }
 
-    // Properties. Names are exact and case-sensitive; failures log and give a neutral result.
+    // Properties. Names are exact and case-sensitive; failures log and give a neutral result. These
+    // members are the one form of the accessors, for every caller: module->GetProperty(name, index),
+    // SetProperty(name, value, index) with the value before its index, GetStringProperty(name),
+    // SetStringProperty(name, text) and GetHexProperty(name) (colours), each also taking a cString name.
     cProperty* RegisterStringProperty(int32_t id, int32_t sortKey, const cString& name, const cString& text);
     cProperty* RegisterProperty(int32_t id, float value, int32_t sortKey, const cString& name);
     cProperty* FindProperty(const char* name) const;
@@ -153,6 +156,7 @@ class cModule : public cSearchable
     void SetStringProperty(const char* name, const cString& text);
     float GetProperty(const char* name, int32_t index = 0);
     void SetProperty(const char* name, float value, int32_t index = 0);
+    void SetProperty(const char* name, int32_t index, float value) = delete;
     uint32_t GetHexProperty(const char* name);
     bool IsStringProperty(const char* name) const;
     const cNamedList& GetProperties() const { return mProperties; }

@@ -28,8 +28,10 @@ class cProperty : public cSearchable
     int32_t GetValueCount() const { return mValues.Count(); }
     // 0 when i is out of range.
     float GetValue(int32_t i = 0) const;
-    // Grows the value list to i + 1 when needed; the values between are 0.
+    // Grows the value list to i + 1 when needed; the values between are 0. The value comes first
+    // everywhere (also in cModule::SetProperty); the index-first order does not compile.
     void SetValue(float value, int32_t i = 0);
+    void SetValue(int32_t i, float value) = delete;
     // Values 0 to 2; missing ones read 0.
     cVector3 GetVector() const;
     void SetVector(float x, float y, float z);

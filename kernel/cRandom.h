@@ -34,6 +34,8 @@ class cRandom
     int32_t IntRange(int32_t lo, int32_t hi);
     // (seed >> 1) mod n in unsigned arithmetic; n = 0 gives 0 (the seed still advances).
     int32_t Index(int32_t n);
+    // The seed a new owner takes from this generator: (seed >> 1) mod 32767 after one step.
+    uint32_t DrawSeed() { return (Next() >> 1) % 32767u; }
 
   private:
     uint32_t mSeed = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/DataScript.h"
 #include "kernel/FatalError.h"
 #include "kernel/cCommand.h"
 #include "kernel/cConsoleLog.h"
@@ -58,7 +59,6 @@ cTarq::cServices gServices;
 const char* const kWindowTitle = "Corvellan";
 const char* const kUserFolder = "MorvaneGames/Tidewyn";
 const char* const kSettingsFile = "@MorvaneGames\\Tidewyn\\config.vsc";
-const char* const kSettingsScript = "@MorvaneGames\\Tidewyn\\config";
 const char* const kRule = "----------------------------------------------------- ";
 const int64_t kCounterFrequency = 1000000000; // the counter counts nanoseconds
 
@@ -103,6 +103,15 @@ cTarq* GetApplication()
     return gApplication;
 }
 
+uint32_t DrawEntitySeed()
+{
+    if (gApplication)
+        return gApplication->GetRandom().DrawSeed();
+    cRandom fromTicks;
+    fromTicks.SeedFromTickCount();
+    return fromTicks.DrawSeed();
+}
+
 cString GetUserDataPath()
 {
     return cString(platform::UserDataFolder().c_str());
@@ -117,6 +126,7 @@ cTarq::cTarq()
 {
     SetName("Tarq");
     SetType("TARQ");
+    mRandom.SeedFromTickCount();
     gApplication = this;
     SetFatalErrorHook([](const cString& text) { platform::ShowMessageBox("Fatal Error!", text.CStr()); });
 }
@@ -190,7 +200,10 @@ void cTarq::Init()
     if (settings->Exists())
     {
         LogTarq("Config file found. Loading...");
-        mInterpreter->RunFile(kSettingsScript, nullptr);
+        // Read as data: a settings file is no place for other commands.
+        if (RunDataScript(kSettingsFile, this,
+                          [this](const cCommand& line) { return IsSettingsLine(line); }) <= 0)
+            ::Log(2, "Config file holds no settings. The defaults stay.", "Tarq", cString());
     }
     else
     {
@@ -224,6 +237,18 @@ void cTarq::Init()
     StartClocks();
     mFileSystem->AttachTo(this);
     mInterpreter->AttachTo(this);
+}
+
+bool cTarq::IsSettingsLine(const cCommand& line) const
+{
+    static const char* const kSettingsCommands[] = {"screensize", "fullscreen", "customcursors", "SFXVolume",
+                                                    "MusicVolume"};
+    for (const char* name : kSettingsCommands)
+    {
+        if (line.GetCommandName().IsEqualText(name))
+            return true;
+    }
+    return false;
 }
 
 void cTarq::CreateUserFolders(const cString& root)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kernel/cModule.h"
+#include "kernel/cRandom.h"
 #include "kernel/cString.h"
 
 class cCommand;
@@ -153,6 +154,9 @@ class cTarq : public cModule
     virtual void RegisterCommands();
     // Writes the settings file with the current values; called at the first start, without one.
     virtual void SaveConfig() {}
+    // A line of the settings file that the file holds: the display, cursor and volume lines (the
+    // game adds its own). Start-up refuses every other line of the file.
+    virtual bool IsSettingsLine(const cCommand& line) const;
     // The game's screens while a level can be paused; null in the base.
     virtual cPlayScreens* GetPlayScreens() { return nullptr; }
 
@@ -183,6 +187,9 @@ class cTarq : public cModule
     void SetCustomCursors(bool on) { mCustomCursors = on; }
     bool IsResetPending() const { return mResetPending; }
     void SetResetPending(bool pending) { mResetPending = pending; }
+    // The application's own generator, seeded from the tick count at construction; projectiles and
+    // game entities draw their seeds from it (DrawEntitySeed).
+    cRandom& GetRandom() { return mRandom; }
 
   private:
     void CreateUserFolders(const cString& root);
@@ -214,6 +221,7 @@ class cTarq : public cModule
     int32_t mHeight = 0;
     bool mCustomCursors = true;
     bool mResetPending = false;
+    cRandom mRandom;
     // The single-copy lock and the editor link; kept until the destructor, so that a next copy starts
     // only once this one has shut down.
     std::unique_ptr<platform::EngineLink> mLink;
@@ -226,6 +234,9 @@ extern cTarq* gRunningApplication;
 extern bool gMouseTracking;
 
 cTarq* GetApplication();
+// The seed a projectile or game entity takes at Init: one step of the application's generator,
+// (seed >> 1) mod 32767. Without an application the tick count stands in for its seed.
+uint32_t DrawEntitySeed();
 // The root of the user's files: $XDG_DATA_HOME, else ~/.local/share. The game's folder,
 // "MorvaneGames/Tidewyn", is made below it at start-up.
 cString GetUserDataPath();

@@ -65,10 +65,17 @@ void cBody::ExecuteCommand(cCommand* command)
         return;
     if (!GetParent() || command->GetArgumentCount() < 1)
         return;
-    // Children of a body are bodies.
-    cBody* other = static_cast<cBody*>(GetParent()->FindChild(command->GetArgument(0)->GetText()));
-    if (!other)
+    // A sibling of another kind (a model, a sound) cannot be connected.
+    const cString& name = command->GetArgument(0)->GetText();
+    cModule* found = GetParent()->FindChild(name);
+    if (!found)
         return;
+    cBody* other = dynamic_cast<cBody*>(found);
+    if (!other)
+    {
+        Log(2, "Cannot connect to '" + name + "' [" + found->GetType() + "]: it is not a body.");
+        return;
+    }
     if (id == kCmdConnectTo)
         ConnectTo(other, false);
     else
@@ -161,8 +168,11 @@ void cBody::Update(float dt, float frameDt)
     if (mDead || mFrozen)
         return;
     if (mVisible && frameDt != 0.0f)
+    {
         for (int32_t i = 0; i < mModels.Count(); ++i)
             mModels.At(i)->Update(frameDt);
+        mShownModels.Update(frameDt);
+    }
 
     const int32_t first = gUpdatePasses.Count();
     const int32_t count = GetChildCount();
@@ -189,8 +199,11 @@ void cBody::Draw(const cMatrix& parent, int queue)
     for (int32_t i = 0; i < GetChildCount(); ++i)
         GetChildBody(i)->Draw(mWorld, queue);
     if (mVisible)
+    {
         for (int32_t i = 0; i < mModels.Count(); ++i)
             mModels.At(i)->Draw(mWorld, queue != 0);
+        mShownModels.Draw(mWorld, queue != 0);
+    }
 }
 
 void cBody::Kill()

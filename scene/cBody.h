@@ -6,12 +6,14 @@
 // of a body must itself be a body. A draw layer or the level drives the two recursive passes,
 // Update and Draw, once per frame.
 //
-// Ownership: a body owns its models and its children; both are deleted with it. Connections are
+// Ownership: a body owns its models and its children; both are deleted with it. Shown models are
+// only borrowed (ShowModel). Connections are
 // one-way references kept in step on both sides (B is in A's outgoing list exactly when A is in B's
 // incoming list); deleting a body drops every connection that names it.
 #pragma once
 #include <cstdint>
 
+#include "graphics/cShownModels.h"
 #include "kernel/cArray.h"
 #include "kernel/cMatrix.h"
 #include "kernel/cModule.h"
@@ -91,6 +93,12 @@ class cBody : public cModule
     // No range check on i.
     cModel* GetModel(int32_t i) const { return mModels.At(i); }
     int32_t GetModelCount() const { return mModels.Count(); }
+    // Models owned elsewhere (a flying effect's sprites on the HUD's particle host): updated and drawn
+    // after the body's own models, never deleted by it. Their owner deletes them whenever it likes; a
+    // deleted model leaves the list by itself, and this body going first lets go of them.
+    void ShowModel(cModel* model) { mShownModels.Show(model); }
+    void HideModel(cModel* model) { mShownModels.Hide(model); }
+    const cShownModels& GetShownModels() const { return mShownModels; }
 
     // Placement. The world matrix is valid after the last Draw.
     void GetLocalPosition(cVector3& out) const { out = mLocal.Translation(); }
@@ -156,6 +164,7 @@ class cBody : public cModule
     int32_t MaterialPartOf(const cProperty* property) const;
 
     cArray<cModel*> mModels{16};
+    cShownModels mShownModels;
     cMatrix mLocal;
     cMatrix mWorld;
     bool mVisible = true;

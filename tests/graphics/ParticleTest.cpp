@@ -462,3 +462,33 @@ TEST(ParticleBox, FillAndWrap)
     EXPECT_LT(system.GetParticle(0).position.x, 10) << "left the box at the right, back at the left";
     EXPECT_EQ(ColorAlpha(system.GetParticle(0).color), 128u);
 }
+
+// Emitters of one body aim at systems of another; whichever goes first, nothing is left dangling.
+TEST(ParticleEmitter, TargetsForgetSystemsAndSystemsForgetEmittersWhicheverGoesFirst)
+{
+    cpsDynamic kept;
+    kept.SetCapacity(100);
+    kept.GetTemplateDynamics().lifetime = 10.0f;
+    cpeSimplePointEmitter emitter;
+    auto* gone = new cpsDynamic();
+    gone->SetCapacity(100);
+    emitter.AddTarget(gone);
+    emitter.AddTarget(&kept);
+    emitter.AddTarget(gone);
+    EXPECT_EQ(emitter.GetTargetCount(), 3);
+    delete gone;
+    ASSERT_EQ(emitter.GetTargetCount(), 1);
+    EXPECT_EQ(emitter.GetTarget(0), &kept);
+    emitter.EmitBurst(10);
+    EXPECT_EQ(LiveCount(kept), 5);
+
+    auto* field = new cpeField();
+    field->AddTarget(&kept);
+    delete field; // the system must not keep it
+    emitter.ClearTargets();
+    auto* system = new cpsDynamic();
+    auto* late = new cpeSimplePointEmitter();
+    late->AddTarget(system);
+    delete late;
+    delete system;
+}

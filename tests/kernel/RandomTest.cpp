@@ -77,3 +77,22 @@ TEST(Random, SeedFromTickCount)
     platform::SetClockHooks({});
     EXPECT_EQ(r.GetSeed(), 123456u);
 }
+
+TEST(Random, DrawnSeedsStepTheGeneratorOnceAndStayBelow32767)
+{
+    struct Case
+    {
+        uint32_t seed;
+        uint32_t want;
+    } cases[] = {
+        {1, (69070u >> 1) % 32767u},
+        {0xb43ab1f6u, (0xFFFFFFFFu >> 1) % 32767u}, // the top seed folds back into range
+        {0, 0},                                     // next seed 1, halved to 0
+    };
+    for (const Case& c : cases)
+    {
+        cRandom r(c.seed);
+        EXPECT_EQ(r.DrawSeed(), c.want) << c.seed;
+        EXPECT_EQ(r.GetSeed(), c.seed * 69069u + 1u);
+    }
+}

@@ -246,6 +246,28 @@ TEST_F(BodyTest, ConnectCommandsFindSiblingsByName)
     EXPECT_EQ(orphan.GetOutgoingCount(), 0);
 }
 
+// A sibling that is no body (a plain module here) is refused, not taken for one.
+TEST_F(BodyTest, ConnectCommandsRefuseSiblingsThatAreNotBodies)
+{
+    cBody* a = Add("A", top);
+    cBody* b = Add("B", top);
+    a->ConnectTo(b, false);
+    cModule* plain = new cModule();
+    plain->SetName("Plain");
+    plain->SetType("PLAIN");
+    plain->AttachTo(top);
+    for (const char* line : {"ConnectTo Plain", "DisconnectFrom Plain"})
+    {
+        log.Clear();
+        Run(a, line);
+        EXPECT_EQ(a->GetOutgoingCount(), 1) << line;
+        EXPECT_TRUE(a->IsConnectedTo(b)) << line;
+        ASSERT_FALSE(log.Lines().empty()) << line;
+        EXPECT_EQ(log.Lines().back(), "A|BODY|2|Cannot connect to 'Plain' [PLAIN]: it is not a body.")
+            << line;
+    }
+}
+
 // Bodies of one name under different parents may both connect to one body.
 TEST_F(BodyTest, ConnectionListsNeverRenameTheirBodies)
 {
@@ -283,6 +305,44 @@ TEST_F(BodyTest, ModelsMarkTheAncestorsPersistentAndDieWithTheBody)
     EXPECT_EQ(leaf->GetModelCount(), 1);
     delete model;
     delete mid; // with the leaf and its remaining model
+    EXPECT_EQ(cCountedModel::deleted, 2);
+}
+
+// A borrowed model draws with its host, is never deleted by it, and either side may go first.
+TEST_F(BodyTest, ShownModelsDrawWithTheHostAndOutliveItOrLeaveIt)
+{
+    cCountedModel::deleted = 0;
+    cBody* host = Add("Host", top);
+    cBody* other = Add("Other", top);
+    cCountedModel* first = new cCountedModel();
+    cCountedModel* second = new cCountedModel();
+    first->EnsureParts(1);
+    second->EnsureParts(1);
+    host->ShowModel(first);
+    host->ShowModel(first); // once only
+    host->ShowModel(second);
+    EXPECT_EQ(host->GetShownModels().Count(), 2);
+    EXPECT_EQ(host->GetModelCount(), 0);
+
+    top->Draw(cMatrix(), 1);
+    EXPECT_TRUE(Queued(first));
+    EXPECT_TRUE(Queued(second));
+
+    // Shown on another host: it moves there.
+    other->ShowModel(second);
+    EXPECT_EQ(host->GetShownModels().Count(), 1);
+    EXPECT_EQ(second->GetShownOn(), &other->GetShownModels());
+
+    // The owner deletes its model while shown: the host forgets it.
+    delete first;
+    EXPECT_EQ(host->GetShownModels().Count(), 0);
+    top->Draw(cMatrix(), 1);
+
+    // The host goes first: the model survives and knows it is shown nowhere.
+    delete other;
+    EXPECT_EQ(cCountedModel::deleted, 1);
+    EXPECT_EQ(second->GetShownOn(), nullptr);
+    delete second;
     EXPECT_EQ(cCountedModel::deleted, 2);
 }
 

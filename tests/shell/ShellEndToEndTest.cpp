@@ -148,15 +148,18 @@ TEST_F(ShellEndToEnd, QuitShutsDownAndFreesTheSingleCopySlot)
     EXPECT_NE(access((root.LinkFolder() + "/TarqEngine.sock").c_str(), F_OK), 0)
         << "the socket goes with the window";
 
-    // The settings file of a later start runs on the application.
+    // The settings file of a later start is read on the application, its settings lines only.
     std::ofstream(root.UserFolder() + "/config.vsc") << "echo settings-ran\r\nSFXVolume 0.5\r\n";
     const size_t before = editor->Lines().size();
     auto again = StartGameAndWait(*editor);
     const std::vector<std::string> lines(editor->Lines().begin() + long(before), editor->Lines().end());
     const int found = Find(lines, "Tarq: Config file found. Loading...");
     ASSERT_GE(found, 0);
-    EXPECT_EQ(Find(lines, "settings-ran", found), found + 1);
-    EXPECT_GE(Find(lines, "Tarq: Config loaded.", found), found + 2);
+    EXPECT_EQ(Find(lines, "settings-ran", found), -1) << "a command smuggled into the settings does not run";
+    ASSERT_GT(int(lines.size()), found + 1);
+    EXPECT_NE(lines[size_t(found + 1)].find("refused: 'echo settings-ran'"), std::string::npos)
+        << lines[size_t(found + 1)];
+    EXPECT_EQ(Find(lines, "Tarq: Config loaded.", found), found + 2);
     QuitGame(*editor, *again);
 }
 

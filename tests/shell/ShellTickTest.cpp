@@ -630,3 +630,21 @@ TEST_F(Shell, EditorMessagesAreBoundedToTheBuffer)
     EXPECT_EQ(std::string(logged.begin() + 64, logged.end()), "Tarq[TARQ]: Warning: checked");
 }
 } // namespace
+
+// Projectiles and game entities share the application's generator, so two of them in a row differ.
+TEST(ShellSeeds, EntitySeedsStepTheApplicationsGenerator)
+{
+    platform::ClockHooks hooks;
+    hooks.tickCount = [] { return uint32_t(1); };
+    platform::SetClockHooks(hooks);
+    {
+        cTarq app;
+        EXPECT_EQ(DrawEntitySeed(), (69070u >> 1) % 32767u);
+        EXPECT_EQ(DrawEntitySeed(), (475628535u >> 1) % 32767u);
+        EXPECT_EQ(app.GetRandom().GetSeed(), 475628535u);
+    }
+    // Without an application the tick count stands in for the seed, every time.
+    EXPECT_EQ(DrawEntitySeed(), (69070u >> 1) % 32767u);
+    EXPECT_EQ(DrawEntitySeed(), (69070u >> 1) % 32767u);
+    platform::SetClockHooks({});
+}

@@ -1,0 +1,20 @@
+// DataScript.h -- a file of script lines read as data: only the lines its kind holds run
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "kernel/cString.h"
+
+class cCommand;
+class cModule;
+
+// Says whether one parsed line (command name and arguments, no defaults filled in) is a line the
+// file kind holds.
+using DataLineTest = std::function<bool(const cCommand& line)>;
+
+// Reads the file (a name with its folder prefix and extension, see cFileSystem) line by line and runs
+// each line on module, as the interpreter runs a line, when it names no module path and the test
+// accepts it; every other line is refused with a warning that names the file and the line, and
+// nothing of it runs. Blank lines are skipped. Returns the number of lines run, or -1 when the file
+// does not exist (nothing is logged then).
+int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTest& accept);

@@ -1,0 +1,318 @@
+// ProfileTest.cpp -- profiles: defaults, the file round trip, the integrity check and tampered files
+#include "GameTestSupport.h"
+#include "game/IntegrityValue.h"
+#include "game/cGame.h"
+#include "game/cProfile.h"
+#include "kernel/CommaLocale.h"
+#include "platform/Files.h"
+
+#include <clocale>
+#include <functional>
+#include <regex>
+
+namespace
+{
+using namespace gametest;
+using filetest::ReadBytes;
+using filetest::WriteBytes;
+
+class ProfileTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        fs::create_directories(GameFolder(folder));
+        interpreter = std::make_unique<cInterpreter>();
+        files = std::make_unique<cFileSystem>();
+    }
+    void TearDown() override
+    {
+        platform::SetFileHooks({});
+        files.reset();
+        interpreter.reset();
+    }
+    fs::path ProfilePath(const char* name = "profile0") const
+    {
+        return GameFolder(folder) / (std::string(name) + ".vsc");
+    }
+    // A profile with a value of every kind, saved as profile0.
+    std::string SaveRichProfile()
+    {
+        cProfile profile;
+        profile.Load("profile0");
+        profile.SetStringProperty("PlayerName", "Ann");
+        profile.SetProperty("StarCoins", 5);
+        profile.SetProperty("MusicVolume", 0.35f);
+        profile.SetProperty("IsRated", 1);
+        profile.SetStringProperty("LastZenDate", "2026-12-19");
+        profile.SetLevelState("level_1_01", 2);
+        profile.SetLevelState("level_1_02", 3);
+        profile.SetAchievementState("achievement03", 1);
+        EXPECT_TRUE(profile.Save());
+        return ReadBytes(ProfilePath());
+    }
+
+    // The echo of a smuggled line: a log line of its own.
+    bool EchoRan() const { return ("\n" + capture.AllLines()).find("\nsmuggled\n") != std::string::npos; }
+
+    filetest::WorkingFolder folder;
+    cGame game; // for its corrupted-profile flag; never started
+    filetest::Capture capture;
+    std::unique_ptr<cInterpreter> interpreter;
+    std::unique_ptr<cFileSystem> files;
+};
+
+TEST(IntegrityValue, SipHashGivesThePublishedValuesAndSixteenLetters)
+{
+    // The reference vectors of SipHash-2-4: key 00..0f, messages 00..(n-1).
+    const uint64_t k0 = 0x0706050403020100ull, k1 = 0x0f0e0d0c0b0a0908ull;
+    std::string message;
+    EXPECT_EQ(SipHash24(k0, k1, message), 0x726fdb47dd0e0e31ull);
+    for (int i = 0; i < 15; ++i)
+        message.push_back(char(i));
+    EXPECT_EQ(SipHash24(k0, k1, message), 0xa129ca6149be45e5ull);
+    message.push_back(char(15));
+    EXPECT_EQ(SipHash24(k0, k1, message), 0x3f2acc7f57c29bdbull);
+    EXPECT_STREQ(DigestLetters(0x0123456789abcdefull).CStr(), "ABCDEFGHIJKLMNOP");
+}
+
+TEST_F(ProfileTest, NewProfileWritesTheDefaultsSealedAndReadsBack)
+{
+    {
+        cProfile profile;
+        EXPECT_TRUE(profile.Load("profile0"));
+        EXPECT_EQ(profile.GetName(), "profile0");
+    }
+    const std::string text = ReadBytes(ProfilePath());
+    EXPECT_EQ(text.find("SetLevelState"), std::string::npos);
+    EXPECT_EQ(text.find("SetAchievementState"), std::string::npos);
+    for (const char* line : {"sp \"SFXVolume\" 1.0000000000", "sp \"MusicVolume\" 0.6000000238",
+                             "sp \"CustomCursors\" 1.0000000000", "sp \"Episode0\" 1.0000000000",
+                             "sp \"Episode1\" 0.0000000000", "sp \"Episode5\" 1.0000000000",
+                             "sp \"LastZenDate\" \"never\"", "sp \"IsStoryLevelInProgress\" 0.0000000000"})
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    std::smatch safe;
+    ASSERT_TRUE(std::regex_search(text, safe, std::regex("sp \"Safe\" \"([A-P]{16})\"\r\n\r\n$"))) << text;
+    EXPECT_TRUE(capture.Logged("Profile 'profile0' = '' saved."));
+
+    cProfile again;
+    EXPECT_TRUE(again.Load("profile0"));
+    EXPECT_EQ(again.GetStringProperty("Safe"), safe[1].str().c_str());
+    EXPECT_FALSE(game.IsProfileCorrupted());
+    EXPECT_EQ(ReadBytes(ProfilePath()), text) << "a passing load does not rewrite the file";
+}
+
+TEST_F(ProfileTest, EveryKindOfValueAndOddNamesRoundTrip)
+{
+    // Names the quoted form cannot carry are written in the escaped form and read back whole.
+    for (const char* name : {"O'Brien", "Anna \"Bee\" Lee", "a b,c\td", "100% `sure`", "", "Zoë"})
+    {
+        {
+            cProfile profile;
+            profile.Load("profile1");
+            profile.SetStringProperty("PlayerName", name);
+            profile.SetStringProperty("StoryOriginalLevelName", "level_2_07");
+            profile.SetProperty("IsStoryLevelInProgress", 1);
+            profile.SetProperty("StarCoins", 1234);
+            profile.SetProperty("SFXVolume", 0.25f);
+            profile.SetLevelState("level_1_01", 3);
+            profile.SetLevelState("level 'odd'", 1);
+            profile.SetAchievementState("achievement15", 2);
+            ASSERT_TRUE(profile.Save());
+        }
+        cProfile loaded;
+        EXPECT_TRUE(loaded.Load("profile1")) << name;
+        EXPECT_EQ(loaded.GetStringProperty("PlayerName"), name);
+        EXPECT_EQ(loaded.GetStringProperty("StoryOriginalLevelName"), "level_2_07");
+        EXPECT_EQ(loaded.GetProperty("IsStoryLevelInProgress"), 1.0f);
+        EXPECT_EQ(loaded.GetProperty("StarCoins"), 1234.0f);
+        EXPECT_EQ(loaded.GetProperty("SFXVolume"), 0.25f);
+        EXPECT_EQ(loaded.GetLevelState("level_1_01"), 3);
+        EXPECT_EQ(loaded.GetLevelState("level 'odd'"), 1);
+        EXPECT_EQ(loaded.GetAchievementState("achievement15"), 2);
+        EXPECT_FALSE(game.IsProfileCorrupted()) << name;
+    }
+    EXPECT_FALSE(capture.Logged("Warning")) << capture.AllLines();
+}
+
+TEST_F(ProfileTest, FileWrittenUnderACommaLocaleReadsBackTheSame)
+{
+    const char* comma = CommaDecimalLocale();
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale";
+    const std::string saved = setlocale(LC_ALL, nullptr);
+    setlocale(LC_ALL, comma);
+    const std::string text = SaveRichProfile();
+    cProfile loaded;
+    const bool passed = loaded.Load("profile0");
+    setlocale(LC_ALL, saved.c_str());
+    EXPECT_TRUE(passed);
+    EXPECT_TRUE(HasLine(text, "sp \"MusicVolume\" 0.3499999940")) << text;
+    EXPECT_EQ(loaded.GetProperty("MusicVolume"), 0.35f);
+}
+
+TEST_F(ProfileTest, TheIntegrityValueCoversEveryPropertyButSafeAndTheLevelStates)
+{
+    cProfile profile;
+    profile.Load("profile0");
+    const cString sealed = profile.ComputeIntegrityValue();
+    const cNamedList& properties = profile.GetProperties();
+    for (int32_t i = 0; i < properties.Count(); ++i)
+    {
+        const cString name = properties.At(i)->GetName();
+        if (name == "Name")
+            continue;
+        cProfile changed;
+        changed.Load("profile0");
+        if (changed.IsStringProperty(name))
+            changed.SetStringProperty(name, changed.GetStringProperty(name) + "x");
+        else
+            changed.SetProperty(name, changed.GetProperty(name) + 1.0f);
+        if (name == "Safe")
+            EXPECT_EQ(changed.ComputeIntegrityValue(), sealed) << "Safe stays outside the digest";
+        else
+            EXPECT_NE(changed.ComputeIntegrityValue(), sealed) << name.CStr();
+    }
+    cProfile states;
+    states.Load("profile0");
+    states.SetAchievementState("achievement00", 2);
+    EXPECT_EQ(states.ComputeIntegrityValue(), sealed) << "achievements are not covered";
+    states.SetLevelState("level_1_01", 0);
+    EXPECT_NE(states.ComputeIntegrityValue(), sealed) << "a level state is covered, a 0 one too";
+}
+
+struct TamperCase
+{
+    const char* what;
+    std::function<std::string(const std::string&)> edit;
+    bool passes;
+    bool keptAsBad; // the rejected file is kept beside the profile
+};
+
+TEST_F(ProfileTest, TamperedFilesAreCaughtKeptAndReset)
+{
+    const TamperCase cases[] = {
+        {"a changed value",
+         [](const std::string& t) { return Replaced(t, "\"StarCoins\" 5.0", "\"StarCoins\" 6.0"); }, false,
+         true},
+        {"a changed level state",
+         [](const std::string& t) { return Replaced(t, "\"level_1_01\" 2", "\"level_1_01\" 3"); }, false,
+         true},
+        {"an added level state",
+         [](const std::string& t) { return "SetLevelState \"level_4_15\" 3\r\n" + t; }, false, true},
+        {"a changed achievement state",
+         [](const std::string& t) { return Replaced(t, "\"achievement03\" 1", "\"achievement03\" 2"); }, true,
+         false},
+        {"a changed integrity value",
+         [](const std::string& t)
+         { return std::regex_replace(t, std::regex("\"Safe\" \"[A-P]"), "\"Safe\" \"Z"); },
+         false, true},
+        {"cut in half", [](const std::string& t) { return t.substr(0, t.size() / 2); }, false, true},
+        {"cut before its last line", [](const std::string& t) { return t.substr(0, t.rfind("sp \"Safe\"")); },
+         false, true},
+        {"empty", [](const std::string&) { return std::string(); }, false, false},
+        {"a command smuggled in", [](const std::string& t) { return "echo smuggled\r\n" + t; }, true, false},
+        {"a module path smuggled in",
+         [](const std::string& t) { return "*/quit\r\n../sp \"Name\" x\r\n" + t; }, true, false},
+        {"a rename smuggled in", [](const std::string& t) { return t + "sp \"Name\" \"profile9\"\r\n"; },
+         true, false},
+        {"a script run smuggled in", [](const std::string& t) { return "run scripts/init\r\n" + t; }, true,
+         false},
+    };
+    for (const TamperCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(ProfilePath().string() + ".bad");
+        game.SetProfileCorrupted(false);
+        const std::string tampered = c.edit(SaveRichProfile());
+        WriteBytes(ProfilePath(), tampered);
+        capture.Clear();
+
+        cProfile profile;
+        EXPECT_EQ(profile.Load("profile0"), c.passes);
+        EXPECT_EQ(game.IsProfileCorrupted(), !c.passes);
+        EXPECT_EQ(profile.GetName(), "profile0");
+        EXPECT_FALSE(EchoRan()) << "nothing of a refused line runs";
+        EXPECT_EQ(fs::exists(ProfilePath().string() + ".bad"), c.keptAsBad);
+        if (c.keptAsBad)
+        {
+            EXPECT_EQ(ReadBytes(ProfilePath().string() + ".bad"), tampered);
+        }
+        if (c.passes)
+        {
+            EXPECT_EQ(profile.GetProperty("StarCoins"), 5.0f);
+            EXPECT_EQ(profile.GetLevelState("level_1_01"), 2);
+            EXPECT_EQ(ReadBytes(ProfilePath()), tampered) << "a passing file is left as it is";
+            continue;
+        }
+        // Reset and saved again; the four values the reset keeps are those the file gave.
+        EXPECT_EQ(profile.GetProperty("StarCoins"), 0.0f);
+        EXPECT_EQ(profile.GetProperty("MusicVolume"), 0.6f);
+        EXPECT_EQ(profile.GetLevelStates().Count(), 0);
+        EXPECT_EQ(profile.GetAchievementStates().Count(), 0);
+        cProfile reread;
+        EXPECT_TRUE(reread.Load("profile0")) << "the rewritten file passes";
+        EXPECT_EQ(reread.GetStringProperty("PlayerName"), profile.GetStringProperty("PlayerName"));
+        EXPECT_EQ(reread.GetProperty("StarCoins"), 0.0f);
+    }
+}
+
+TEST_F(ProfileTest, RefusedLinesAreLoggedAndNeverRun)
+{
+    const std::string text = SaveRichProfile();
+    WriteBytes(ProfilePath(), "echo smuggled\r\n*/quit\r\nsp \"Name\" \"x\"\r\nsp \"Nothing\" 1\r\n" + text);
+    cProfile profile;
+    EXPECT_TRUE(profile.Load("profile0"));
+    for (const char* refused : {"Line 1 of '@MorvaneGames\\Tidewyn\\profile0.vsc' refused: 'echo smuggled'.",
+                                "Line 2 of", "Line 3 of", "Line 4 of"})
+        EXPECT_TRUE(capture.Logged(refused)) << refused << "\n" << capture.AllLines();
+    EXPECT_FALSE(EchoRan());
+    EXPECT_FALSE(game.IsQuitRequested());
+}
+
+TEST_F(ProfileTest, AFailedCheckKeepsTheFourValuesTheResetKeeps)
+{
+    std::string text = SaveRichProfile();
+    text = Replaced(text, "\"IsRated\" 1.0", "\"IsRated\" 7.0");
+    WriteBytes(ProfilePath(), text);
+    cProfile profile;
+    EXPECT_FALSE(profile.Load("profile0"));
+    EXPECT_EQ(profile.GetStringProperty("PlayerName"), "Ann");
+    EXPECT_EQ(profile.GetProperty("IsRated"), 7.0f);
+    EXPECT_EQ(profile.GetProperty("StarCoins"), 0.0f);
+    EXPECT_EQ(profile.GetStringProperty("LastZenDate"), "never");
+}
+
+TEST_F(ProfileTest, StatesAreCreatedOnlyUnderTheirOwnNames)
+{
+    cProfile profile;
+    profile.Load("profile0");
+    profile.SetLevelState("level_1_01", 3);
+    profile.RaiseLevelState("level_1_01", 2);
+    EXPECT_EQ(profile.GetLevelState("level_1_01"), 3);
+    profile.RaiseLevelState("level_1_02", 1);
+    EXPECT_EQ(profile.GetLevelState("level_1_02"), 1);
+    EXPECT_EQ(profile.GetLevelState("level_1_03"), 0);
+    EXPECT_EQ(profile.GetLevelStates().Count(), 3) << "a read creates the state with 0";
+
+    profile.SetAchievementState("achievement03", 1);
+    ASSERT_EQ(profile.GetAchievementStates().Count(), 1) << "no states named 0 to 17";
+    EXPECT_EQ(profile.GetAchievementStates().At(0)->GetName(), "achievement03");
+}
+
+TEST_F(ProfileTest, AFailedWriteIsReportedAndNotLoggedAsSaved)
+{
+    cProfile profile;
+    profile.Load("profile0");
+    capture.Clear();
+    platform::SetFileHooks({[](const char*) { return true; }, nullptr});
+    profile.SetProperty("StarCoins", 9);
+    EXPECT_FALSE(profile.Save());
+    platform::SetFileHooks({});
+    EXPECT_FALSE(capture.Logged("saved.")) << capture.AllLines();
+    EXPECT_TRUE(capture.Logged("Cannot save profile 'profile0'"));
+    cProfile reread;
+    reread.Load("profile0");
+    EXPECT_EQ(reread.GetProperty("StarCoins"), 0.0f) << "the old file is intact";
+}
+} // namespace
