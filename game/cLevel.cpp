@@ -308,8 +308,8 @@ ceParticleHolder* cLevel::SpawnParticleHolder(const cString& name, cModel* model
     auto* holder = dynamic_cast<ceParticleHolder*>(SpawnEntity(name, "PARTICLEHOLDER"));
     if (!holder)
         return nullptr;
-    holder->SetParticleSystem(dynamic_cast<cParticleSystem*>(model));
-    holder->AddModel(model);
+    // The holder keeps the system and owns it as its model.
+    holder->SetModel(model);
     return holder;
 }
 

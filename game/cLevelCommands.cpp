@@ -326,7 +326,7 @@ void cLevel::ShowGuiText(cCommand* c)
             return;
         if (look.menuFont && Int(c, 8) == 0)
             holder->SetFont("menufont_01");
-        holder->Show(false, mode, 1.0f, hold, 1.0f, true, at, shown, size, Hex(c, 5), Hex(c, 6));
+        holder->Show(mode, 1.0f, hold, 1.0f, true, at, shown, size, Hex(c, 5), Hex(c, 6));
         if (drift != 0.0f)
             holder->SetVelocity(cVector3(drift, 0.0f, 0.0f));
     };

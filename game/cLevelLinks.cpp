@@ -45,8 +45,10 @@ void cLevel::cPlayLinks::OpenDialog(int32_t kind, const cString& title, const cS
                                     int32_t buttons, float messageOffset, float buttonOffset,
                                     float thirdOffset)
 {
+    // The menus place the third and later buttons themselves.
+    (void)thirdOffset;
     if (cMenuInterface* menus = Menus())
-        menus->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset, thirdOffset);
+        menus->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset);
 }
 
 void cLevel::cPlayLinks::SetDialogButton(int32_t index, const cString& caption, int32_t enabled)

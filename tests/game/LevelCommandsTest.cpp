@@ -301,8 +301,8 @@ TEST_F(LevelCommandsTest, CommandsSpawnAndDriveBodies)
              auto* text = static_cast<LevelCommandsTest&>(t).Child<ceTextHolder>("Text");
              ASSERT_NE(text, nullptr);
              EXPECT_EQ(text->GetVelocity().x, 8.0f);
-             EXPECT_EQ(text->GetLocalPosition().x, 100.0f);
-             EXPECT_EQ(text->GetLocalPosition().y, 650.0f);
+             EXPECT_EQ(text->GetShownPosition().x, 100.0f);
+             EXPECT_EQ(text->GetShownPosition().y, 650.0f);
          }},
         {"guitext kind 2 gives two texts drifting toward each other",
          {"guitext 2 GUI_NONE 40 100 50 ffffffff ffffffff 3 0 0"},
@@ -313,9 +313,9 @@ TEST_F(LevelCommandsTest, CommandsSpawnAndDriveBodies)
              auto* second = f.Child<ceTextHolder>("Text1");
              ASSERT_NE(first, nullptr);
              ASSERT_NE(second, nullptr);
-             EXPECT_EQ(first->GetLocalPosition().x, 80.0f);
-             EXPECT_EQ(first->GetLocalPosition().y, 630.0f);
-             EXPECT_EQ(second->GetLocalPosition().x, 120.0f);
+             EXPECT_EQ(first->GetShownPosition().x, 80.0f);
+             EXPECT_EQ(first->GetShownPosition().y, 630.0f);
+             EXPECT_EQ(second->GetShownPosition().x, 120.0f);
              EXPECT_EQ(second->GetVelocity().x, -8.0f);
          }},
         {"guitext kind 3 placed on the panel",
@@ -324,9 +324,9 @@ TEST_F(LevelCommandsTest, CommandsSpawnAndDriveBodies)
          {
              auto* text = static_cast<LevelCommandsTest&>(t).Child<ceTextHolder>("Text");
              ASSERT_NE(text, nullptr);
-             EXPECT_FLOAT_EQ(text->GetLocalPosition().x,
+             EXPECT_FLOAT_EQ(text->GetShownPosition().x,
                              (1600.0f - 2133.0f) * 0.5f + 595.3125f + 10 - 800 + 352);
-             EXPECT_FLOAT_EQ(text->GetLocalPosition().y, 586.453125f);
+             EXPECT_FLOAT_EQ(text->GetShownPosition().y, 586.453125f);
              EXPECT_EQ(text->GetVelocity().x, 0.0f);
          }},
         {"guitext kinds out of range spawn nothing",
