@@ -42,11 +42,11 @@ void cLevel::cPlayLinks::SetPage(int32_t page, int32_t argument)
 }
 
 void cLevel::cPlayLinks::OpenDialog(int32_t kind, const cString& title, const cString& message,
-                                    int32_t buttons, float messageOffset, float buttonOffset,
-                                    float thirdOffset)
+                                    int32_t buttons, float messageOffset, float buttonOffset, float)
 {
+    // The menus place every dialog by the first two offsets.
     if (cMenuInterface* menus = Menus())
-        menus->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset, thirdOffset);
+        menus->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset);
 }
 
 void cLevel::cPlayLinks::SetDialogButton(int32_t index, const cString& caption, int32_t enabled)
