@@ -42,9 +42,10 @@ void cLevel::cPlayLinks::SetPage(int32_t page, int32_t argument)
 }
 
 void cLevel::cPlayLinks::OpenDialog(int32_t kind, const cString& title, const cString& message,
-                                    int32_t buttons, float messageOffset, float buttonOffset, float)
+                                    int32_t buttons, float messageOffset, float buttonOffset,
+                                    float /*thirdOffset*/)
 {
-    // The menus place every dialog by the first two offsets.
+    // The dialog frame takes two offsets only.
     if (cMenuInterface* menus = Menus())
         menus->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset);
 }
