@@ -43,10 +43,9 @@ void cLevel::cPlayLinks::SetPage(int32_t page, int32_t argument)
 
 void cLevel::cPlayLinks::OpenDialog(int32_t kind, const cString& title, const cString& message,
                                     int32_t buttons, float messageOffset, float buttonOffset,
-                                    float thirdOffset)
+                                    float /*thirdOffset*/)
 {
-    // The menus place the third and later buttons themselves.
-    (void)thirdOffset;
+    // The dialog frame takes two offsets only.
     if (cMenuInterface* menus = Menus())
         menus->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset);
 }
