@@ -15,42 +15,6 @@
 namespace
 {
 
-// Until the level and the HUD offer these, the orbel reads neutral values (no combo, a full meter, no
-// HUD particle system); the forms below take the real ones as soon as the classes have them.
-template <typename L> int32_t MatchedCountOf(L& level)
-{
-    if constexpr (requires { level.GetMatchedCount(); })
-        return level.GetMatchedCount();
-    else
-        return 0;
-}
-template <typename L> bool MeterFullOf(L& level)
-{
-    if constexpr (requires { level.IsMeterFull(); })
-        return level.IsMeterFull();
-    else
-        return true;
-}
-template <typename L> float CooldownOf(L& level)
-{
-    if constexpr (requires { level.GetMeterMessageCooldown(); })
-        return level.GetMeterMessageCooldown();
-    else
-        return 0.0f;
-}
-template <typename L> void SetCooldownOf(L& level, float seconds)
-{
-    if constexpr (requires { level.SetMeterMessageCooldown(seconds); })
-        level.SetMeterMessageCooldown(seconds);
-}
-template <typename H> cParticleSystem* HudSystemOf(H& hud, const cString& name)
-{
-    if constexpr (requires { hud.GetParticleSystem(name); })
-        return hud.GetParticleSystem(name);
-    else
-        return nullptr;
-}
-
 cLevel* LiveLevel()
 {
     return GetPlayLevel();
@@ -78,22 +42,22 @@ class cLiveGameLink : public ceOrbel::cGameLink
     int32_t GetMatchedCount() override
     {
         cLevel* level = LiveLevel();
-        return level ? MatchedCountOf(*level) : 0;
+        return level ? level->GetMatchedCount() : 0;
     }
     bool IsMeterFull() override
     {
         cLevel* level = LiveLevel();
-        return !level || MeterFullOf(*level);
+        return !level || level->IsMeterFull();
     }
     float GetComboCooldown() override
     {
         cLevel* level = LiveLevel();
-        return level ? CooldownOf(*level) : 0.0f;
+        return level ? level->GetMeterMessageCooldown() : 0.0f;
     }
     void SetComboCooldown(float seconds) override
     {
         if (cLevel* level = LiveLevel())
-            SetCooldownOf(*level, seconds);
+            level->SetMeterMessageCooldown(seconds);
     }
     void CountMatchedOrbel(ceOrbel* orbel) override
     {
@@ -143,7 +107,7 @@ class cLiveGameLink : public ceOrbel::cGameLink
     cParticleSystem* FindHudParticleSystem(const cString& name) override
     {
         cGameInterface* hud = GetPlayHud();
-        return hud ? HudSystemOf(*hud, name) : nullptr;
+        return hud ? hud->GetParticleSystem(name) : nullptr;
     }
     bool IsColorBlind() override
     {
@@ -151,10 +115,7 @@ class cLiveGameLink : public ceOrbel::cGameLink
         cProfile* profile = game ? game->GetProfile() : nullptr;
         return profile && profile->GetProperty("ColorBlind") != 0.0f;
     }
-    int32_t GetVirtualWidth() override
-    {
-        return GetPlayWidth();
-    }
+    int32_t GetVirtualWidth() override { return GetPlayWidth(); }
     bool IsLowDetail() override
     {
         cResourceManager* resources = cResourceManager::GetInstance();

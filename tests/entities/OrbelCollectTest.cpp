@@ -45,9 +45,9 @@ TEST_F(OrbelTest, ComboTiersByTheMatchedCount)
         int32_t before; // matched count before this orbel counts
         const char* level;
         const char* kind;
-        float size;   // 0: no combo projectile
-        cColor c1;    // combo projectile colour
-        int sounds;   // combo sounds (beside the trail's own)
+        float size; // 0: no combo projectile
+        cColor c1;  // combo projectile colour
+        int sounds; // combo sounds (beside the trail's own)
         const char* text;
     } cases[] = {
         {2, "level_1_01", "orbel_01", 0, 0, 0, nullptr},
@@ -248,8 +248,8 @@ TEST_F(OrbelTest, TrailsAndEndEffectsByReason)
         cColor imageFade;
         bool lightningBolt;
     } cases[] = {
-        {ceOrbel::kReasonMatch, 12.5f, 0, false}, {ceOrbel::kReasonBeam, 0.0f, 0xc0ffff00, false},
-        {ceOrbel::kReasonLightning, 0.0f, 0, true}, {ceOrbel::kReasonBomb, 25.0f, 0, false},
+        {ceOrbel::kReasonMatch, 12.5f, 0, false},         {ceOrbel::kReasonBeam, 0.0f, 0xc0ffff00, false},
+        {ceOrbel::kReasonLightning, 0.0f, 0, true},       {ceOrbel::kReasonBomb, 25.0f, 0, false},
         {ceOrbel::kReasonGhost, 0.0f, 0xc0c000ff, false}, {ceOrbel::kReasonBouncy, 20.0f, 0xc0ff8000, false},
         {ceOrbel::kReasonRainbow, 15.0f, 0, false},
     };
