@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Paths.h"
+#include "platform/Signals.h"
 #include "platform/Link.h"
 #include "platform/Window.h"
 #include "sound/cSoundManager.h"
@@ -183,6 +184,8 @@ void cTarq::Init()
               cString());
 
     mInterpreter = new cInterpreter();
+    // A terminate request must end even a script that runs for long.
+    cInterpreter::SetStopCheck(platform::QuitSignalled);
     // Lines without a module, the settings file's among them, address the application.
     mInterpreter->SetRoot(this);
     mInterpreter->SetCurrentModule(this);
@@ -297,6 +300,7 @@ void cTarq::Shutdown()
     DestroyGraphics();
     delete mInterpreter;
     mInterpreter = nullptr;
+    cInterpreter::SetStopCheck(nullptr);
     SetLogForwardHook(nullptr);
     if (mConsoleLog)
         mConsoleLog->Release();
