@@ -290,6 +290,20 @@ TEST_F(PhysicsWorldTest, NonFinitePositionsAreKeptOutOfTheBroadPhase)
     EXPECT_TRUE(a->IsNeighbour(b));
 }
 
+// An entity too large for the hash space still meets the others, each pair once.
+TEST_F(PhysicsWorldTest, OversizedEntitiesAreTestedAgainstEveryone)
+{
+    cpSphere* huge = Add(MakeSphere(0, -3000.5f, 3000.0f, 0.0f), "Huge");
+    cpSphere* small = Add(MakeSphere(0, 0, 1.0f), "Small");
+    cpSphere* other = Add(MakeSphere(-6000, -3000.5f, 3000.0f, 0.0f), "Other");
+    Frame();
+    ASSERT_TRUE(huge->IsOversized());
+    ASSERT_TRUE(other->IsOversized());
+    EXPECT_FALSE(small->IsOversized());
+    EXPECT_EQ(world->GetStatistics().contactTests, 3) << "every pair once";
+    EXPECT_GE(world->GetStatistics().contacts, 1);
+}
+
 TEST_F(PhysicsWorldTest, EntitiesLeaveTheWorldWhenDeleted)
 {
     cpSphere* a = Add(MakeSphere(0, 0, 1.0f), "A");
