@@ -1,28 +1,5 @@
 // EntityPlaceholders.cpp -- least bodies of the entity classes, each replaced by its own file
 #include "entities/ceGameEntity.h"
-#include "entities/ceProjectile.h"
-
-ceProjectile::ceProjectile()
-{
-    SetType("PROJECTILE");
-}
-ceProjectile::~ceProjectile() = default;
-cBody* ceProjectile::Spawn(const cString&)
-{
-    return new ceProjectile();
-}
-void ceProjectile::Update(float dt, float frameDt)
-{
-    cBody::Update(dt, frameDt);
-}
-void ceProjectile::SetKind(cColor, int32_t kind, cColor, float)
-{
-    mKind = kind;
-}
-void ceProjectile::Launch(const cVector3& start, const cVector3&, float)
-{
-    SetPosition(start);
-}
 
 ceGameEntity::ceGameEntity()
 {

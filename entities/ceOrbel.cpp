@@ -78,11 +78,9 @@ ceOrbel::ceOrbel()
 
 ceOrbel::~ceOrbel()
 {
-    ClearHandles();
     DropAllLinks();
     mLinks.Free();
     mLinkedBy.Free();
-    mHandles.Free();
 }
 
 void ceOrbel::RegisterCommands()
@@ -128,7 +126,7 @@ void ceOrbel::Init()
 
 void ceOrbel::Kill()
 {
-    ClearHandles();
+    ClearWatches();
     cPhysicsEntity::Kill();
 }
 

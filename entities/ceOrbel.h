@@ -22,8 +22,8 @@ struct TaskSlot;
 // in ceOrbelPowerUps.cpp and the glow, lens and colour-blind picture in ceOrbelGlow.cpp.
 //
 // Ownership: the six models belong to the body's model list. Links are borrowed and kept in step both
-// ways, so an orbel that is deleted leaves every other orbel's links; handles (cHandle) to an orbel
-// are cleared when it is killed or deleted.
+// ways, so an orbel that is deleted leaves every other orbel's links; watches on an orbel (cWatch) are
+// cleared when it is killed, not only when it is deleted.
 class ceOrbel : public cpSphere
 {
   public:
@@ -60,24 +60,6 @@ class ceOrbel : public cpSphere
         kPowerRainbow = 6,
     };
     static constexpr int32_t kSkull = 16;
-
-    // A borrowed orbel pointer that becomes null when the orbel is killed or deleted, for holders
-    // that outlive it (a projectile flying to collect it).
-    class cHandle
-    {
-      public:
-        cHandle() = default;
-        ~cHandle() { Reset(nullptr); }
-        cHandle(const cHandle&) = delete;
-        cHandle& operator=(const cHandle&) = delete;
-        // A dead orbel is not taken: it would be collected after it left.
-        void Reset(ceOrbel* orbel);
-        ceOrbel* Get() const { return mOrbel; }
-
-      private:
-        friend class ceOrbel;
-        ceOrbel* mOrbel = nullptr;
-    };
 
     // A projectile as the orbel orders it: spawned, placed at start, shaped and launched.
     struct cProjectileOrder
@@ -152,7 +134,7 @@ class ceOrbel : public cpSphere
     void Init() override;
     // The per-frame rule (ceOrbelUpdate.cpp).
     void Update(float dt, float frameDt) override;
-    // Kills the body and clears every handle to it.
+    // Kills the body and clears every watch on it.
     void Kill() override;
     // A new orbel named name; not yet attached or in the physics world.
     cBody* Spawn(const cString& name) override;
@@ -246,7 +228,6 @@ class ceOrbel : public cpSphere
     void AddLink(ceOrbel* other);
     void RemoveLinkAt(int32_t i);
     void DropAllLinks();
-    void ClearHandles();
     void ApplyBottomRules();
     void WalkContacts();
     void PruneLinks();
@@ -307,7 +288,6 @@ class ceOrbel : public cpSphere
     cArray<ceOrbel*> mLinks{16};
     // The orbels whose links hold this one (the other side of mLinks).
     cArray<ceOrbel*> mLinkedBy{16};
-    cArray<cHandle*> mHandles{16};
     cpeSimplePointEmitter mLight;
     cpeSimplePointEmitter mSmallLight;
     cpeSimplePointEmitter mMist;

@@ -21,28 +21,6 @@ bool SameEnding(const cString& a, const cString& b)
 
 } // namespace
 
-// Handles ------------------------------------------------------------------------------------------------
-
-void ceOrbel::cHandle::Reset(ceOrbel* orbel)
-{
-    if (orbel && orbel->IsDead())
-        orbel = nullptr;
-    if (orbel == mOrbel)
-        return;
-    if (mOrbel)
-        mOrbel->mHandles.RemoveValue(this);
-    mOrbel = orbel;
-    if (mOrbel)
-        mOrbel->mHandles.PushBack(this);
-}
-
-void ceOrbel::ClearHandles()
-{
-    for (int32_t i = 0; i < mHandles.Count(); ++i)
-        mHandles.At(i)->mOrbel = nullptr;
-    mHandles.Clear();
-}
-
 // Links ------------------------------------------------------------------------------------------------
 
 void ceOrbel::AddLink(ceOrbel* other)

@@ -65,6 +65,7 @@
 #include "kernel/cString.h"
 
 class cCommand;
+class cModuleWatch;
 
 // One command a class offers: the id its ExecuteCommand switches on and the template line (the name,
 // then the default arguments).
@@ -173,10 +174,17 @@ class cModule : public cSearchable
     // The child of that name given as bytes (a path segment), or null.
     cModule* FindChild(const char* name, size_t length) const;
 
+    // Watches on this module (cWatch.h), cleared when it is deleted.
+    void AddWatch(cModuleWatch* watch) { mWatches.PushBack(watch); }
+    void RemoveWatch(cModuleWatch* watch) { mWatches.RemoveValue(watch); }
+
   protected:
     // Deletes every child, in list order, each through its virtual destructor (so each deletes its
     // own subtree as its class does), and leaves the child list empty.
     void DeleteChildModules();
+    // Every watch on this module turns null: at deletion, or earlier for a module that leaves play
+    // while it still exists (a killed orbel must not be collected by a projectile later).
+    void ClearWatches();
 
   private:
     // Index of that very child in the child list, or -1.
@@ -198,4 +206,5 @@ class cModule : public cSearchable
     // Modules taken out by RemoveChild that still name this one as parent, so that deleting this one
     // can clear their pointers.
     cArray<cModule*> mReleased{16};
+    cArray<cModuleWatch*> mWatches{16};
 };

@@ -1,6 +1,9 @@
 // OrbelMatchTest.cpp -- links, pruning, the match rule and its spreading, the bottom rules, lifetimes
 #include "OrbelTestSupport.h"
 
+#include "entities/ceProjectile.h"
+#include "kernel/cWatch.h"
+
 #include <algorithm>
 
 namespace
@@ -289,9 +292,9 @@ TEST_F(OrbelTest, LinksAndHandlesNeverOutliveTheirOrbels)
                 x->Update(0.0f, 0.0f);
             // The chain is collecting now; links stay until pruned.
             ASSERT_TRUE(o[1]->IsLinkedTo(o[0]));
-            ceOrbel::cHandle handles[3];
+            cWatch<ceOrbel> handles[3];
             for (int i = 0; i < 3; ++i)
-                handles[i].Reset(o[i]);
+                handles[i].Set(o[i]);
             for (int step = 0; step < 3; ++step)
             {
                 ceOrbel* gone = o[order[step]];
@@ -313,16 +316,25 @@ TEST_F(OrbelTest, LinksAndHandlesNeverOutliveTheirOrbels)
         }
     } while (std::next_permutation(order, order + 3));
 
-    // A handle taken on a dead orbel stays empty; a handle dies before its orbel, too.
-    ceOrbel* dead = Spawn("orbel_01", 800.0f, 300.0f);
-    dead->Kill();
-    ceOrbel::cHandle late;
-    late.Reset(dead);
-    EXPECT_EQ(late.Get(), nullptr);
+    // A watch may also go before its orbel.
     ceOrbel* kept = Spawn("orbel_01", 900.0f, 300.0f);
     {
-        ceOrbel::cHandle brief;
-        brief.Reset(kept);
+        cWatch<ceOrbel> brief;
+        brief.Set(kept);
     }
     Remove(kept);
+}
+
+// The endless level removes sinking orbels even when kept; a projectile flying to one forgets it.
+TEST_F(OrbelTest, AProjectileForgetsAnOrbelTheEndlessLevelRemoves)
+{
+    link.levelName = "level_e_01";
+    ceOrbel* orbel = Spawn("orbel_02", 800.0f, 300.0f);
+    ceProjectile projectile;
+    projectile.SetTargetOrbel(orbel);
+    orbel->SetKept(true);
+    orbel->SetPositionXYZ(800.0f, 1360.0f, 0.0f);
+    Frame();
+    EXPECT_FALSE(Alive(orbel));
+    EXPECT_EQ(projectile.GetTargetOrbel(), nullptr);
 }
