@@ -57,11 +57,6 @@ void cLevel::Load(const cString& name, bool)
     mLevelName = name;
 }
 void cLevel::Reset() {}
-void cLevel::Update(float dt, float frameDt)
-{
-    cBody::Update(dt, frameDt);
-}
-void cLevel::OnEvent(cInterfaceObject*, int, int, float, float, cInterfaceObject*) {}
 cBody* cLevel::SpawnEntity(const cString&, const cString&)
 {
     return nullptr;
