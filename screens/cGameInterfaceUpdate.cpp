@@ -494,7 +494,7 @@ void cGameInterface::OnMenuButton()
         return;
     }
     // The pause dialog.
-    menu->OpenDialog(cMenuInterface::kDialogPause, GetText("GUI_PAUSED"), " ", 5, 0.0f, 0.0f, 0.0f);
+    menu->OpenDialog(cMenuInterface::kDialogPause, GetText("GUI_PAUSED"), " ", 5, 0.0f, 0.0f);
     struct cPauseButton
     {
         int32_t index;
@@ -508,6 +508,6 @@ void cGameInterface::OnMenuButton()
         {3, "GUI_OPTIONS"},
     };
     for (const cPauseButton& b : buttons)
-        menu->SetDialogButton(b.index, GetText(b.text), 1);
+        menu->SetDialogButton(b.index, GetText(b.text), true);
     level->SetPaused(true);
 }
