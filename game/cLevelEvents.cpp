@@ -130,7 +130,7 @@ void cLevel::PickCollectible(ceGameEntity* entity, const cVector3& screen, float
     {
         ++mBonusCount;
         if (ceTextHolder* text = static_cast<ceTextHolder*>(SpawnEntity("Text", "TEXTHOLDER")))
-            text->Show(false, 1, 0.5f, 1.0f, 1.0f, true, screen - cVector3(800.0f, 0.0f, 0.0f), GetText("GUI_PLUSCOIN"),
+            text->Show(1, 0.5f, 1.0f, 1.0f, true, screen - cVector3(800.0f, 0.0f, 0.0f), GetText("GUI_PLUSCOIN"),
                        64.0f, 0xFFFFFF80, 0xCFFFC080);
         if (cProfile* profile = mLinks->GetProfile())
         {

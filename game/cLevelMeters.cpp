@@ -264,7 +264,7 @@ void cLevel::ShowMeterText(int32_t which)
     if (holder->GetText())
         holder->SetFont("menufont_01");
     const float halfWidth = ScreenWidth() * 0.5f;
-    holder->Show(false, 1, text.appear, text.hold, text.vanish, true, cVector3(halfWidth - 800.0f, 550.0f, 0.0f),
+    holder->Show(1, text.appear, text.hold, text.vanish, true, cVector3(halfWidth - 800.0f, 550.0f, 0.0f),
                  GetText(text.id), text.size, text.colour, text.colour2);
     holder->SetVelocity(cVector3(0.0f, text.drift, 0.0f));
 }
@@ -276,7 +276,8 @@ void cLevel::UpdateTimeBar(float dt)
         mPendingMeterFill = 0.0f;
     if (mPendingMeterFill != 0.0f)
     {
-        const float step = std::max(0.1f * dt, mPendingMeterFill * dt);
+        // Never more than is pending, so that a refill adds exactly what was given.
+        const float step = std::min(mPendingMeterFill, std::max(0.1f * dt, mPendingMeterFill * dt));
         mMeterLevel += step;
         mPendingMeterFill -= step;
         if (mMeterLevel >= 1.0f)
