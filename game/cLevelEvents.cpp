@@ -40,17 +40,17 @@ void cLevel::OnEvent(cInterfaceObject*, int code, int, float x, float, cInterfac
 {
     if (code != kButtonDown)
         return;
-    if (mWaitMode == 5)
+    if (mWaitMode == kWaitCutscenePage)
     {
         mContinue = true;
         return;
     }
-    if (mWaitMode == 4)
+    if (mWaitMode == kWaitSpeech)
     {
         // A press during the speech's guard is ignored.
         if (mSayGuard == 0.0f)
         {
-            mWaitMode = 6;
+            mWaitMode = kWaitRunning;
             mLinks->HideSpeech();
         }
         return;
@@ -69,7 +69,7 @@ void cLevel::OnEvent(cInterfaceObject*, int code, int, float x, float, cInterfac
             PressLauncher(int(x));
         }
     }
-    if (mOver && mLinks->GetPage() == cMenuInterface::kPageInGame)
+    if (mEndSequence && mLinks->GetPage() == cMenuInterface::kPageInGame)
     {
         mLinks->HideSpeech();
         EndLevel();
@@ -79,7 +79,8 @@ void cLevel::OnEvent(cInterfaceObject*, int code, int, float x, float, cInterfac
 // A plain spark of the live level flying from one HUD point to another over a second.
 cBody* cLevel::LaunchSpark(const cVector3& from, const cVector3& to, cColor colour, cColor colour2)
 {
-    ceProjectile* spark = static_cast<ceProjectile*>(LiveLevel(this)->SpawnEntity("projectile", "PROJECTILE"));
+    ceProjectile* spark =
+        static_cast<ceProjectile*>(LiveLevel(this)->SpawnEntity("projectile", "PROJECTILE"));
     if (!spark)
         return nullptr;
     spark->SetKind(colour, 0, colour2, 64.0f);
@@ -93,7 +94,7 @@ void cLevel::PickHiddenObject()
     cGroup* objects = gInterpreter ? gInterpreter->FindGroup("HOs") : nullptr;
     if (!objects)
         return;
-    const float w = ScreenWidth();
+    const float w = float(GetVirtualWidth());
     const cVector3 p = GetPointerPosition();
     bool answered = false;
     for (int32_t m = 0; m < objects->GetMemberCount(); ++m)
@@ -130,8 +131,8 @@ void cLevel::PickCollectible(ceGameEntity* entity, const cVector3& screen, float
     {
         ++mBonusCount;
         if (ceTextHolder* text = static_cast<ceTextHolder*>(SpawnEntity("Text", "TEXTHOLDER")))
-            text->Show(1, 0.5f, 1.0f, 1.0f, true, screen - cVector3(800.0f, 0.0f, 0.0f), GetText("GUI_PLUSCOIN"),
-                       64.0f, 0xFFFFFF80, 0xCFFFC080);
+            text->Show(1, 0.5f, 1.0f, 1.0f, true, screen - cVector3(800.0f, 0.0f, 0.0f),
+                       GetText("GUI_PLUSCOIN"), 64.0f, 0xFFFFFF80, 0xCFFFC080);
         if (cProfile* profile = mLinks->GetProfile())
         {
             profile->SetProperty("StarCoins", profile->GetProperty("StarCoins") + 1.0f);

@@ -103,7 +103,8 @@ int32_t cLevel::PickRowColours(cRandom& random, int32_t depth, bool odd, const i
     const float timeChance = depth >= kDeepTier ? 14850.0f / float(depth) : tier.timeChance;
     const float powerChance = depth >= kDeepTier ? 2475.0f / float(depth) : tier.powerChance;
     auto r = [&random] { return random.Float(1.0f); };
-    auto draw = [&] {
+    auto draw = [&]
+    {
         int32_t c = tier.colours[int32_t(r() * (float(tier.count) - 0.01f))];
         if (c == kStone)
             c = tier.colours[int32_t(r() * (float(tier.count) - 0.01f))];
@@ -170,7 +171,7 @@ void cLevel::ShowMeterBar(const char* texture, float f)
         mMeterBar->SetTextureByName(texture, 0);
         mMeterBarTexture = texture;
     }
-    const float halfWidth = float(int32_t(ScreenWidth()) / 2);
+    const float halfWidth = float(int32_t(float(GetVirtualWidth())) / 2);
     mMeterBar->SetVisible(true);
     mMeterBar->SetSize(128.0f, 512.0f * f);
     mMeterBar->SetPosition(800.0f - halfWidth, (1.0f - f) * 512.0f + 192.0f, 0.0f);
@@ -222,8 +223,8 @@ void cLevel::FireMeterShot(int32_t whole)
             continue;
         ceOrbel* orbel = static_cast<ceOrbel*>(child);
         if (orbel->IsMeterHit() || orbel == mLoadedOrbel || orbel == mNextOrbel || orbel->IsDead() ||
-            (orbel->IsCollecting() && orbel->GetNoMatchTimer() == 0.0f) || orbel->GetDissolveTimer() != 0.0f ||
-            orbel->GetKind().Left(12).IsEqualText("orbel_pudrop"))
+            (orbel->IsCollecting() && orbel->GetNoMatchTimer() == 0.0f) ||
+            orbel->GetDissolveTimer() != 0.0f || orbel->GetKind().Left(12).IsEqualText("orbel_pudrop"))
             continue;
         if (orbel->IsLocked())
             orbel->SetLocked(false);
@@ -243,7 +244,7 @@ void cLevel::FireMeterShot(int32_t whole)
     cLevel* live = LiveLevel(this);
     if (ceProjectile* shot = static_cast<ceProjectile*>(live->SpawnEntity("projectile", "PROJECTILE")))
     {
-        const float halfWidth = ScreenWidth() * 0.5f;
+        const float halfWidth = float(GetVirtualWidth()) * 0.5f;
         shot->SetKind(0x80FFFFFF, 0, 0x80FFFFFF, 128.0f);
         shot->Launch(cVector3(64.0f, 448.0f, 0.0f),
                      target->GetLocalPosition() + cVector3(halfWidth - 800.0f, 0.0f, 0.0f), 0.5f);
@@ -263,7 +264,7 @@ void cLevel::ShowMeterText(int32_t which)
         return;
     if (holder->GetText())
         holder->SetFont("menufont_01");
-    const float halfWidth = ScreenWidth() * 0.5f;
+    const float halfWidth = float(GetVirtualWidth()) * 0.5f;
     holder->Show(1, text.appear, text.hold, text.vanish, true, cVector3(halfWidth - 800.0f, 550.0f, 0.0f),
                  GetText(text.id), text.size, text.colour, text.colour2);
     holder->SetVelocity(cVector3(0.0f, text.drift, 0.0f));
@@ -394,14 +395,13 @@ void cLevel::AddEndlessRow(float y)
     const int32_t depth = std::max(0, DepthOfDistance(mEndlessDistance));
     const float t = float(std::min(depth, 1000)) / 900.0f;
     if (mBottomWave)
-        mBottomWave->SetStyle("simple", LerpColor(0xFFFF7010, 0xFF2090C0, t), LerpColor(0xFFFF2000, 0xFF30D0FF, t),
-                              0, 0);
+        mBottomWave->SetStyle("simple", LerpColor(0xFFFF7010, 0xFF2090C0, t),
+                              LerpColor(0xFFFF2000, 0xFF30D0FF, t), 0, 0);
     if (mBackgroundWave)
-        mBackgroundWave->SetStyle(GetStringProperty("ColorMode"),
-                                  LerpColor(0xFF000000, GetHexProperty("ColorDark"), t),
-                                  LerpColor(0xFFC08010, GetHexProperty("ColorBright"), t),
-                                  LerpColor(0xFFFF6010, GetHexProperty("ColorBottom"), t),
-                                  GetHexProperty("ColorSpecial"));
+        mBackgroundWave->SetStyle(
+            GetStringProperty("ColorMode"), LerpColor(0xFF000000, GetHexProperty("ColorDark"), t),
+            LerpColor(0xFFC08010, GetHexProperty("ColorBright"), t),
+            LerpColor(0xFFFF6010, GetHexProperty("ColorBottom"), t), GetHexProperty("ColorSpecial"));
     mGodrayColours[0] = LerpColor(0x20C08020, 0x208080C0, t);
     mGodrayColours[1] = LerpColor(0xC0FF804F, 0xC08080FF, t);
     mGodrayColours[2] = LerpColor(0x00C08040, 0x008080C0, t);
@@ -409,8 +409,8 @@ void cLevel::AddEndlessRow(float y)
     cRowSlot slots[9];
     const int32_t count = PickRowColours(mRandom, depth, mOddRow, mPreviousRow, slots);
     const cString yText = cString::FromFloat(y, 0, 2);
-    static const char* const kKindHeads[] = {"addorbel orbel_0", "addorbel orbel_pu_0", "addorbel orbel_time_0",
-                                             "addorbel orbel_stone"};
+    static const char* const kKindHeads[] = {"addorbel orbel_0", "addorbel orbel_pu_0",
+                                             "addorbel orbel_time_0", "addorbel orbel_stone"};
     for (int32_t i = 0; i < count; ++i)
     {
         const float x = mOddRow ? 506.4f + 84.8f * float(i) : 464.0f + 84.8f * float(i);
@@ -438,7 +438,7 @@ void cLevel::UpdateAmbientBursts(float dt)
         mBurstTimer = std::max(0.0f, mBurstTimer - dt);
         return;
     }
-    const float w = ScreenWidth();
+    const float w = float(GetVirtualWidth());
     for (int32_t burst = 0; burst < 6; ++burst)
     {
         const float r1 = Draw();
@@ -452,7 +452,7 @@ void cLevel::UpdateAmbientBursts(float dt)
         int32_t n;
         if (k == 0)
         {
-            emitter = mBubbleEmitterC;
+            emitter = &mBubbleEmitterC;
             s = 2.0f + Draw();
             const bool left = Draw() < 0.5f;
             position.y = 1216.0f + 512.0f * Draw();
@@ -466,7 +466,7 @@ void cLevel::UpdateAmbientBursts(float dt)
         }
         else if (k <= 2)
         {
-            emitter = mBubbleEmitterB;
+            emitter = &mBubbleEmitterB;
             s = 0.9f + 0.6f * Draw();
             position.y = 1216.0f + 512.0f * Draw();
             position.x = -512.0f + Draw() * (w + 1024.0f);
@@ -479,7 +479,7 @@ void cLevel::UpdateAmbientBursts(float dt)
         }
         else
         {
-            emitter = mBubbleEmitterA;
+            emitter = &mBubbleEmitterA;
             position.y = 1216.0f + 512.0f * Draw() - 350.0f / (s * s);
             position.x = -512.0f + Draw() * (w + 1024.0f);
             velocity = cVector3(0.0f, -96.0f * s * s, 0.0f);
@@ -491,8 +491,6 @@ void cLevel::UpdateAmbientBursts(float dt)
             n = int32_t(16.0f * float(int32_t(4.0f * a)) * b * b);
         }
         position.z = 0.0f;
-        if (!emitter)
-            continue;
         emitter->SetEmitPosition(position, spread, 0);
         emitter->SetVelocity(velocity, speed, 0);
         emitter->SetStartColor(colour);
@@ -505,15 +503,13 @@ void cLevel::UpdateAmbientBursts(float dt)
 // Five blob bursts where a background control appears at the end.
 void cLevel::PlayBlobBursts(const cVector3& position)
 {
-    if (!mBlobEmitter)
-        return;
-    mBlobEmitter->SetEmitPosition(position, 192.0f, 0);
-    mBlobEmitter->SetVelocity(cVector3(0.0f, 0.0f, 0.0f), 48.0f, 0);
+    mBlobEmitter.SetEmitPosition(position, 192.0f, 0);
+    mBlobEmitter.SetVelocity(cVector3(0.0f, 0.0f, 0.0f), 48.0f, 0);
     for (int32_t i = 0; i < 5; ++i)
     {
-        mBlobEmitter->SetStartColor(LerpColor(0x40FFC080, 0x10FFFFC0, Draw()));
-        mBlobEmitter->SetScale(0.6f + 1.4f * Draw());
-        mBlobEmitter->EmitBurst(int32_t((Draw() + 1.0f) * 5.0f));
+        mBlobEmitter.SetStartColor(LerpColor(0x40FFC080, 0x10FFFFC0, Draw()));
+        mBlobEmitter.SetScale(0.6f + 1.4f * Draw());
+        mBlobEmitter.EmitBurst(int32_t((Draw() + 1.0f) * 5.0f));
     }
 }
 
@@ -567,7 +563,8 @@ void cLevel::UpdateLightRays(float dt)
         m.SetRow(0, cVector3(c, s, 0.0f));
         m.SetRow(1, cVector3(-s, c, 0.0f));
         m.SetRow(2, cVector3(0.0f, 0.0f, 1.0f));
-        m.SetTranslation(cVector3(b.x * c - b.y * s, b.x * s + b.y * c, 0.0f) + after + cVector3(1760.0f, 0.0f, 0.0f));
+        m.SetTranslation(cVector3(b.x * c - b.y * s, b.x * s + b.y * c, 0.0f) + after +
+                         cVector3(1760.0f, 0.0f, 0.0f));
         ray->SetLocalMatrix(m);
     }
 }

@@ -1,4 +1,6 @@
-// cLevelUpdate.cpp -- the level's frame: clocks, tasks, the launcher, fixed physics steps, the end and the script
+// cLevelUpdate.cpp -- the level's frame: clocks, tasks, the launcher, fixed physics steps, the end and the
+// script
+#include "entities/ceDetectorSphere.h"
 #include "entities/ceGameEntity.h"
 #include "entities/ceOrbel.h"
 #include "entities/ceTile.h"
@@ -19,17 +21,6 @@
 
 namespace
 {
-// Wait modes of the script runner.
-enum : int32_t
-{
-    kWaitNone = 0,
-    kWaitTimed = 1,
-    kWaitInteraction = 2,
-    kWaitWin = 3,
-    kWaitSpeech = 4,
-    kWaitCutscenePage = 5,
-    kWaitRun = 6,
-};
 constexpr int32_t kLowTimeSeconds = 37;
 constexpr float kInterfacePan = 0.6666667f;
 // Beyond this many seconds of real time per frame, slow motion sets in.
@@ -67,16 +58,17 @@ bool Passes(float before, float after, float mark)
 }
 } // namespace
 
-float cLevel::ScreenWidth()
+void cLevel::ResetPlayState()
 {
-    cRenderer* renderer = cRenderer::GetInstance();
-    const int32_t width = renderer ? renderer->GetVirtualWidth() : 0;
-    return width > 0 ? float(width) : 1600.0f;
+    mMeterCapacityComputed = false;
+    mShownDepth = -1;
+    mFreeCount = mGoalCount = mSpecialCount = mHiddenRemaining = 0;
+    mCandidates.Clear();
 }
 
 cVector3 cLevel::GetPointerPosition() const
 {
-    const float w = ScreenWidth();
+    const float w = float(GetVirtualWidth());
     const cVector3 gui = mLinks->GetPointer();
     return cVector3(gui.x - w * 0.5f + 800.0f, gui.y, 0.0f);
 }
@@ -165,7 +157,7 @@ void cLevel::UpdateClocks(float dt)
         const float a = t > 4.0f ? 16.0f * (5.0f - t) : 16.0f * t / 4.0f;
         if (mLayer)
         {
-            const float w = ScreenWidth();
+            const float w = float(GetVirtualWidth());
             const float T = mLevelTime;
             mLayer->SetOrtho(w - a, 1200.0f - a);
             mLayer->GetView().SetTranslation(
@@ -203,19 +195,18 @@ void cLevel::UpdateCentreText(float dt)
     if (mCentreTextTimer < 0.0f)
     {
         mCentreTextTimer = 0.0f;
-        mCentreTextId = "off";
-        mLinks->ShowCentreText(mCentreTextId);
+        mCentreText = "off";
+        mLinks->ShowCentreText(mCentreText);
     }
 }
 
 void cLevel::UpdateEffectors(float dt)
 {
-    cParticleEffector* const order[] = {mBubbleEmitterA, mBubbleEmitterB, mBubbleEmitterC, mBlobEmitter,
-                                        mBlobField,      mBubbleFieldA,   mBubbleFieldB,   mBubbleFieldC,
-                                        mMistField,      mSparkleField};
+    cParticleEffector* const order[] = {&mBubbleEmitterA, &mBubbleEmitterB, &mBubbleEmitterC, &mBlobEmitter,
+                                        &mBlobField,      &mBubbleFieldA,   &mBubbleFieldB,   &mBubbleFieldC,
+                                        &mMistField,      &mSparkleField};
     for (cParticleEffector* effector : order)
-        if (effector)
-            effector->Update(dt);
+        effector->Update(dt);
 }
 
 // One pass over the children: free, goal and special orbels.
@@ -298,7 +289,8 @@ void cLevel::UpdateTaskTargets()
 void cLevel::SetTaskStates(std::initializer_list<int32_t> kinds, int32_t state)
 {
     for (TaskSlot& slot : mTasks)
-        if (slot.state == TaskSlot::kActive && std::find(kinds.begin(), kinds.end(), slot.kind) != kinds.end())
+        if (slot.state == TaskSlot::kActive &&
+            std::find(kinds.begin(), kinds.end(), slot.kind) != kinds.end())
             slot.state = state;
 }
 
@@ -319,8 +311,8 @@ void cLevel::UpdateEndSequence(float dt)
     const float before = mEndTimer;
     if (mPendingLines.Count() == 0 && mWaitMode != kWaitTimed)
         mEndTimer += dt;
-    else if (mWaitMode == kWaitWin)
-        mWaitMode = kWaitRun;
+    else if (mWaitMode == kWaitForWin)
+        mWaitMode = kWaitRunning;
     if (mLinks->GetPage() == cMenuInterface::kPageInGame && mEndTimer > 4.0f && mWaitMode != kWaitSpeech)
         EndLevel();
     if (Passes(before, mEndTimer, 1.5f))
@@ -334,7 +326,7 @@ void cLevel::UpdateEndSequence(float dt)
     }
     if (!Passes(before, mEndTimer, 3.0f))
         return;
-    mOver = true;
+    mEndSequence = true;
     if (!IsCutsceneName(mLevelName) && gInterpreter)
     {
         bool appeared = false;
@@ -375,9 +367,8 @@ void cLevel::CheckEndConditions()
         SetTaskStates({TaskSlot::kTime, TaskSlot::kOrbels}, TaskSlot::kDone);
         ClearPlayfield();
     }
-    const bool cleared =
-        (mType.IsEqualText("orbels") && !mLevelName.IsEqualText("level_e_01")) ||
-        (mType.IsEqualText("quest") && mFreeCount == 0);
+    const bool cleared = (mType.IsEqualText("orbels") && !mLevelName.IsEqualText("level_e_01")) ||
+                         (mType.IsEqualText("quest") && mFreeCount == 0);
     if (mGoalCount == 0 && cleared && !editing && mMatchedCount != 0 && !mPachinko && mEndTimer == 0.0f)
     {
         DissolveLauncher();
@@ -405,7 +396,7 @@ void cLevel::CheckEndConditions()
         mEndTimer == 0.0f)
     {
         mEndTimer = 3.0f;
-        mOver = true;
+        mEndSequence = true;
     }
 }
 
@@ -477,7 +468,7 @@ void cLevel::FeedLauncher()
         mNextOrbel->Kill();
         mNextOrbel = nullptr;
     }
-    if (mNextOrbel || mDropCooldown != 0.0f || IsPreviewName(mLevelName) || mEndTimer != 0.0f || mOver)
+    if (mNextOrbel || mDropCooldown != 0.0f || IsPreviewName(mLevelName) || mEndTimer != 0.0f || mEndSequence)
         return;
     int32_t k = PickOrbelColour();
     if (mPachinko)
@@ -506,7 +497,7 @@ void cLevel::FeedLauncher()
 void cLevel::PlaceLauncher()
 {
     const float margin = mLevelName.IsEqualText("level_e_01") ? kEndlessWallMargin : kWallMargin;
-    const bool knocks = mEndTimer == 0.0f && !mOver;
+    const bool knocks = mEndTimer == 0.0f && !mEndSequence;
     float x = GetPointerPosition().x;
     if (x <= margin)
     {
@@ -527,7 +518,7 @@ void cLevel::PlaceLauncher()
         }
     }
     mLauncherX = x;
-    if (mPaused || mOver)
+    if (mPaused || mEndSequence)
         return;
     if (mLoadedOrbel)
         mLoadedOrbel->SetPositionXYZ(x, kLauncherY - 48.0f * mDropCooldown * mDropCooldown, 0.0f);
@@ -540,7 +531,7 @@ void cLevel::RunFixedSteps(float frameDt)
 {
     const float q = mStepAccumulator / mSlowMotion;
     mSlowMotion = std::max(1.0f, q > kSlowMotionFrame ? mSlowMotion + q : mSlowMotion - q);
-    const float stepTime = mStep * mSlowMotion;
+    const float stepTime = mSimulationStep * mSlowMotion;
     bool first = true;
     while (mStepAccumulator >= stepTime)
     {
@@ -552,7 +543,7 @@ void cLevel::RunFixedSteps(float frameDt)
                 mWorld->Step();
             RelaxedFill();
             if (first)
-                cBody::Update(mStep, frameDt);
+                cBody::Update(mSimulationStep, frameDt);
             else
                 for (int32_t i = 0; i < GetChildCount(); ++i)
                 {
@@ -560,7 +551,7 @@ void cLevel::RunFixedSteps(float frameDt)
                     const bool moves = IsOfType(child, "ORBEL") ||
                                        (IsOfType(child, "TILE") && static_cast<ceTile*>(child)->IsRotating());
                     if (moves)
-                        static_cast<cBody*>(child)->Update(mStep, 0.0f);
+                        static_cast<cBody*>(child)->Update(mSimulationStep, 0.0f);
                 }
         }
         first = false;
@@ -624,7 +615,7 @@ void cLevel::RunPendingLines(float dt)
     {
     case kWaitNone:
     case kWaitInteraction:
-        mWaitMode = kWaitRun;
+        mWaitMode = kWaitRunning;
         break;
     case kWaitTimed:
         if (mWaitTime != 0.0f)
@@ -634,20 +625,20 @@ void cLevel::RunPendingLines(float dt)
         if (mWaitTime <= 0.0f)
         {
             mWaitTime = 0.0f;
-            mWaitMode = kWaitRun;
+            mWaitMode = kWaitRunning;
         }
         break;
     case kWaitCutscenePage:
         if (mContinue)
         {
             mContinue = false;
-            mWaitMode = kWaitRun;
+            mWaitMode = kWaitRunning;
         }
         break;
     default:
         break;
     }
-    while (mWaitMode == kWaitRun && mPendingLines.Count() > 0)
+    while (mWaitMode == kWaitRunning && mPendingLines.Count() > 0)
     {
         cString* line = mPendingLines.At(0);
         mPendingLines.RemoveAt(0);

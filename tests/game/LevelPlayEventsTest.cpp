@@ -1,4 +1,5 @@
-// LevelPlayEventsTest.cpp -- presses on the playfield: speeches, the launcher's drops, hidden objects, closing
+// LevelPlayEventsTest.cpp -- presses on the playfield: speeches, the launcher's drops, hidden objects,
+// closing
 #include "LevelPlaySupport.h"
 
 #include "entities/ceGameEntity.h"

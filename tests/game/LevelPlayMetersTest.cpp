@@ -24,9 +24,12 @@ class LevelMetersTest : public LevelPlayTest
 
 // The colours a tier may use, by its first depth.
 const std::vector<std::pair<int32_t, std::set<int32_t>>> kTierColours = {
-    {0, {7, 6, 5, 2}},          {75, {7, 6, 5, 1}},      {150, {1, 2, 6, 7, 5}},       {200, {7, 6, 5, 3, 4}},
-    {250, {1, 6, 5, 3, 4}},     {300, {1, 2, 3, 4}},     {350, {5, 1, 2, 3, 4}},       {500, {18, 2, 4, 6, 7}},
-    {600, {1, 3, 5, 7}},        {700, {1, 2, 3, 4, 5, 6, 7}}, {800, {7, 5, 4, 2, 3, 18}}, {900, {1, 2, 3, 4, 5, 6, 7, 18}},
+    {0, {7, 6, 5, 2}},          {75, {7, 6, 5, 1}},
+    {150, {1, 2, 6, 7, 5}},     {200, {7, 6, 5, 3, 4}},
+    {250, {1, 6, 5, 3, 4}},     {300, {1, 2, 3, 4}},
+    {350, {5, 1, 2, 3, 4}},     {500, {18, 2, 4, 6, 7}},
+    {600, {1, 3, 5, 7}},        {700, {1, 2, 3, 4, 5, 6, 7}},
+    {800, {7, 5, 4, 2, 3, 18}}, {900, {1, 2, 3, 4, 5, 6, 7, 18}},
 };
 } // namespace
 
@@ -73,7 +76,8 @@ TEST_F(LevelMetersTest, EndlessRowsKeepTheirNeighbourRules)
 
 TEST_F(LevelMetersTest, TheSameSeedGivesTheSameRows)
 {
-    auto rows = [](uint32_t seed) {
+    auto rows = [](uint32_t seed)
+    {
         cRandom random(seed);
         int32_t previous[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
         std::vector<int32_t> out;

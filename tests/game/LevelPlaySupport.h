@@ -167,7 +167,7 @@ struct cLevelPlayTestAccess
     static bool& TimerStarted(cLevel& l) { return l.mTimerStarted; }
     static bool& TimerMusic(cLevel& l) { return l.mTimerMusicOn; }
     static bool& Paused(cLevel& l) { return l.mPaused; }
-    static bool& Over(cLevel& l) { return l.mOver; }
+    static bool& Over(cLevel& l) { return l.mEndSequence; }
     static bool& Initialised(cLevel& l) { return l.mInitialised; }
     static float& Accumulator(cLevel& l) { return l.mStepAccumulator; }
     static float& SlowMotion(cLevel& l) { return l.mSlowMotion; }

@@ -1,4 +1,5 @@
-// LevelPlayUpdateTest.cpp -- the level's frame: music, time tasks, fixed steps, the launcher, ends, the runner
+// LevelPlayUpdateTest.cpp -- the level's frame: music, time tasks, fixed steps, the launcher, ends, the
+// runner
 #include "LevelPlaySupport.h"
 
 #include "entities/ceOrbel.h"
@@ -77,7 +78,11 @@ TEST_F(LevelUpdateTest, LowTimeSwitchesToTheTimerMusicAndBack)
         {"38 s left is not low time", 38, true, {}, false},
         {"37 s starts the timer music", 37, true, {"Music music/orbels_timer 1 1 1 0"}, true},
         {"it plays on while time is low", 20, true, {}, true},
-        {"an extra-time orbel resumes the menu music where it was", 38, true, {"Music music/menu 1 2 3.5 4242"}, false},
+        {"an extra-time orbel resumes the menu music where it was",
+         38,
+         true,
+         {"Music music/menu 1 2 3.5 4242"},
+         false},
         {"without a device nothing switches", 37, false, {}, false},
     };
     for (const Step& s : steps)
@@ -287,8 +292,8 @@ TEST_F(LevelUpdateTest, TheEndTextHoldsTheResultsUntilItIsDismissed)
         mLinks.calls.clear();
         mLevel->Update(0.1f, 0.1f);
         EXPECT_TRUE(A::Over(*mLevel)) << c.endText;
-        EXPECT_EQ(mLinks.Calls("Say"), c.says ? std::vector<std::string>{"Say 800 750 'END_1' 0 6"}
-                                              : std::vector<std::string>{})
+        EXPECT_EQ(mLinks.Calls("Say"),
+                  c.says ? std::vector<std::string>{"Say 800 750 'END_1' 0 6"} : std::vector<std::string>{})
             << c.endText;
         // 1 s after the 3.0 s step the results open on the in-game page, unless a speech holds them.
         Frames(10, 0.1f);
