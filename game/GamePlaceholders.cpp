@@ -3,50 +3,6 @@
 #include "game/cLevel.h"
 #include "game/cProfile.h"
 
-namespace
-{
-cGame* gGame = nullptr;
-}
-
-cGame* GetGame()
-{
-    return gGame;
-}
-
-cGame::cGame()
-{
-    gGame = this;
-}
-cGame::~cGame()
-{
-    if (gGame == this)
-        gGame = nullptr;
-}
-void cGame::OnInitApplication() {}
-void cGame::OnShutdown() {}
-void cGame::OnFrame(float) {}
-void cGame::Quit(bool force)
-{
-    cTarq::Quit(force);
-}
-void cGame::OnReset() {}
-void cGame::RegisterCommands()
-{
-    cTarq::RegisterCommands();
-}
-void cGame::ExecuteCommand(cCommand* command)
-{
-    cTarq::ExecuteCommand(command);
-}
-void cGame::SaveConfig() {}
-void cGame::RequestQuit()
-{
-    Quit(false);
-}
-void cGame::LoadLevel(const cString&, bool) {}
-void cGame::SetProfile(const cString&) {}
-void cGame::EnumerateProfiles() {}
-
 cLevel::cLevel()
 {
     SetType("LEVEL");
@@ -57,6 +13,13 @@ void cLevel::Load(const cString& name, bool)
     mLevelName = name;
 }
 void cLevel::Reset() {}
+void cLevel::Initialise() {}
+void cLevel::StartScene() {}
+void cLevel::Relayout() {}
+bool cLevel::IsStarted() const
+{
+    return false;
+}
 void cLevel::Update(float dt, float frameDt)
 {
     cBody::Update(dt, frameDt);

@@ -74,6 +74,17 @@ class cLevel : public cBody, public cEventHandler
     void EndLevel();
     void SetPaused(bool paused);
 
+    // ---- Called by the game object ----
+    // Once, on a new live level: its draw layer, physics world and body-class prototypes.
+    void Initialise();
+    // After Load: builds the loaded level's scene.
+    void StartScene();
+    // Re-places what depends on the screen width, after a display reset.
+    void Relayout();
+    // Set by a load from an in-progress save.
+    bool IsStarted() const;
+    // ---- End of the game object's calls ----
+
     ceOrbel* GetNextOrbel() const { return mNextOrbel; }
     ceOrbel* GetLoadedOrbel() const { return mLoadedOrbel; }
     TaskSlot& GetTaskSlot(int32_t i) { return mTasks[i]; }
