@@ -119,6 +119,8 @@ class cGame : public cTarq
     virtual cMenuInterface* MakeMenuInterface();
 
   private:
+    // Tests put a level and the screens in place.
+    friend struct cGameTestAccess;
     class cGameScreens;
 
     void UpdateStateSwitch();

@@ -103,7 +103,29 @@ class cLevel : public cBody, public cEventHandler
     float RandomRange(float a, float b);
     cRandom& GetRandom() { return mRandom; }
 
+    // ---- Read by the HUD each frame ----
+    // Hidden-object goal i of 0..2: the HiddenGroup searched (-1 for none) and how many are left.
+    struct HiddenGoal
+    {
+        int32_t id = -1;
+        int32_t remaining = 0;
+    };
+    HiddenGoal& GetHiddenGoal(int32_t i) { return mHiddenGoals[i]; }
+    bool IsMeterFull() const { return mMeterCount >= mMeterCapacity; }
+    bool IsMeterFullTimeUp() const { return mMeterFullTime > 8.0f; }
+    // The low-time music plays.
+    bool IsTimerMusicOn() const { return mTimerMusicOn; }
+
   private:
+    // Tests set the level's state directly.
+    friend struct cLevelTestAccess;
+    HiddenGoal mHiddenGoals[3];
+    int32_t mMeterCount = 0;
+    int32_t mMeterCapacity = 0;
+    float mMeterFullTime = 0.0f;
+    bool mTimerMusicOn = false;
+    // ---- End of the HUD's reads ----
+
     cString mLevelName;
     TaskSlot mTasks[3];
     ceOrbel* mNextOrbel = nullptr;

@@ -216,7 +216,14 @@ cString cDataFile::ReadLine()
 bool cDataFile::Write(int32_t n, const void* bytes)
 {
     if (!mWritable || n <= 0)
+    {
+        if (!mWritable && mOnDisk && !mRefusalLogged)
+        {
+            mRefusalLogged = true;
+            LogFileError("Cannot write '" + GetFullPath() + "': the file is read-only. It is kept as it is.");
+        }
         return false;
+    }
     if (!mLoaded)
     {
         std::free(mData);
@@ -271,7 +278,10 @@ bool cDataFile::Flush()
     if (!platform::ReplaceFile(path.CStr(), mData, size_t(mSize)))
     {
         ShowFatalError("WriteFile failed!");
-        LogFileError("Cannot write '" + path + "'. The previous file is kept.");
+        if (platform::IsReadOnly(path.CStr()))
+            LogFileError("Cannot write '" + path + "': the file is read-only. The previous file is kept.");
+        else
+            LogFileError("Cannot write '" + path + "'. The previous file is kept.");
         return false;
     }
     mDirty = false;

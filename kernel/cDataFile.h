@@ -79,6 +79,7 @@ class cDataFile
     bool mInPak = false;
     bool mLoaded = false;
     bool mDirty = false;
+    bool mRefusalLogged = false; // a write to a read-only file is reported once
     int32_t mSize = 0;
     int32_t mPosition = 0;
     uint8_t* mData = nullptr; // owned

@@ -2,6 +2,7 @@
 #include "kernel/cFileSystem.h"
 
 #include <cstring>
+#include <string>
 
 #include "kernel/cCommand.h"
 #include "kernel/cInterpreter.h"
@@ -14,20 +15,29 @@ namespace
 {
 constexpr int64_t kMaxArchive = 0x7fffffff; // offsets are int32 from the start of the archive
 
-// A decimal number of at most ten digits and nothing else; -1 otherwise.
+constexpr int64_t kNotDecimal = -1;
+constexpr int64_t kTooLarge = -2;
+
+// A decimal number and nothing else; kNotDecimal otherwise, kTooLarge for digits beyond any archive.
 int64_t ParseDecimal(const cString& text)
 {
     std::string_view v = text.View();
-    if (v.empty() || v.size() > 10)
-        return -1;
+    if (v.empty())
+        return kNotDecimal;
     int64_t value = 0;
     for (char c : v)
     {
         if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
+            return kNotDecimal;
+        // Saturated: the rest of the digits are still checked.
+        value = value > kMaxArchive ? value : value * 10 + (c - '0');
     }
-    return value;
+    return value > kMaxArchive ? kTooLarge : value;
+}
+
+cString WholeNumber(int64_t value)
+{
+    return cString(std::to_string(value).c_str());
 }
 } // namespace
 
@@ -158,18 +168,23 @@ bool cFileSystem::AddPakEntry(const cString& name, const cString& offsetText, co
 {
     int64_t offset = ParseDecimal(offsetText);
     int64_t size = ParseDecimal(sizeText);
-    if (offset < 0 || size < 0)
+    if (offset == kNotDecimal || size == kNotDecimal)
     {
         Log(3, "Pak entry '" + name + "' refused: offset '" + offsetText + "' and size '" + sizeText +
                    "' must be decimal numbers.");
+        return false;
+    }
+    if (offset == kTooLarge || size == kTooLarge)
+    {
+        Log(3, "Pak entry '" + name + "' refused: offset '" + offsetText + "' or size '" + sizeText +
+                   "' is too large for an archive.");
         return false;
     }
     int64_t end = kDirectorySize + offset + size;
     if (end > mPakLength || end > kMaxArchive)
     {
         Log(3, "Pak entry '" + name + "' refused: offset " + offsetText + " and size " + sizeText +
-                   " reach past the end of the archive (" + cString::FromInt(int32_t(mPakLength)) +
-                   " bytes).");
+                   " reach past the end of the archive (" + WholeNumber(mPakLength) + " bytes).");
         return false;
     }
     // The named list would store a repeated name under a raised one, which could be the name of a

@@ -12,6 +12,10 @@
 #include "kernel/cLanguage.h"
 
 cInterpreter* gInterpreter = nullptr;
+namespace
+{
+cInterpreter::cStopCheck gStopCheck = nullptr; // see SetStopCheck
+}
 int32_t gLanguage = 0;
 
 cInterpreter* GetInterpreter()
@@ -423,6 +427,10 @@ bool cInterpreter::ExecuteLine(cModule* module, const char* line)
         segment = p + 1;
     }
 
+    // A line of its own (console, editor link, the frame's reset) starts a fresh budget of files.
+    if (mFilesRunning == 0 && mLineDepth == 0)
+        StartTopLevelWork();
+
     // 2. The target becomes current for this line.
     cLineScope scope(*this, selected);
     if (!mCurrent)
@@ -487,7 +495,7 @@ bool cInterpreter::RunSystemCommand(const cCommand& command)
         LogPlain(first);
         break;
     case kRun:
-        RunFile(first, nullptr);
+        RunNested(first, nullptr);
         break;
     case kListCommands:
         ListCommands(first);
@@ -501,7 +509,7 @@ bool cInterpreter::RunSystemCommand(const cCommand& command)
     case kRunIfExists:
         // At the nesting limit the refusal is reported whether or not the file exists.
         if (mFileDepth >= kMaxFileDepth || ScriptExists(first))
-            RunFile(first, nullptr);
+            RunNested(first, nullptr);
         break;
     case kListProperties:
         ListProperties();
@@ -613,16 +621,61 @@ bool cInterpreter::ScriptExists(const cString& name)
     return exists;
 }
 
+void cInterpreter::SetStopCheck(cStopCheck check)
+{
+    gStopCheck = check;
+}
+
+void cInterpreter::StartTopLevelWork()
+{
+    mFilesThisLine = 0;
+    mAbandoned = false;
+}
+
 bool cInterpreter::RunFile(const cString& name, cModule* module)
 {
-    // Every file run inside another counts, whoever started it, so no chain of files can recurse
+    // A file run directly does not count towards the depth; every file started inside a file does,
+    // whoever started it, so that no chain of files (through "run" or through a loader) recurses
     // without bound.
+    if (mFilesRunning > 0)
+        return RunNested(name, module);
+    StartTopLevelWork();
+    return SpendOnFile(name) && RunCounted(name, module);
+}
+
+bool cInterpreter::SpendOnFile(const cString& name)
+{
+    // The depth bounds nesting, not work: four "run" lines of a file of itself are 4^8 files (and
+    // three times as many refusals at the deepest level). Once a top-level line has tried that many,
+    // the rest of its work is abandoned.
+    if (mAbandoned)
+        return false;
+    if (++mFilesThisLine <= kMaxFilesPerLine)
+        return true;
+    Log(3, "Cannot run '" + name + "'. Maximum number of files for one line exceeded (" +
+               cString::FromInt(kMaxFilesPerLine) + "); the line is abandoned.");
+    mAbandoned = true;
+    return false;
+}
+
+bool cInterpreter::RunNested(const cString& name, cModule* module)
+{
+    if (!SpendOnFile(name))
+        return false;
     if (mFileDepth >= kMaxFileDepth)
     {
         Log(3, "Cannot run '" + name + "'. Maximum file depth exceeded.");
         return false;
     }
     ++mFileDepth;
+    const bool found = RunCounted(name, module);
+    --mFileDepth;
+    return found;
+}
+
+bool cInterpreter::RunCounted(const cString& name, cModule* module)
+{
+    ++mFilesRunning;
     cDataFile* file = OpenScriptFile(ScriptFileName(name));
     bool found = ScriptFileExists(file);
     {
@@ -630,7 +683,7 @@ bool cInterpreter::RunFile(const cString& name, cModule* module)
         if (found)
         {
             file->SetPosition(0);
-            while (!file->IsAtEnd())
+            while (!file->IsAtEnd() && !Abandoned())
             {
                 cString line = file->ReadLine();
                 if (ExecuteLine(nullptr, line))
@@ -641,8 +694,19 @@ bool cInterpreter::RunFile(const cString& name, cModule* module)
             Log(2, "File '" + name + ".vsc' not found.");
     }
     CloseScriptFile(file);
-    --mFileDepth;
+    --mFilesRunning;
     return found;
+}
+
+bool cInterpreter::Abandoned()
+{
+    // A quit request (a terminate signal) ends the files in progress between two lines.
+    if (!mAbandoned && gStopCheck && gStopCheck())
+    {
+        Log(2, "Script files abandoned: the program is asked to quit.");
+        mAbandoned = true;
+    }
+    return mAbandoned;
 }
 
 // The interpreter's own command and the language tables.

@@ -47,8 +47,15 @@ class cInterpreter : public cModule
         int32_t mValue;
     };
 
-    // Files started inside one another (by "run", "runifexists" or any loader) are refused beyond this.
+    // Files started inside a file run directly (by "run", "runifexists" or any loader) nest at most
+    // this deep.
     static const int32_t kMaxFileDepth = 8;
+    // Files one top-level line (or one file run directly) may try to run in all (refused ones too),
+    // nested or one after the other; beyond it the rest of the line's work is abandoned.
+    static const int32_t kMaxFilesPerLine = 2048;
+    // Asked between the lines of files; true abandons the files in progress (a quit request).
+    using cStopCheck = bool (*)();
+    static void SetStopCheck(cStopCheck check);
 
     // Sets gInterpreter and registers the SYSTEM commands.
     cInterpreter();
@@ -99,7 +106,7 @@ class cInterpreter : public cModule
     // Runs a script file (".vsc" is added to a name without extension), with module as the current
     // module meanwhile when given. False when the file was missing or refused.
     bool RunFile(const cString& name, cModule* module = nullptr);
-    // How many script files are running inside one another.
+    // How many nested script files are running (a file run directly is not counted).
     int32_t GetFileDepth() const { return mFileDepth; }
 
     // Language texts and the character map.
@@ -133,6 +140,14 @@ class cInterpreter : public cModule
     // The name a script file is opened under.
     static cString ScriptFileName(const cString& name);
     bool ScriptExists(const cString& name);
+    // A file started inside another: counted against the depth.
+    bool RunNested(const cString& name, cModule* module);
+    // One more file tried by the top-level line; false (logged once) beyond the budget.
+    bool SpendOnFile(const cString& name);
+    bool RunCounted(const cString& name, cModule* module);
+    void StartTopLevelWork();
+    // The work of the line was abandoned (budget spent, or a quit request now).
+    bool Abandoned();
     cCommand& LineCommand();
 
     cNamedList mCommands;
@@ -140,6 +155,9 @@ class cInterpreter : public cModule
     cNamedList mGroupList;
     cModule* mCurrent = nullptr;
     int32_t mFileDepth = 0;
+    int32_t mFilesRunning = 0;  // files in progress, the one run directly included
+    int32_t mFilesThisLine = 0; // files started by the current top-level line
+    bool mAbandoned = false;
     cNamedList mTexts;
     cNamedList mChars;
     cModule* mRoot = nullptr;

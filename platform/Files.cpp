@@ -264,6 +264,12 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
     std::string temp = target + ".tmp";
     if (WriteFails(target.c_str()))
         return false;
+    // A rename ignores the old file's mode: a file the player made read-only is refused here.
+    if (IsReadOnly(path))
+    {
+        errno = EACCES;
+        return false;
+    }
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;

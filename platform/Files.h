@@ -58,7 +58,8 @@ bool MatchesPattern(const char* name, const char* pattern);
 // Replaces the file at path with the bytes so that it holds either its old or its new content,
 // whatever happens: the bytes go to a temporary file beside it, are flushed to the disk and the
 // temporary file is renamed over the old one. On failure the old file is untouched and the
-// temporary file removed. Returns true when the new content is in place.
+// temporary file removed. A file without any write permission is refused (errno EACCES). Returns
+// true when the new content is in place.
 bool ReplaceFile(const char* path, const void* data, size_t size);
 
 // The folder of the running program.

@@ -65,10 +65,17 @@ void cBody::ExecuteCommand(cCommand* command)
         return;
     if (!GetParent() || command->GetArgumentCount() < 1)
         return;
-    // Children of a body are bodies.
-    cBody* other = static_cast<cBody*>(GetParent()->FindChild(command->GetArgument(0)->GetText()));
-    if (!other)
+    // A sibling of another kind (a model, a sound) cannot be connected.
+    const cString& name = command->GetArgument(0)->GetText();
+    cModule* found = GetParent()->FindChild(name);
+    if (!found)
         return;
+    cBody* other = dynamic_cast<cBody*>(found);
+    if (!other)
+    {
+        Log(2, "Cannot connect to '" + name + "' [" + found->GetType() + "]: it is not a body.");
+        return;
+    }
     if (id == kCmdConnectTo)
         ConnectTo(other, false);
     else

@@ -37,6 +37,8 @@ class cBoundedObject : public cBody
         max = mWorldMax;
     }
     bool IsGlobal() const { return mGlobal; }
+    // Too large for the hash space to file (see cHashSpace): tested like a global entity.
+    bool IsOversized() const { return mOversized; }
     void SetGlobal(bool global) { mGlobal = global; }
     int32_t GetMaxCells() const { return mMaxCells; }
     void SetMaxCells(int32_t maxCells) { mMaxCells = maxCells; }
@@ -70,6 +72,7 @@ class cBoundedObject : public cBody
     int32_t mMaxCells = kDefaultMaxCells;
     cArray<cPhysicsEntity*> mNeighbours{16};
     bool mGlobal = false;
+    bool mOversized = false;
 
     // What the hash space and the contact search read of a partner, on one block of memory of its
     // own (64 bytes); the physics entity's flags, material and motion follow on the next.

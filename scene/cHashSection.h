@@ -16,8 +16,18 @@ class cHashObject : public cSearchable
   public:
     cHashObject() = default;
     explicit cHashObject(const cString& name) : cSearchable(name) {}
-    // HashString of the current name (computed afresh, so a rename is always seen).
-    int32_t GetHash() const { return HashString(GetName().CStr()); }
+    // HashString of the name, stored. The dirty flag is never cleared, so the hash is computed afresh
+    // on every use and a rename is always seen.
+    int32_t GetHash() const
+    {
+        if (mHashDirty)
+            mHash = HashString(GetName().CStr());
+        return mHash;
+    }
+
+  private:
+    mutable int32_t mHash = 0;
+    bool mHashDirty = true;
 };
 
 // The entities filed in a cell. The first few live in the cell itself: a move touches dozens of

@@ -213,7 +213,14 @@ bool cHashSpace::RangeOf(const cPhysicsEntity* entity, int32_t level, cHashRange
     return ScaledRange(level, scale, entity->GetWorldMin(), entity->GetWorldMax(), out);
 }
 
-bool cHashSpace::ChooseRange(const cPhysicsEntity* entity, cHashRange& out) const
+void cHashSpace::SetCellSize(float cellSize)
+{
+    mCellSize = cellSize;
+    for (int32_t level = 0; level < kLevelScales; ++level)
+        mLevelScale[level] = LevelScale(level, mCellSize);
+}
+
+cHashSpace::cFiling cHashSpace::ChooseRange(const cPhysicsEntity* entity, cHashRange& out) const
 {
     // The entity counts as out of the space, as it is in a fresh insertion.
     const bool filed = entity->GetCells().Count() > 0;
@@ -222,19 +229,41 @@ bool cHashSpace::ChooseRange(const cPhysicsEntity* entity, cHashRange& out) cons
     {
         cHashRange r, n;
         if (!RangeOf(entity, level, r))
-            return false;
+            return cFiling::Unsound;
+        // Level 0 has the fewest cells of all levels: a box too large there is too large anywhere,
+        // and counting its cells' objects alone would cost as much as filing it.
+        if (level == 0 && r.count > kMaxFiledCells)
+            return cFiling::Oversized;
         out = r;
         if (level >= kMaxLevel || !RangeOf(entity, level + 1, n))
-            return true;
+            return cFiling::Filed;
         // A finer level only while it costs at most the budget or no more cells than this one.
         if (n.count > entity->GetMaxCells() && n.count > r.count)
-            return true;
+            return cFiling::Filed;
         int32_t crowd = CountObjects(r);
         if (filed && stored.level == level)
             crowd -= SharedCells(r, stored);
         if (crowd <= mThreshold)
-            return true;
+            return cFiling::Filed;
     }
+}
+
+void cHashSpace::KeepOut(cPhysicsEntity* entity, cFiling filing, const char* how)
+{
+    RemoveFiled(entity);
+    if (filing == cFiling::Unsound)
+    {
+        ::Log(2, cString("Object '") + entity->GetName() + "' has no finite bounds; " + how + " HashSpace.",
+              "HashSpace", "");
+        return;
+    }
+    if (entity->mOversized)
+        return;
+    entity->mOversized = true;
+    ::Log(2,
+          cString("Object '") + entity->GetName() + "' covers more than " + cString::FromInt(kMaxFiledCells) +
+              " cells; " + how + " HashSpace and tested against every entity.",
+          "HashSpace", "");
 }
 
 void cHashSpace::Insert(cPhysicsEntity* entity)
@@ -244,13 +273,29 @@ void cHashSpace::Insert(cPhysicsEntity* entity)
         ::Log(2, "Object already added to HashSpace.", "HashSpace", "");
         return;
     }
-    cHashRange range;
-    if (!ChooseRange(entity, range))
+    // A space of cell size 0 takes the first entity's largest extent.
+    if (mCellSize == 0.0f)
     {
-        ::Log(2, cString("Object '") + entity->GetName() + "' has no finite bounds; kept out of HashSpace.",
-              "HashSpace", "");
+        const cVector3 extent = entity->GetWorldMax() - entity->GetWorldMin();
+        const float largest = std::max({extent.x, extent.y, extent.z});
+        if (!(largest > 0.0f && largest <= kMaxIndex))
+        {
+            ::Log(2,
+                  cString("Object '") + entity->GetName() +
+                      "' has no extent to size the cells by; kept out of HashSpace.",
+                  "HashSpace", "");
+            return;
+        }
+        SetCellSize(largest);
+    }
+    cHashRange range;
+    const cFiling filing = ChooseRange(entity, range);
+    if (filing != cFiling::Filed)
+    {
+        KeepOut(entity, filing, "kept out of");
         return;
     }
+    entity->mOversized = false;
     AddToCells(entity, range);
 }
 
@@ -292,16 +337,14 @@ void cHashSpace::UpdateObject(cPhysicsEntity* entity)
     cHashRange range;
     if (entity->GetCells().Count() == 0)
     {
-        // Kept out for unsound bounds: back in once they are sound again.
-        if (RangeOf(entity, 0, range))
+        // Kept out for unsound or oversized bounds: back in once they are sound and small enough.
+        if (RangeOf(entity, 0, range) && range.count <= kMaxFiledCells)
             Insert(entity);
         return;
     }
     if (!RangeOf(entity, entity->mHashRange.level, range))
     {
-        ::Log(2, cString("Object '") + entity->GetName() + "' has no finite bounds; taken out of HashSpace.",
-              "HashSpace", "");
-        RemoveFiled(entity);
+        KeepOut(entity, cFiling::Unsound, "taken out of");
         return;
     }
     if (!RangesDiffer(range, entity->mHashRange))
@@ -310,9 +353,10 @@ void cHashSpace::UpdateObject(cPhysicsEntity* entity)
     // What a removal and a fresh insertion give: the level chosen afresh, the cells of the new range,
     // the entities related to them as neighbours. Within one level only the cells that change are
     // touched.
-    if (!ChooseRange(entity, range))
+    const cFiling filing = ChooseRange(entity, range);
+    if (filing != cFiling::Filed)
     {
-        RemoveFiled(entity);
+        KeepOut(entity, filing, "taken out of");
         return;
     }
     if (range.level == entity->mHashRange.level)

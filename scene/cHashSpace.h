@@ -28,13 +28,17 @@ inline bool RangesDiffer(const cHashRange& a, const cHashRange& b)
 // a cell, or sit in cells of which one contains the other, are each other's neighbours, and the world
 // tests only neighbours against each other. Cells of level L have the edge 32 x 0.5^L. Cells live
 // until the space is destroyed. An entity whose box is not finite (or lies beyond the grid's index
-// range) is never filed; it stays out until its box is sound again.
+// range) is never filed; it stays out until its box is sound again. Nor is one whose box covers more
+// than kMaxFiledCells level-0 cells (a sphere of radius 2000 would cover two million): it is marked
+// oversized, and the world tests it against every entity, as it does global ones.
 class cHashSpace
 {
   public:
     static constexpr float kCellSize = 32.0f;
     static constexpr int32_t kBucketCount = 8192;
     static constexpr int32_t kCrowdingThreshold = 16384;
+    // 16 x 16 x 16 level-0 cells: a box of 512 units a side.
+    static constexpr int32_t kMaxFiledCells = 4096;
 
     cHashSpace();
     ~cHashSpace();
@@ -60,6 +64,8 @@ class cHashSpace
     void ResetBuckets() { mCells.SetBucketCount(kBucketCount); }
 
     float GetCellSize() const { return mCellSize; }
+    // Before anything is filed. At 0 the next insertion sets it to its entity's largest extent.
+    void SetCellSize(float cellSize);
     int32_t GetThreshold() const { return mThreshold; }
     // Objects a range's cells may hold in all before an entity is filed one level finer.
     void SetThreshold(int32_t threshold) { mThreshold = threshold; }
@@ -84,8 +90,16 @@ class cHashSpace
   private:
     // The range of the entity's world box at a level; false when the box cannot be filed.
     bool RangeOf(const cPhysicsEntity* entity, int32_t level, cHashRange& out) const;
-    // The level Insert would choose with the entity out of the space; false when it cannot be filed.
-    bool ChooseRange(const cPhysicsEntity* entity, cHashRange& out) const;
+    enum class cFiling
+    {
+        Filed,
+        Unsound,   // not finite, or beyond the index range
+        Oversized, // more than kMaxFiledCells cells
+    };
+    // The level Insert would choose with the entity out of the space.
+    cFiling ChooseRange(const cPhysicsEntity* entity, cHashRange& out) const;
+    // Takes an entity that cannot be filed out (when filed) and says why; an oversized one once.
+    void KeepOut(cPhysicsEntity* entity, cFiling filing, const char* how);
     void AddToCells(cPhysicsEntity* entity, const cHashRange& range);
     void AddToCell(cPhysicsEntity* entity, cHashSection* cell, uint32_t stamp);
     // Moves a filed entity from its stored range to another of the same level, cell by cell.

@@ -146,6 +146,7 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
 
 void cPhysicsWorld::Step()
 {
+    ++mStepCount;
     mHashSpace.ResetReAddCount();
     const int32_t count = mEntities.Count();
     for (int32_t i = 0; i < count; ++i)
@@ -199,13 +200,14 @@ void cPhysicsWorld::FindContacts()
         cPhysicsEntity* q = GetEntity(i);
         if (!q->Collides())
             continue;
-        if (q->IsGlobal())
+        if (q->IsGlobal() || q->IsOversized())
         {
-            // Against the whole list; of two global entities the later one tests.
+            // Against the whole list; of two such entities the later one tests.
             for (int32_t j = 0; j < count; ++j)
             {
                 cPhysicsEntity* s = GetEntity(j);
-                if (s == q || !s->Collides() || (s->IsGlobal() && j > i) || !CanCollideEither(q, s))
+                if (s == q || !s->Collides() || ((s->IsGlobal() || s->IsOversized()) && j > i) ||
+                    !CanCollideEither(q, s))
                     continue;
                 TestPair(q, s);
             }

@@ -45,6 +45,8 @@ class cPhysicsWorld
     // The contacts of the running step; empty between steps.
     const cArray<cContact>& GetContacts() const { return mContacts; }
     const cPhysicsStatistics& GetStatistics() const { return mStatistics; }
+    // Steps run so far; contacts remembered from the previous step are told apart by it.
+    uint32_t GetStepCount() const { return mStepCount; }
 
     // The three phases of Step.
     void FindContacts();
@@ -66,6 +68,7 @@ class cPhysicsWorld
     cArray<cContact> mContacts{16};
     cArray<cPhysicsEntity*> mGlobals{16};
     cPhysicsStatistics mStatistics;
+    uint32_t mStepCount = 0;
 };
 
 // The most recently constructed world that still exists, or null.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "scene/cPhysicsWorld.h"
 #include "scene/cpSphere.h"
 
 namespace
@@ -111,5 +112,26 @@ bool cpLine::TestContact(cContact& out, cPhysicsEntity* other, bool askOther)
     out.normal = n / dist;
     out.point = nearest - out.normal * (depth * 0.5f);
     out.depth = depth;
+
+    // A segment has two faces, so a sphere pressed past its line (a deep pile against a wall) would be
+    // pushed on out of the far side. One that touched the segment from the other side in the step
+    // before is pushed back to where it came from.
+    const cPhysicsWorld* world = GetWorld() ? GetWorld() : (GetOwner() ? GetOwner()->GetWorld() : nullptr);
+    if (world && t >= 0.0f && t <= length)
+    {
+        cpSphere* sphere = static_cast<cpSphere*>(other);
+        const uint32_t step = world->GetStepCount();
+        const cVector3 across(-u.y, u.x, 0.0f);
+        int32_t side = cVector3::Dot(across, n) >= 0.0f ? 1 : -1;
+        const int32_t before = sphere->GetTouchedSide(this, step);
+        if (before != 0 && before != side)
+        {
+            out.normal = across * float(before);
+            out.depth = r + dist;
+            out.point = nearest - out.normal * (out.depth * 0.5f);
+            side = before;
+        }
+        sphere->SetTouchedSide(this, step, side);
+    }
     return true;
 }

@@ -13,6 +13,27 @@ void cpSphere::SetRadius(float radius)
     mBoundsDirty = true;
 }
 
+int32_t cpSphere::GetTouchedSide(const cPhysicsEntity* segment, uint32_t step) const
+{
+    for (const cTouch& t : mTouches)
+        if (t.segment == segment && t.step + 1 == step)
+            return t.side;
+    return 0;
+}
+
+void cpSphere::SetTouchedSide(const cPhysicsEntity* segment, uint32_t step, int32_t side)
+{
+    for (cTouch& t : mTouches)
+        if (t.segment == segment)
+        {
+            t.step = step;
+            t.side = side;
+            return;
+        }
+    mTouches[mNextTouch] = {segment, step, side};
+    mNextTouch = (mNextTouch + 1) % kTouches;
+}
+
 void cpSphere::ComputeBoundingSphere()
 {
     mRadius = mSphereRadius;

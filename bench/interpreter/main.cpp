@@ -1,10 +1,13 @@
 // main.cpp -- interpreter benchmark: a 200,000-line script on 1,000 modules, beside tclsh doing the same
 //
 // Builds ten banks of a hundred units under one root, writes a script of property settings and
-// commands addressed by path (one per line), runs it through the interpreter from a file, and then
-// has tclsh source the equivalent Tcl script (one command per line on a thousand Tcl objects).
-// Prints lines per second for both and their ratio. Run by hand:
+// commands addressed by path (one per line), runs it through the interpreter from a file, and has
+// tclsh source the equivalent Tcl script (one command per line on a thousand Tcl objects). The two
+// take turns, round by round, so that load on the machine falls on both alike; both sides' state is
+// checked afterwards. A second script of commands that do nothing gives the dispatch floor of each.
+// Prints the median lines per second with the spread of the rounds, and the ratios. Run by hand:
 // build/release/bench/interpreter/bench_interpreter
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "kernel/cCommand.h"
 #include "kernel/cConsoleLog.h"
@@ -31,7 +35,7 @@ namespace fs = std::filesystem;
 const int kBanks = 10;
 const int kUnitsPerBank = 100;
 const int kLines = 200000;
-const int kRounds = 3;
+const int kRounds = 5;
 
 // A unit with live state behind its properties and two commands of its own.
 class cUnit : public cModule
@@ -46,7 +50,8 @@ class cUnit : public cModule
     enum
     {
         kCmdMove = 1,
-        kCmdTag = 2
+        kCmdTag = 2,
+        kCmdNop = 3
     };
     float speed = 1.0f;
     float position[3] = {0, 0, 0};
@@ -58,7 +63,8 @@ class cUnit : public cModule
         SetType("UNIT");
         if (NeedsCommands())
         {
-            static const cCommandTemplate kCommands[] = {{kCmdMove, "move 0 0 0"}, {kCmdTag, "tag null"}};
+            static const cCommandTemplate kCommands[] = {
+                {kCmdMove, "move 0 0 0"}, {kCmdTag, "tag null"}, {kCmdNop, "nop"}};
             AddCommands(kCommands);
         }
         RegisterProperty(kPropSpeed, 1.0f, 0, "Speed");
@@ -75,6 +81,8 @@ class cUnit : public cModule
             break;
         case kCmdTag:
             tag = command->GetArgument(0)->GetText();
+            break;
+        case kCmdNop:
             break;
         default:
             cModule::ExecuteCommand(command);
@@ -124,10 +132,12 @@ std::string UnitPath(int n)
     return path;
 }
 
-// The same work twice: as our script lines and as Tcl commands.
-void WriteScripts(const fs::path& ours, const fs::path& tcl)
+// The same work twice: as our script lines and as Tcl commands; and the same lines with a command
+// that does nothing.
+void WriteScripts(const fs::path& ours, const fs::path& tcl, const fs::path& oursNop, const fs::path& tclNop)
 {
     std::ofstream a(ours, std::ios::binary), b(tcl, std::ios::binary);
+    std::ofstream an(oursNop, std::ios::binary), bn(tclNop, std::ios::binary);
     char line[160];
     for (int i = 0; i < kLines; ++i)
     {
@@ -154,6 +164,8 @@ void WriteScripts(const fs::path& ours, const fs::path& tcl)
         }
         a << "*/" << path << "/" << line << "\r\n";
         b << path << " " << line << "\n";
+        an << "*/" << path << "/nop\r\n";
+        bn << path << " nop\n";
     }
 }
 
@@ -181,14 +193,15 @@ for {set b 0} {$b < BANKS} {incr b} {
         interp alias {} $name {} unit_do $name
     }
 }
-set best 1e9
-for {set r 0} {$r < ROUNDS} {incr r} {
-    set start [clock microseconds]
-    source SCRIPT
-    set t [expr {([clock microseconds] - $start) / 1e6}]
-    if {$t < $best} { set best $t }
+set start [clock microseconds]
+source SCRIPT
+set t [expr {([clock microseconds] - $start) / 1e6}]
+# Every object must have done its work, as the units are checked.
+set reached 0
+foreach name [array names ::speed] {
+    if {[info exists ::tag($name)] && [info exists ::label($name)] && $::speed($name) != 1.0} { incr reached }
 }
-puts $best
+puts "$t $reached"
 )TCL";
 
 void Replace(std::string& text, const std::string& what, const std::string& with)
@@ -197,13 +210,13 @@ void Replace(std::string& text, const std::string& what, const std::string& with
         text.replace(at, what.size(), with);
 }
 
-// Seconds of tclsh's best round, or a negative value when tclsh could not be run.
-double RunTcl(const fs::path& folder, const fs::path& script)
+// Seconds of one tclsh run of the script, or a negative value when tclsh could not be run; reached
+// is the number of objects whose state shows every kind of line.
+double RunTcl(const fs::path& folder, const fs::path& script, int& reached)
 {
     std::string driver = kTclObjects;
     Replace(driver, "BANKS", std::to_string(kBanks));
     Replace(driver, "UNITS", std::to_string(kUnitsPerBank));
-    Replace(driver, "ROUNDS", std::to_string(kRounds));
     Replace(driver, "SCRIPT", script.string());
     fs::path driverPath = folder / "driver.tcl";
     std::ofstream(driverPath) << driver;
@@ -224,9 +237,36 @@ double RunTcl(const fs::path& folder, const fs::path& script)
         return -1.0;
     std::ifstream in(output);
     double seconds = -1.0;
-    in >> seconds;
+    reached = 0;
+    in >> seconds >> reached;
     return seconds;
 }
+
+// Median and half the range of the rounds, as a share of the median.
+struct Rounds
+{
+    std::vector<double> seconds;
+    double Median() const
+    {
+        std::vector<double> v = seconds;
+        std::sort(v.begin(), v.end());
+        if (v.empty())
+            return -1.0;
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    }
+    double Spread() const
+    {
+        if (seconds.empty())
+            return 0.0;
+        auto [lo, hi] = std::minmax_element(seconds.begin(), seconds.end());
+        return 50.0 * (*hi - *lo) / Median();
+    }
+    void Print(const char* name) const
+    {
+        const double m = Median();
+        std::printf("%-24s %8.4f s  %10.0f lines/s  +-%4.1f%%\n", name, m, kLines / m, Spread());
+    }
+};
 } // namespace
 
 int main()
@@ -236,7 +276,8 @@ int main()
     fs::path old = fs::current_path();
     fs::current_path(folder);
     fs::create_directories("data");
-    WriteScripts(folder / "data" / "bench.vsc", folder / "bench.tcl");
+    WriteScripts(folder / "data" / "bench.vsc", folder / "bench.tcl", folder / "data" / "nop.vsc",
+                 folder / "nop.tcl");
 
     cModule root;
     root.SetName("Bench");
@@ -262,13 +303,36 @@ int main()
     SetLogSink(&gConsoleLog);
     gConsoleLog.Clear();
 
-    double best = 1e9;
-    for (int round = 0; round < kRounds; ++round)
+    auto timeOurs = [&](const char* script)
     {
         auto start = std::chrono::steady_clock::now();
-        interpreter->RunFile("bench");
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = seconds < best ? seconds : best;
+        interpreter->RunFile(script);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Rounds ours, oursNop, tcl, tclNop;
+    bool tclRan = true;
+    int tclReached = kBanks * kUnitsPerBank;
+    for (int round = 0; round < kRounds && tclRan; ++round)
+    {
+        // Turns alternate, so neither side always runs first.
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            if ((turn + round) % 2 == 0)
+            {
+                ours.seconds.push_back(timeOurs("bench"));
+                oursNop.seconds.push_back(timeOurs("nop"));
+                continue;
+            }
+            int reached = 0, reachedNop = 0;
+            const double t = RunTcl(folder, folder / "bench.tcl", reached);
+            const double tn = RunTcl(folder, folder / "nop.tcl", reachedNop);
+            tclRan = t > 0 && tn > 0;
+            if (!tclRan)
+                break;
+            tcl.seconds.push_back(t);
+            tclNop.seconds.push_back(tn);
+            tclReached = std::min(tclReached, reached);
+        }
     }
     // Every line must have done its work.
     int reached = 0;
@@ -278,15 +342,24 @@ int main()
     if (logged && logged->text.Length() > 0)
         std::printf("a line failed: %s\n", logged->text.CStr());
     SetLogSink(nullptr);
-    double tcl = RunTcl(folder, folder / "bench.tcl");
 
-    std::printf("script of %d lines on %d modules (best of %d runs)\n", kLines, kBanks * kUnitsPerBank,
-                kRounds);
-    std::printf("interpreter: %8.4f s  %10.0f lines/s  (%d modules reached)\n", best, kLines / best, reached);
-    if (tcl > 0)
+    std::printf("script of %d lines on %d modules, %d interleaved rounds (median, +- half the range)\n",
+                kLines, kBanks * kUnitsPerBank, kRounds);
+    ours.Print("interpreter");
+    oursNop.Print("interpreter, empty cmd");
+    std::printf("interpreter state: %d of %d modules reached\n", reached, kBanks * kUnitsPerBank);
+    if (tclRan)
     {
-        std::printf("tclsh:       %8.4f s  %10.0f lines/s\n", tcl, kLines / tcl);
-        std::printf("ratio (interpreter / tclsh lines per second): %.2f\n", tcl / best);
+        tcl.Print("tclsh");
+        tclNop.Print("tclsh, empty proc");
+        std::printf("tclsh state: %d of %d objects reached%s\n", tclReached, kBanks * kUnitsPerBank,
+                    tclReached == kBanks * kUnitsPerBank ? "" : " (its result is wrong: no comparison)");
+        if (tclReached == kBanks * kUnitsPerBank && reached == kBanks * kUnitsPerBank)
+        {
+            std::printf("ratio (interpreter / tclsh lines per second): %.2f\n", tcl.Median() / ours.Median());
+            std::printf("ratio, empty commands:                       %.2f\n",
+                        tclNop.Median() / oursNop.Median());
+        }
     }
     else
         std::printf("tclsh: could not be run\n");

@@ -1,7 +1,8 @@
 // main.cpp -- particle benchmark: the six ambient flows of a level, each fed by an emitter and a field
 //
-// Sizes the flows as a level does (capacities 600 to 2500, 5,300 records in all), keeps their emitters
-// running at rates that hold the pools full, and times frames of 1/60 s: effectors, flow updates and
+// Sizes the flows as a level does (capacities 600 to 2500: pools of 5,300 records in all, since a
+// capacity of n keeps n / 2), feeds them at a level's rates (about 2,150 particles live once warm,
+// printed below), and times frames of 1/60 s: effectors, flow updates and
 // the geometry rebuild of every flow. Also reports whether any pool's storage moved once the pools
 // had filled (the per-frame path must not allocate). Run by hand:
 // build/release/bench/particles/bench_particles

@@ -1,6 +1,7 @@
 // BenchScene.h -- the benchmark playfield, described once and built in every engine
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -108,5 +109,73 @@ inline Scene MakeScene(int orbelCount)
     }
     return s;
 }
+
+// How deep the orbels lie in each other and in the walls, measured alike for every engine from the
+// orbel centres alone (the gears are left out: their angle is each engine's own). A contact is a pair
+// closer than kTouchGap beyond touching; an overlap is a pair closer than touching.
+class OverlapMeter
+{
+  public:
+    static constexpr float kTouchGap = 1.0f;
+
+    // xy: the centres, two floats an orbel.
+    void Sample(const Scene& scene, const std::vector<float>& xy)
+    {
+        const float r = Scene::kRadius, cell = 2.0f * r + kTouchGap;
+        const int n = int(xy.size() / 2);
+        const int cols = int(Scene::kWidth / cell) + 3, rows = int(scene.height / cell) + 3;
+        mHeads.assign(size_t(cols) * rows, -1);
+        mNext.assign(n, -1);
+        auto cellOf = [&](float v, int count)
+        { return std::min(count - 1, std::max(0, int(std::floor(v / cell)) + 1)); };
+        for (int i = 0; i < n; ++i)
+        {
+            int& head = mHeads[size_t(cellOf(xy[2 * i + 1], rows)) * cols + cellOf(xy[2 * i], cols)];
+            mNext[i] = head;
+            head = i;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = xy[2 * i], y = xy[2 * i + 1];
+            const int cx = cellOf(x, cols), cy = cellOf(y, rows);
+            for (int gy = std::max(0, cy - 1); gy <= std::min(rows - 1, cy + 1); ++gy)
+                for (int gx = std::max(0, cx - 1); gx <= std::min(cols - 1, cx + 1); ++gx)
+                    for (int j = mHeads[size_t(gy) * cols + gx]; j >= 0; j = mNext[j])
+                        if (j > i)
+                            Count(2.0f * r - std::hypot(xy[2 * j] - x, xy[2 * j + 1] - y));
+            for (const Segment& w : scene.walls)
+                Count(r - SegmentDistance(w, x, y));
+        }
+        ++mSamples;
+    }
+    double ContactsPerSample() const { return mSamples ? double(mContacts) / mSamples : 0.0; }
+    double MeanOverlap() const { return mOverlaps ? mOverlapSum / double(mOverlaps) : 0.0; }
+    double WorstOverlap() const { return mWorst; }
+
+  private:
+    void Count(float depth)
+    {
+        if (depth <= -kTouchGap)
+            return;
+        ++mContacts;
+        if (depth <= 0.0f)
+            return;
+        ++mOverlaps;
+        mOverlapSum += depth;
+        mWorst = std::max(mWorst, double(depth));
+    }
+    static float SegmentDistance(const Segment& s, float x, float y)
+    {
+        const float dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+        const float len2 = dx * dx + dy * dy;
+        float t = len2 > 0.0f ? ((x - s.x1) * dx + (y - s.y1) * dy) / len2 : 0.0f;
+        t = std::min(1.0f, std::max(0.0f, t));
+        return std::hypot(x - (s.x1 + t * dx), y - (s.y1 + t * dy));
+    }
+
+    std::vector<int> mHeads, mNext;
+    int64_t mSamples = 0, mContacts = 0, mOverlaps = 0;
+    double mOverlapSum = 0, mWorst = 0;
+};
 
 } // namespace bench

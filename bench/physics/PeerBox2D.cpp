@@ -38,6 +38,7 @@ RunResult RunBox2D(const Scene& scene, int steps, PeerMode mode)
 {
     b2World world(b2Vec2(0.0f, -Scene::kGravity * kScale));
     world.SetAllowSleeping(mode == PeerMode::Defaults);
+    world.SetContinuousPhysics(mode != PeerMode::OnePass);
     const int velocityIterations = mode == PeerMode::Defaults ? 8 : 1;
     const int positionIterations = mode == PeerMode::Defaults ? 3 : 1;
 
@@ -80,10 +81,21 @@ RunResult RunBox2D(const Scene& scene, int steps, PeerMode mode)
     }
 
     RunResult result;
+    OverlapMeter meter;
+    std::vector<float> xy(orbels.size() * 2);
     double seconds = 0, contacts = 0;
     for (int i = 0; i < steps; ++i)
     {
         seconds += TimeCall([&] { world.Step(Scene::kStep, velocityIterations, positionIterations); });
+        if ((i + 1) % kSampleEvery == 0)
+        {
+            for (size_t k = 0; k < orbels.size(); ++k)
+            {
+                xy[2 * k] = orbels[k]->GetPosition().x / kScale;
+                xy[2 * k + 1] = orbels[k]->GetPosition().y / kScale;
+            }
+            meter.Sample(scene, xy);
+        }
         int touching = 0;
         for (b2Contact* c = world.GetContactList(); c; c = c->GetNext())
             touching += c->IsTouching() ? 1 : 0;
@@ -103,6 +115,7 @@ RunResult RunBox2D(const Scene& scene, int steps, PeerMode mode)
     }
     result.stepsPerSecond = steps / seconds;
     result.contactsPerStep = contacts / steps;
+    TakeOverlaps(result, meter);
     return result;
 }
 

@@ -70,10 +70,22 @@ RunResult RunChipmunk(const Scene& scene, int steps, PeerMode mode)
     }
 
     RunResult result;
+    OverlapMeter meter;
+    std::vector<float> xy(orbels.size() * 2);
     double seconds = 0, contacts = 0;
     for (int i = 0; i < steps; ++i)
     {
         seconds += TimeCall([&] { cpSpaceStep(space, Scene::kStep); });
+        if ((i + 1) % kSampleEvery == 0)
+        {
+            for (size_t k = 0; k < orbels.size(); ++k)
+            {
+                const cpVect p = cpBodyGetPosition(orbels[k]);
+                xy[2 * k] = float(p.x);
+                xy[2 * k + 1] = float(p.y);
+            }
+            meter.Sample(scene, xy);
+        }
         contacts += space->arbiters->num;
         for (cpBody* b : orbels)
         {
@@ -89,6 +101,7 @@ RunResult RunChipmunk(const Scene& scene, int steps, PeerMode mode)
     }
     result.stepsPerSecond = steps / seconds;
     result.contactsPerStep = contacts / steps;
+    TakeOverlaps(result, meter);
 
     cpSpaceFree(space);
     for (cpShape* shape : shapes)

@@ -1,7 +1,7 @@
 // PhysicsBench.cpp -- the orbel playfield stepped by the engine's physics and by Box2D and Chipmunk2D
 //
 // Every run forks, so each engine's peak memory is its own. Usage: bench_physics [steps] [N ...];
-// BENCH_REPEATS sets how often each run is repeated (the fastest counts; 3 by default);
+// BENCH_ROUNDS sets the number of interleaved rounds (5 by default);
 // bench_physics --engine N steps runs the engine alone in this process (for a profiler) and prints a
 // hash of the final positions, to check that a change leaves what the physics computes alone.
 #include "BenchRun.h"
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,37 +75,69 @@ template <class F> Measured InChildOnce(F&& run)
     return m;
 }
 
-// The machine is shared: each run is repeated and the fastest kept (the scenes are deterministic, so
-// every other figure is the same in each repetition).
-int gRepeats = 3;
-
-template <class F> Measured InChild(F&& run)
+// One engine's runs of one N, gathered over the rounds.
+struct Series
 {
-    Measured best;
-    for (int i = 0; i < gRepeats; ++i)
+    const char* name;
+    std::function<RunResult(const Scene&, int)> run;
+    std::vector<Measured> runs;
+
+    double Median() const
     {
-        Measured m = InChildOnce(run);
-        if (m.ok && (!best.ok || m.run.stepsPerSecond > best.run.stepsPerSecond))
-            best = m;
+        std::vector<double> v;
+        for (const Measured& m : runs)
+            if (m.ok)
+                v.push_back(m.run.stepsPerSecond);
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
     }
-    return best;
-}
-
-void PrintRow(int n, const char* engine, const Measured& m, double ours)
-{
-    if (!m.ok)
+    // Half the distance between the slowest and the fastest round, as a share of the median.
+    double Spread() const
     {
-        std::printf("%6d  %-22s  failed\n", n, engine);
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (const Measured& m : runs)
+            if (m.ok)
+            {
+                lo = any ? std::min(lo, m.run.stepsPerSecond) : m.run.stepsPerSecond;
+                hi = any ? std::max(hi, m.run.stepsPerSecond) : m.run.stepsPerSecond;
+                any = true;
+            }
+        const double median = Median();
+        return median > 0 ? 50.0 * (hi - lo) / median : 0;
+    }
+    // The figures other than speed are the same in every round (the scenes are deterministic); the
+    // peak memory is the largest seen.
+    const Measured* Figures() const
+    {
+        const Measured* first = nullptr;
+        for (const Measured& m : runs)
+            if (m.ok && (!first || m.peakMiB > first->peakMiB))
+                first = &m;
+        return first;
+    }
+};
+
+int gRounds = 5;
+
+void PrintSeries(int n, const Series& s, const Series& ours)
+{
+    const Measured* m = s.Figures();
+    if (!m)
+    {
+        std::printf("%6d  %-26s  failed\n", n, s.name);
         return;
     }
-    char readds[32] = "-";
-    if (m.run.reAddsPerStep >= 0)
-        std::snprintf(readds, sizeof readds, "%.1f", m.run.reAddsPerStep);
+    const Measured* o = ours.Figures();
+    const bool lost = m->run.escapes > 0 || (o && o->run.escapes > 0);
     char ratio[32] = "-";
-    if (ours > 0 && m.run.stepsPerSecond > 0)
-        std::snprintf(ratio, sizeof ratio, "%.2f", ours / m.run.stepsPerSecond);
-    std::printf("%6d  %-22s  %10.0f  %10.1f  %8s  %9.1f  %8d  %8s\n", n, engine, m.run.stepsPerSecond,
-                m.run.contactsPerStep, readds, m.peakMiB, m.run.escapes, ratio);
+    if (&s != &ours && s.Median() > 0)
+        std::snprintf(ratio, sizeof ratio, lost ? "(%.2f)" : "%.2f", ours.Median() / s.Median());
+    std::printf("%6d  %-26s  %9.0f  %5.1f%%  %8s  %9.1f  %7.2f  %7.2f  %7d  %8.1f\n", n, s.name, s.Median(),
+                s.Spread(), ratio, m->run.contactsAlike, m->run.meanOverlap, m->run.worstOverlap,
+                m->run.escapes, m->peakMiB);
 }
 
 } // namespace
@@ -119,8 +152,8 @@ int main(int argc, char** argv)
                     (unsigned long long)r.positionHash);
         return 0;
     }
-    if (const char* repeats = std::getenv("BENCH_REPEATS"))
-        gRepeats = std::max(1, std::atoi(repeats));
+    if (const char* rounds = std::getenv("BENCH_ROUNDS"))
+        gRounds = std::max(1, std::atoi(rounds));
     int steps = 2000;
     std::vector<int> counts = {50, 150, 400, 1000, 2000};
     if (argc > 1)
@@ -133,32 +166,55 @@ int main(int argc, char** argv)
     }
 
     Measured idle = InChildOnce([] { return RunResult{}; });
+    std::printf("Orbel playfield: %d steps of %.3f s, radius %.1f, gravity %.0f; idle process %.1f MiB.\n",
+                steps, Scene::kStep, Scene::kRadius, Scene::kGravity, idle.peakMiB);
+    std::printf("Each engine runs in a fork of its own, %d rounds interleaved (the order turns each round); "
+                "steps/s is the median, +- half the range of the rounds.\n",
+                gRounds);
     std::printf(
-        "Orbel playfield: %d steps of %.3f s, radius %.1f, gravity %.0f; idle process %.1f MiB; best of %d\n",
-        steps, Scene::kStep, Scene::kRadius, Scene::kGravity, idle.peakMiB, gRepeats);
+        "one-pass = 1 velocity and 1 position iteration, no sleeping (Box2D without continuous "
+        "collision unless the row says so, as the engine has none); defaults = Box2D 8/3 with sleeping "
+        "and continuous collision, Chipmunk 10 iterations.\n");
     std::printf(
-        "Peers: one-pass = 1 velocity and 1 position iteration, no sleeping; defaults = Box2D 8/3 with "
-        "sleeping, Chipmunk 10 iterations.\n");
-    std::printf("contacts and re-adds per step; escapes: orbels pressed out of the box and fed back in at "
-                "the top.\n");
-    std::printf("ratio = engine steps/s divided by the row's steps/s (above 1: the engine is faster).\n\n");
-    std::printf("%6s  %-22s  %10s  %10s  %8s  %9s  %8s  %8s\n", "N", "engine", "steps/s", "contacts",
-                "re-adds", "peak MiB", "escapes", "ratio");
+        "contacts, overlap: measured alike for every engine from the orbel centres every %d steps "
+        "(pairs within %.0f unit of touching, orbel-orbel and orbel-wall; gears left out); overlap in "
+        "playfield units (orbel radius %.1f).\n",
+        kSampleEvery, OverlapMeter::kTouchGap, Scene::kRadius);
+    std::printf("escapes: orbels pressed out of the box and fed back in at the top. ratio = engine median "
+                "over the row's median (above 1: the engine is faster); in brackets when either side lost "
+                "orbels, which is no win.\n\n");
+    std::printf("%6s  %-26s  %9s  %6s  %8s  %9s  %7s  %7s  %7s  %8s\n", "N", "engine", "steps/s", "+-",
+                "ratio", "contacts", "mean ov", "worst", "escapes", "peak MiB");
 
     for (int n : counts)
     {
         Scene scene = MakeScene(n);
-        Measured ours = InChild([&] { return RunTidewyn(scene, steps); });
-        double oursRate = ours.ok ? ours.run.stepsPerSecond : 0;
-        PrintRow(n, "tidewyn", ours, 0);
-        PrintRow(n, "box2d one-pass", InChild([&] { return RunBox2D(scene, steps, PeerMode::OnePass); }),
-                 oursRate);
-        PrintRow(n, "box2d defaults", InChild([&] { return RunBox2D(scene, steps, PeerMode::Defaults); }),
-                 oursRate);
-        PrintRow(n, "chipmunk one-pass",
-                 InChild([&] { return RunChipmunk(scene, steps, PeerMode::OnePass); }), oursRate);
-        PrintRow(n, "chipmunk defaults",
-                 InChild([&] { return RunChipmunk(scene, steps, PeerMode::Defaults); }), oursRate);
+        std::vector<Series> series = {
+            {"tidewyn", [](const Scene& sc, int st) { return RunTidewyn(sc, st); }, {}},
+            {"box2d one-pass",
+             [](const Scene& sc, int st) { return RunBox2D(sc, st, PeerMode::OnePass); },
+             {}},
+            {"chipmunk one-pass",
+             [](const Scene& sc, int st) { return RunChipmunk(sc, st, PeerMode::OnePass); },
+             {}},
+            {"box2d one-pass continuous",
+             [](const Scene& sc, int st) { return RunBox2D(sc, st, PeerMode::OnePassContinuous); },
+             {}},
+            {"box2d defaults",
+             [](const Scene& sc, int st) { return RunBox2D(sc, st, PeerMode::Defaults); },
+             {}},
+            {"chipmunk defaults",
+             [](const Scene& sc, int st) { return RunChipmunk(sc, st, PeerMode::Defaults); },
+             {}},
+        };
+        for (int round = 0; round < gRounds; ++round)
+            for (size_t k = 0; k < series.size(); ++k)
+            {
+                Series& s = series[(k + size_t(round)) % series.size()];
+                s.runs.push_back(InChildOnce([&] { return s.run(scene, steps); }));
+            }
+        for (const Series& s : series)
+            PrintSeries(n, s, series[0]);
         std::printf("\n");
     }
     return 0;

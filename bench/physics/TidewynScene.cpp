@@ -124,6 +124,8 @@ RunResult RunTidewyn(const Scene& scene, int steps)
     // the first step of a frame updates every body, later ones only the orbels and the turning gears,
     // and the frame ends with one draw.
     RunResult result;
+    OverlapMeter meter;
+    std::vector<float> xy(orbels.size() * 2);
     double seconds = 0, contacts = 0, reAdds = 0;
     const float frame = 1.0f / 60.0f;
     float pending = 0.0f;
@@ -154,6 +156,15 @@ RunResult RunTidewyn(const Scene& scene, int steps)
                     level->Draw(cMatrix::Identity(), 1);
                 }
             });
+        if ((i + 1) % kSampleEvery == 0)
+        {
+            for (size_t k = 0; k < orbels.size(); ++k)
+            {
+                xy[2 * k] = orbels[k]->GetPosition().x;
+                xy[2 * k + 1] = orbels[k]->GetPosition().y;
+            }
+            meter.Sample(scene, xy);
+        }
         contacts += world->GetStatistics().contacts;
         reAdds += world->GetStatistics().reAdds;
         for (cBenchOrbel* o : orbels)
@@ -172,6 +183,7 @@ RunResult RunTidewyn(const Scene& scene, int steps)
     result.contactsPerStep = contacts / steps;
     result.reAddsPerStep = reAdds / steps;
     result.positionHash = HashPositions(orbels);
+    TakeOverlaps(result, meter);
 
     for (int32_t i = world->GetEntityCount() - 1; i >= 0; --i)
         if (!world->GetEntity(i)->GetOwner())

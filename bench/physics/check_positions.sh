@@ -16,7 +16,7 @@ done <<'LIST'
 50 202344af3b57ee0d
 150 4de9b82f20eba6ac
 400 8aba13552073b70a
-1000 5cf05d15260c2eb9
-2000 c8f08d0dee0718b0
+1000 48ea82aedd99edf7
+2000 9fb261defc5ecefb
 LIST
 exit $status

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "kernel/cFile.h"
 #include "platform/Files.h"
 
@@ -222,8 +224,26 @@ TEST_F(DataFileTest, ReadOnlyFilesAreNotWritten)
     EXPECT_TRUE(file->Exists());
     EXPECT_FALSE(file->IsWritable());
     EXPECT_FALSE(file->Write(1, "x"));
+    EXPECT_FALSE(file->WriteLine("more"));
     EXPECT_TRUE(mFileSystem->Close(file));
     EXPECT_EQ(ReadBytes("data/locked.txt"), "locked");
+    EXPECT_EQ(mCapture.Count("the file is read-only"), 1) << mCapture.AllLines();
+}
+
+TEST_F(DataFileTest, AFileMadeReadOnlyWhileOpenIsNotSavedOver)
+{
+    WriteBytes("home/profile1.vsc", "previous\r\n");
+    cDataFile* file = mFileSystem->Open("@profile1.vsc");
+    ASSERT_TRUE(file->IsWritable());
+    file->FreeData();
+    file->WriteLine("replacement");
+    fs::permissions("home/profile1.vsc", fs::perms::owner_read);
+    EXPECT_FALSE(mFileSystem->Close(file));
+    EXPECT_EQ(ReadBytes("home/profile1.vsc"), "previous\r\n");
+    EXPECT_TRUE(mCapture.Logged("the file is read-only. The previous file is kept.")) << mCapture.AllLines();
+    EXPECT_EQ(fs::status("home/profile1.vsc").permissions(), fs::perms::owner_read);
+    for (const auto& entry : fs::directory_iterator("home"))
+        EXPECT_EQ(entry.path().filename(), "profile1.vsc") << "temporary file left behind";
 }
 
 TEST_F(DataFileTest, DiskFilesCountOnlyWhileDiskAccessIsAllowed)
@@ -330,6 +350,12 @@ TEST(PlatformFiles, ReplaceFileKeepsPermissions)
     ASSERT_EQ(stat("kept.txt", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_FALSE(platform::ReplaceFile("no/such/folder/file.txt", "x", 1));
+
+    chmod("kept.txt", 0444);
+    errno = 0;
+    EXPECT_FALSE(platform::ReplaceFile("kept.txt", "newer", 5));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(ReadBytes("kept.txt"), "new");
 }
 
 TEST(PlatformFiles, TheWorkingFolderHoldsThePakOrTheData)

@@ -107,6 +107,14 @@ class Capture
         }
         return false;
     }
+    // Lines holding the part.
+    int Count(const std::string& part) const
+    {
+        int n = 0;
+        for (const std::string& line : mLines)
+            n += line.find(part) != std::string::npos;
+        return n;
+    }
     std::string AllLines() const
     {
         std::string all;

@@ -1,6 +1,7 @@
 // InterpreterFileTest.cpp -- script files: names, lines, nesting, the current module and the round trip
 #include "kernel/cInterpreter.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,16 +140,85 @@ TEST_F(InterpreterFileTest, NestingLimitCountsEveryFile)
                                 "Cannot run 'probe'. Maximum file depth exceeded."}));
     EXPECT_EQ(interpreter->GetFileDepth(), 0);
 
-    // A file that loads itself through a module's own loader is held by the same limit.
+    // A file run directly does not count: eight files nest inside it, nine run in all. A file that
+    // loads itself through a module's own loader is held by the same limit.
     cLoader* loader = Make<cLoader>("Loader");
     Write("loop.vsc", "echo loop\r\nload loop\r\n");
+    const std::function<bool()> directRuns[] = {[&] { return interpreter->RunFile("self"); },
+                                                [&] { return loader->RunFile("loop"); }};
+    for (const auto& runDirectly : directRuns)
+    {
+        log.Clear();
+        EXPECT_TRUE(runDirectly());
+        Strings texts = Texts();
+        ASSERT_EQ(texts.size(), 10u);
+        EXPECT_EQ(texts[8], texts[0]);
+        EXPECT_NE(texts[9].find("Maximum file depth exceeded."), std::string::npos) << texts[9];
+        EXPECT_EQ(interpreter->GetFileDepth(), 0);
+    }
+}
+
+// Depth bounds nesting, not work: a file that runs itself four times would start 4^8 files. The
+// line is abandoned at the budget, with one log line, and the next line has a budget of its own.
+TEST_F(InterpreterFileTest, FanOutIsAbandonedAtTheLinesBudgetOfFiles)
+{
+    Write("fan.vsc", "run fan\r\nrun fan\r\nrun fan\r\nrun fan\r\n");
+    Write("fanifexists.vsc", "runifexists fanifexists\r\nrunifexists fanifexists\r\n"
+                             "runifexists fanifexists\r\nrunifexists fanifexists\r\n");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> start;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"run at the console", [&] { Run("run fan"); }, "fan"},
+        {"runifexists at the console", [&] { Run("runifexists fanifexists"); }, "fanifexists"},
+        {"a file run directly", [&] { interpreter->RunFile("fan"); }, "fan"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        c.start();
+        const std::string refusal = std::string("Cannot run '") + c.file +
+                                    "'. Maximum number of files for one line exceeded (2048); the line is "
+                                    "abandoned.";
+        int refusals = 0;
+        for (const LoggedLine& line : Lines())
+            refusals += line.text == refusal;
+        EXPECT_EQ(refusals, 1);
+        // Depth refusals at the deepest level count as work too: the log stays within the budget.
+        EXPECT_LE(Lines().size(), size_t(cInterpreter::kMaxFilesPerLine) + 1);
+        EXPECT_EQ(interpreter->GetFileDepth(), 0);
+        log.Clear();
+        Run("echo next");
+        EXPECT_EQ(Texts(), Strings{"next"});
+    }
+
+    // A line that stays within the budget runs whole.
+    Write("small.vsc", "echo small\r\n");
+    Write("wide.vsc", "run small\r\nrun small\r\nrun small\r\n");
     log.Clear();
-    EXPECT_TRUE(loader->RunFile("loop"));
-    Strings texts = Texts();
-    ASSERT_EQ(texts.size(), 9u);
-    EXPECT_EQ(texts[7], "loop");
-    EXPECT_EQ(texts[8], "Cannot run 'loop'. Maximum file depth exceeded.");
+    Run("run wide");
+    EXPECT_EQ(Texts(), Strings(3, "small"));
+}
+
+// A quit request between the lines of files ends them all.
+TEST_F(InterpreterFileTest, AStopRequestAbandonsTheFilesInProgress)
+{
+    static int linesBeforeStop;
+    linesBeforeStop = 3;
+    cInterpreter::SetStopCheck([] { return --linesBeforeStop < 0; });
+    Write("outer.vsc", "echo o1\r\nrun inner\r\necho o2\r\n");
+    Write("inner.vsc", "echo i1\r\necho i2\r\necho i3\r\n");
+    Run("run outer");
+    cInterpreter::SetStopCheck(nullptr);
+    EXPECT_EQ(Texts(), (Strings{"o1", "i1", "Script files abandoned: the program is asked to quit."}));
     EXPECT_EQ(interpreter->GetFileDepth(), 0);
+    log.Clear();
+    Run("run inner");
+    EXPECT_EQ(Texts(), (Strings{"i1", "i2", "i3"}));
 }
 
 TEST_F(InterpreterFileTest, CurrentModuleAcrossFiles)

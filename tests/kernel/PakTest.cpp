@@ -169,6 +169,10 @@ TEST_F(PakTest, BadDirectoriesAreReportedAndRefused)
         {"huge offset", MakePak("File big 4294967295 1\r\n", stored), 0, "Pak entry 'big' refused"},
         {"negative size", MakePak("File neg 0 -1\r\n", stored), 0, "must be decimal numbers"},
         {"number with letters", MakePak("File odd 0 8x\r\n", stored), 0, "must be decimal numbers"},
+        {"size beyond any archive", MakePak("File vast 0 100000000000000000000\r\n", stored), 0,
+         "Pak entry 'vast' refused: offset '0' or size '100000000000000000000' is too large for an archive."},
+        {"offset beyond any archive", MakePak("File far2 2147483648 1\r\n", stored), 0,
+         "is too large for an archive."},
         {"repeated name", MakePak("File twice 0 8\r\nFile twice 8 8\r\n", stored), 1,
          "Pak entry 'twice' is given twice. The first is kept."},
         {"line cut by the end of the directory", std::string(100000, 'x') + stored, 0,
@@ -194,6 +198,17 @@ TEST_F(PakTest, BadDirectoriesAreReportedAndRefused)
     mFileSystem = std::make_unique<cFileSystem>();
     InitPakFrom(MakePak("File twice 0 4\r\nFile twice 4 4\r\n", "firstsecond"));
     EXPECT_EQ(Contents("twice"), "firs");
+}
+
+TEST_F(PakTest, AnArchiveLengthBeyondFourGigabytesIsLoggedWhole)
+{
+    // Offsets stay within what an int32 reaches, whatever the archive's own length.
+    const std::string pak = MakePak("File late 2147483000 1000\r\n", "");
+    InitPakFrom(MakePak("", ""));
+    mFileSystem->ReadDirectory(reinterpret_cast<const uint8_t*>(pak.data()), int32_t(pak.size()), 5000000000);
+    EXPECT_EQ(EntryCount(), 0);
+    EXPECT_TRUE(mCapture.Logged("reach past the end of the archive (5000000000 bytes)."))
+        << mCapture.AllLines();
 }
 
 TEST_F(PakTest, ADirectoryLineWithoutNumbersTakesTheDefaults)

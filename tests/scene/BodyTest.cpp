@@ -246,6 +246,28 @@ TEST_F(BodyTest, ConnectCommandsFindSiblingsByName)
     EXPECT_EQ(orphan.GetOutgoingCount(), 0);
 }
 
+// A sibling that is no body (a plain module here) is refused, not taken for one.
+TEST_F(BodyTest, ConnectCommandsRefuseSiblingsThatAreNotBodies)
+{
+    cBody* a = Add("A", top);
+    cBody* b = Add("B", top);
+    a->ConnectTo(b, false);
+    cModule* plain = new cModule();
+    plain->SetName("Plain");
+    plain->SetType("PLAIN");
+    plain->AttachTo(top);
+    for (const char* line : {"ConnectTo Plain", "DisconnectFrom Plain"})
+    {
+        log.Clear();
+        Run(a, line);
+        EXPECT_EQ(a->GetOutgoingCount(), 1) << line;
+        EXPECT_TRUE(a->IsConnectedTo(b)) << line;
+        ASSERT_FALSE(log.Lines().empty()) << line;
+        EXPECT_EQ(log.Lines().back(), "A|BODY|2|Cannot connect to 'Plain' [PLAIN]: it is not a body.")
+            << line;
+    }
+}
+
 // Bodies of one name under different parents may both connect to one body.
 TEST_F(BodyTest, ConnectionListsNeverRenameTheirBodies)
 {

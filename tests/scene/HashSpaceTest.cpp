@@ -195,6 +195,86 @@ TEST_F(HashSpaceTest, NonFiniteBoxesStayOut)
     }
 }
 
+// No size can stall a step: a box of more cells than the space files is kept out and marked (logged
+// once), and filed again once it is small enough.
+TEST_F(HashSpaceTest, OversizedBoxesAreKeptOutAndMarked)
+{
+    const float limit = std::cbrt(float(cHashSpace::kMaxFiledCells)) * cHashSpace::kCellSize; // 512
+    struct Case
+    {
+        float radius;
+        bool filed;
+    };
+    const Case cases[] = {{limit / 2 - 1, true}, {limit / 2 + 32, false}, {2000.0f, false}, {2.0e7f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.radius);
+        cpSphere* s = Keep(MakeSphere(0, 0, c.radius));
+        Settle(s);
+        space.Insert(s);
+        EXPECT_EQ(s->GetCells().Count() > 0, c.filed);
+        EXPECT_EQ(s->IsOversized(), !c.filed);
+        EXPECT_LE(s->GetCells().Count(), cHashSpace::kMaxFiledCells);
+    }
+
+    log.Clear();
+    cpSphere* grows = Keep(MakeSphere(20000, 0, 4.0f)); // away from the boxes above
+    Settle(grows);
+    cpSphere* near = Keep(MakeSphere(20008, 0, 1.0f));
+    Settle(near);
+    space.Insert(grows);
+    space.Insert(near);
+    ASSERT_TRUE(grows->IsNeighbour(near));
+    grows->SetRadius(3000.0f);
+    for (int step = 0; step < 3; ++step)
+    {
+        Settle(grows);
+        space.UpdateObject(grows);
+    }
+    EXPECT_EQ(grows->GetCells().Count(), 0);
+    EXPECT_EQ(near->GetNeighbourCount(), 0) << "its cells are left";
+    EXPECT_TRUE(grows->IsOversized());
+    int logged = 0;
+    for (const std::string& line : log.Lines())
+        logged += line.find("covers more than 4096 cells") != std::string::npos;
+    EXPECT_EQ(logged, 1) << "logged once, not at every step";
+
+    grows->SetRadius(4.0f);
+    Settle(grows);
+    space.UpdateObject(grows);
+    EXPECT_FALSE(grows->IsOversized());
+    EXPECT_TRUE(grows->IsNeighbour(near));
+}
+
+// A space of cell size 0 sizes its cells by the first entity it files.
+TEST_F(HashSpaceTest, ZeroCellSizeTakesTheFirstEntitysLargestExtent)
+{
+    space.SetCellSize(0.0f);
+    cpLine* point = Keep(BoxLine(3, 3, 3, 3));
+    space.Insert(point);
+    EXPECT_EQ(point->GetCells().Count(), 0) << "a point gives no size";
+    EXPECT_EQ(space.GetCellSize(), 0.0f);
+
+    cpLine* first = Keep(BoxLine(0, 0, 100, 40));
+    space.Insert(first);
+    EXPECT_FLOAT_EQ(space.GetCellSize(), 100.0f);
+    EXPECT_EQ(first->GetHashRange().x1, 1); // 100 / 100 lies in the next cell
+    cpLine* later = Keep(BoxLine(150, 0, 199, 10));
+    space.Insert(later);
+    EXPECT_FLOAT_EQ(space.GetCellSize(), 100.0f);
+    EXPECT_EQ(CellNames(later), (std::set<std::string>{"0:1,0,0"}));
+    EXPECT_TRUE(later->IsNeighbour(first));
+}
+
+// The name hash is stored but never trusted: a renamed object hashes as its new name.
+TEST_F(HashSpaceTest, ObjectHashesFollowRenames)
+{
+    cHashObject object("0:0,0,0");
+    EXPECT_EQ(object.GetHash(), HashString("0:0,0,0"));
+    object.SetName("0:1,0,0");
+    EXPECT_EQ(object.GetHash(), HashString("0:1,0,0"));
+}
+
 // Entities moved about, some between levels, stay filed exactly as their boxes say.
 // Moves in the plane, and moves that also change the z layers a box covers (some ranges then share
 // no layer with the last one, some share a few).

@@ -290,6 +290,20 @@ TEST_F(PhysicsWorldTest, NonFinitePositionsAreKeptOutOfTheBroadPhase)
     EXPECT_TRUE(a->IsNeighbour(b));
 }
 
+// An entity too large for the hash space still meets the others, each pair once.
+TEST_F(PhysicsWorldTest, OversizedEntitiesAreTestedAgainstEveryone)
+{
+    cpSphere* huge = Add(MakeSphere(0, -3000.5f, 3000.0f, 0.0f), "Huge");
+    cpSphere* small = Add(MakeSphere(0, 0, 1.0f), "Small");
+    cpSphere* other = Add(MakeSphere(-6000, -3000.5f, 3000.0f, 0.0f), "Other");
+    Frame();
+    ASSERT_TRUE(huge->IsOversized());
+    ASSERT_TRUE(other->IsOversized());
+    EXPECT_FALSE(small->IsOversized());
+    EXPECT_EQ(world->GetStatistics().contactTests, 3) << "every pair once";
+    EXPECT_GE(world->GetStatistics().contacts, 1);
+}
+
 TEST_F(PhysicsWorldTest, EntitiesLeaveTheWorldWhenDeleted)
 {
     cpSphere* a = Add(MakeSphere(0, 0, 1.0f), "A");
@@ -506,4 +520,42 @@ TEST_F(PhysicsWorldTest, SettledStepsAllocateNothing)
 #if TIDEWYN_COUNTS_ALLOCATIONS
     EXPECT_EQ(AllocationCounter::Stop(), 0);
 #endif
+}
+
+// A sphere pressed past a wall's line comes back to the side it touched the wall from; a sphere that
+// reaches the line afresh, from either side, is pushed to its own side as before.
+TEST_F(PhysicsWorldTest, SpherePressedPastAWallReturnsToItsSide)
+{
+    Wall({{0, 0, 0, 1200}});
+    struct Case
+    {
+        float touchX;   // where it rests against the wall in the step before (0 = no such step)
+        float pressedX; // where the pile has pressed it to
+        bool endsLeft;
+    };
+    const Case cases[] = {
+        {-40.0f, 5.0f, true},  // touched from the left, pressed 5 past the line
+        {-40.0f, 30.0f, true}, // pressed deep, nearly a radius past
+        {40.0f, -5.0f, false}, // from the right, pressed past to the left
+        {0.0f, 5.0f, false},   // reaches the line afresh just right of it: pushed right
+        {0.0f, -5.0f, true},   // afresh just left of it: pushed left
+    };
+    for (const Case& c : cases)
+    {
+        cpSphere* ball = Add(new cpSphere(), "Ball");
+        ball->SetRadius(42.4f);
+        ball->SetMass(1.0f);
+        if (c.touchX != 0.0f)
+        {
+            ball->SetPositionXYZ(c.touchX, 600, 0);
+            Frame();
+        }
+        ball->SetPositionXYZ(c.pressedX, 600, 0);
+        for (int i = 0; i < 200; ++i)
+            Frame();
+        EXPECT_EQ(ball->GetPosition().x < 0.0f, c.endsLeft) << c.touchX << " -> " << c.pressedX;
+        EXPECT_GE(std::fabs(ball->GetPosition().x), 42.0f) << c.touchX << " -> " << c.pressedX;
+        world->RemoveEntity(ball);
+        delete ball;
+    }
 }
