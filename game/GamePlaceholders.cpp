@@ -6,6 +6,8 @@
 cLevel::cLevel()
 {
     SetType("LEVEL");
+    // The HUD reads it every frame.
+    RegisterStringProperty(-1, 0, "Type", "normal");
 }
 cLevel::~cLevel() = default;
 void cLevel::Load(const cString& name, bool)

@@ -174,7 +174,7 @@ TEST_F(ShellEndToEnd, SecondCopyExitsAtOnceAndTheFirstRunsOn)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     editor->Read(200);
-    EXPECT_EQ(editor->Lines().size(), before) << "neither copy logs anything";
+    EXPECT_EQ(editor->Lines().size(), before) << "neither copy logs anything: " << editor->Lines().back();
 
     ASSERT_TRUE(editor->Send("echo first-alive"));
     EXPECT_TRUE(editor->WaitForLine("first-alive", 5000));
