@@ -47,7 +47,6 @@ float cLevel::GetMeterY() const
 }
 void cLevel::CountMatchedOrbel(ceOrbel*) {}
 void cLevel::LoadPowerUpOrbel(int32_t) {}
-void cLevel::EndLevel() {}
 void cLevel::SetPaused(bool paused)
 {
     mPaused = paused;

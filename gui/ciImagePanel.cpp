@@ -108,15 +108,19 @@ void ciImagePanel::Update(float dt, float frameDt)
         mUOffset = std::fmod(mUOffset - mScrollSpeed * dt, 1.0f);
         mSprite->SetUVRect(mUOffset, mVOffset, mUOffset + 1.0f, mVOffset + 1.0f);
     }
+    bool hide = false;
     if (mFade.IsRunning())
     {
         mSprite->SetColor(mFade.Step(dt));
-        if (!mFade.IsRunning() && ColorAlpha(mFade.to) == 0)
-            SetFrozen(true);
+        hide = !mFade.IsRunning() && ColorAlpha(mFade.to) == 0;
         if (mSliceModel)
             RebuildSlices();
     }
     cInterfaceObject::Update(dt, frameDt);
+    // Frozen after this frame's update, so that the children's fades of the same length end on
+    // their targets too.
+    if (hide)
+        SetFrozen(true);
 }
 
 void ciImagePanel::Rebuild()

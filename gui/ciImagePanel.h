@@ -13,7 +13,8 @@ class cSprite;
 
 // The picture sits centred in the widget. With slices, a strip of three quads replaces the sprite:
 // its ends keep their widths in texels while its middle stretches. A colour fade that ends at alpha 0
-// freezes (hides) the panel; a later FadeColour shows it again.
+// freezes (hides) the panel once that frame's update of it and its children is done; a later
+// FadeColour shows it again.
 class ciImagePanel : public cInterfaceObject
 {
   public:

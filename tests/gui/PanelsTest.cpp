@@ -9,6 +9,7 @@
 #include "gui/cFader.h"
 #include "gui/cMousePointer.h"
 #include "gui/cPanel.h"
+#include "gui/cText.h"
 #include "gui/ciImagePanel.h"
 
 #include <cmath>
@@ -158,6 +159,31 @@ TEST_F(GuiTest, ImagePanelFadesFreezeAtTransparentAndShortenOnly)
     panel.SetFrozen(true);
     panel.FadeColour(0xFF0000FF, 1.0f); // already that colour, no fade running
     EXPECT_FALSE(panel.IsFading());
+}
+
+TEST_F(GuiTest, ChildFadesOfAHidingPanelEndOnTheirTargets)
+{
+    // A panel and its picture and text fade out together; the panel hides after their last step.
+    auto* panel = new ciImagePanel();
+    auto* mark = new ciImagePanel();
+    auto* label = new cText();
+    mark->AttachTo(panel);
+    label->AttachTo(panel);
+    for (ciImagePanel* p : {panel, mark})
+    {
+        p->SetColour(0xFFFFFFFF);
+        p->FadeColour(0x00FFFFFF, 1.0f);
+    }
+    label->SetColours(0xFFFFFFFF, 0xFF808080);
+    label->FadeColours(0x00FFFFFF, 0x00808080, 1.0f);
+    for (int i = 0; i < 70; ++i)
+        panel->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    EXPECT_TRUE(panel->IsFrozen());
+    EXPECT_EQ(mark->GetColour(), 0x00FFFFFFu);
+    EXPECT_FALSE(mark->IsFading());
+    EXPECT_EQ(label->GetTopColour(), 0x00FFFFFFu);
+    EXPECT_EQ(label->GetBottomColour(), 0x00808080u);
+    delete panel;
 }
 
 TEST_F(GuiTest, ImagePanelSlicesComeAndGo)

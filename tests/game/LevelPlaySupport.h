@@ -1,0 +1,156 @@
+// LevelPlaySupport.h -- a level on a fresh interpreter and file system, with recording play links
+#pragma once
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/FileTestSupport.h"
+
+#include "game/cLevel.h"
+#include "game/cProfile.h"
+
+namespace playtest
+{
+using namespace filetest;
+
+// Writes every call the level's play rules make to the screens and the sound as one text line.
+class RecordingLinks : public cLevel::cPlayLinks
+{
+  public:
+    std::vector<std::string> calls;
+    int32_t page = 16;
+    bool hasMusic = true;
+    int32_t musicPosition = 0;
+    cProfile* profile = nullptr;
+    cVector3 pointer{800.0f, 600.0f, 0.0f};
+
+    // The calls that start with prefix.
+    std::vector<std::string> Calls(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : calls)
+            if (call.compare(0, prefix.size(), prefix) == 0)
+                out.push_back(call);
+        return out;
+    }
+
+    int32_t GetPage() override { return page; }
+    void SetPage(int32_t p, int32_t argument) override
+    {
+        page = p;
+        Record("SetPage", p, argument);
+    }
+    void OpenDialog(int32_t kind, const cString& title, const cString& message, int32_t buttons,
+                    float messageOffset, float buttonOffset, float thirdOffset) override
+    {
+        page = 21;
+        Record("OpenDialog", kind, Quote(title), Quote(message), buttons, messageOffset, buttonOffset,
+               thirdOffset);
+    }
+    void SetDialogButton(int32_t index, const cString& caption, int32_t enabled) override
+    {
+        Record("Button", index, Quote(caption), enabled);
+    }
+    void SetPageAfterResults(int32_t p) override { Record("PageAfterResults", p); }
+    void SetTreasureReturnPage(int32_t p) override { Record("TreasureReturn", p); }
+    void ShowLevelResult() override { Record("ShowLevelResult"); }
+    void SubmitScore(int32_t depth) override { Record("SubmitScore", depth); }
+    void AppendNextLevelName(const cString& text) override { Record("NextLevelName", Quote(text)); }
+    bool IsEditMode() override { return false; }
+    void Say(float x, float y, const cString& textId, bool story, int32_t portrait) override
+    {
+        Record("Say", x, y, Quote(textId), story, portrait);
+    }
+    void HideSpeech() override { Record("HideSpeech"); }
+    void ShowCentreText(const cString& textId) override { Record("CentreText", Quote(textId)); }
+    void FlashMeterGlow(cColor colour, float seconds) override { Record("MeterGlow", Hex(colour), seconds); }
+    void FadeOutMeter() override { Record("FadeOutMeter"); }
+    void SetDepthText(const cString& text) override { Record("Depth", Quote(text)); }
+    cVector3 GetPointer() override { return pointer; }
+    cSoundChannel* PlaySound(const cString& name, float volume, float pan, float pitch, bool loop) override
+    {
+        Record("Sound", name.CStr(), volume, pan, pitch, loop);
+        return nullptr;
+    }
+    bool GetMusicPosition(int32_t& position) override
+    {
+        position = musicPosition;
+        return hasMusic;
+    }
+    bool SwitchMusic(const cString& name, float volume, int32_t mode, float fade, int32_t start) override
+    {
+        if (!hasMusic)
+            return false;
+        Record("Music", name.CStr(), volume, mode, fade, start);
+        return true;
+    }
+    cProfile* GetProfile() override { return profile; }
+
+  private:
+    static std::string Quote(const cString& text) { return "'" + std::string(text.View()) + "'"; }
+    static std::string Hex(cColor colour)
+    {
+        std::ostringstream out;
+        out << std::hex << std::uppercase << colour;
+        return out.str();
+    }
+    template <typename... Args> void Record(const char* what, const Args&... args)
+    {
+        std::ostringstream out;
+        out << what;
+        ((out << ' ' << args), ...);
+        calls.push_back(out.str());
+    }
+};
+
+// The language texts the play rules show, as a ".vln" of id and text pairs.
+inline std::string Vln(const std::vector<std::pair<std::string, std::string>>& texts)
+{
+    std::string bytes;
+    for (const auto& [id, text] : texts)
+        bytes += id + '\0' + text + '\0';
+    return bytes;
+}
+
+// A level on its own interpreter and file system, its play links recorded.
+class LevelPlayTest : public FileSystemTest
+{
+  protected:
+    void SetUp() override
+    {
+        FileSystemTest::SetUp();
+        mLevel = std::make_unique<cLevel>();
+        mLevel->SetPlayLinks(&mLinks);
+        mProfile = std::make_unique<cProfile>();
+        mLinks.profile = mProfile.get();
+    }
+    void TearDown() override
+    {
+        mLevel.reset();
+        mProfile.reset();
+        FileSystemTest::TearDown();
+    }
+    void LoadTexts(const std::vector<std::pair<std::string, std::string>>& texts)
+    {
+        WriteBytes("data/scripts/lang0.vln", Vln(texts));
+        mInterpreter->LoadLanguage();
+    }
+    // A string property of the level, registered when the level has none of that name yet.
+    void SetLevelText(const char* name, const char* text)
+    {
+        if (!mLevel->FindProperty(name))
+            mLevel->RegisterStringProperty(-1, 0, name, "");
+        mLevel->SetStringProperty(name, text);
+    }
+    void SetProfileNumber(const char* name, float value)
+    {
+        if (!mProfile->FindProperty(name))
+            mProfile->RegisterProperty(-1, 0.0f, 0, name);
+        mProfile->SetProperty(name, value);
+    }
+
+    RecordingLinks mLinks;
+    std::unique_ptr<cLevel> mLevel;
+    std::unique_ptr<cProfile> mProfile;
+};
+} // namespace playtest
