@@ -383,7 +383,8 @@ void cGame::OnFrame(float dt)
     if (mState == kStateRunning && mLevel && mLoadDelay == 0.0f)
     {
         mLevel->Update(dt, dt);
-        mLevel->Draw(cMatrix::Identity(), 1);
+        // Through the body: the level's own Draw () is its generator's and hides this one.
+        static_cast<cBody*>(mLevel)->Draw(cMatrix::Identity(), 1);
     }
     // 4.
     mFrameTimeSum += dt;
