@@ -1,13 +1,7 @@
 // EntityPlaceholders.cpp -- least bodies of the entity classes, each replaced by its own file
-#include "entities/ceDetectorSphere.h"
 #include "entities/ceGameEntity.h"
-#include "entities/ceGrid.h"
 #include "entities/ceOrbel.h"
-#include "entities/ceParticleHolder.h"
 #include "entities/ceProjectile.h"
-#include "entities/ceTextHolder.h"
-#include "entities/ceTile.h"
-#include "entities/ceWayPoint.h"
 
 ceOrbel::ceOrbel()
 {
@@ -52,34 +46,6 @@ void ceOrbel::Collect(int32_t)
     mCollecting = true;
 }
 
-ceTile::ceTile()
-{
-    SetType("TILE");
-}
-ceTile::~ceTile() = default;
-cBody* ceTile::Spawn(const cString&)
-{
-    return new ceTile();
-}
-void ceTile::Update(float dt, float frameDt)
-{
-    cpComposite::Update(dt, frameDt);
-}
-void ceTile::RegisterCommands()
-{
-    cpComposite::RegisterCommands();
-}
-void ceTile::LoadDefinition(const cString& kind, bool mirrored)
-{
-    mKind = kind;
-    mMirrored = mirrored;
-}
-void ceTile::SetHeld(bool) {}
-void ceTile::FadeOut()
-{
-    mFadeTimer = 1.0f;
-}
-
 ceProjectile::ceProjectile()
 {
     SetType("PROJECTILE");
@@ -100,75 +66,6 @@ void ceProjectile::SetKind(cColor, int32_t kind, cColor, float)
 void ceProjectile::Launch(const cVector3& start, const cVector3&, float)
 {
     SetPosition(start);
-}
-
-ceTextHolder::ceTextHolder()
-{
-    SetType("TEXTHOLDER");
-}
-ceTextHolder::~ceTextHolder() = default;
-cBody* ceTextHolder::Spawn(const cString&)
-{
-    return new ceTextHolder();
-}
-void ceTextHolder::Update(float dt, float frameDt)
-{
-    cBody::Update(dt, frameDt);
-}
-void ceTextHolder::Show(bool, int32_t, float, float, float, bool, const cVector3& position, const cString&,
-                        float, cColor, cColor)
-{
-    SetPosition(position);
-    mVelocity = cVector3();
-}
-void ceTextHolder::SetFont(const cString&) {}
-
-ceParticleHolder::ceParticleHolder()
-{
-    SetType("PARTICLEHOLDER");
-}
-ceParticleHolder::~ceParticleHolder()
-{
-    LeaveGroup("ParticleHolders");
-}
-cBody* ceParticleHolder::Spawn(const cString& name)
-{
-    ceParticleHolder* holder = new ceParticleHolder();
-    holder->SetName(name);
-    holder->JoinGroup("ParticleHolders");
-    return holder;
-}
-
-ceDetectorSphere::ceDetectorSphere()
-{
-    SetType("DETECTORSPHERE");
-    SetRadius(15.0f);
-}
-cBody* ceDetectorSphere::Spawn(const cString&)
-{
-    return new ceDetectorSphere();
-}
-void ceDetectorSphere::Update(float dt, float frameDt)
-{
-    cpSphere::Update(dt, frameDt);
-}
-
-ceGrid::ceGrid()
-{
-    SetType("GRID");
-}
-cBody* ceGrid::Spawn(const cString&)
-{
-    return new ceGrid();
-}
-
-ceWayPoint::ceWayPoint()
-{
-    SetType("WAYPOINT");
-}
-cBody* ceWayPoint::Spawn(const cString&)
-{
-    return new ceWayPoint();
 }
 
 ceGameEntity::ceGameEntity()
@@ -211,3 +108,4 @@ int32_t ceGameEntity::AdvanceStage()
     return mStageCount > 0 ? (mStage + 1) % mStageCount : -1;
 }
 void ceGameEntity::UpdateSpinControls() {}
+void ceGameEntity::ForgetDetector(ceDetectorSphere*) {}

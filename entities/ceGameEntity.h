@@ -6,6 +6,8 @@
 #include "kernel/cVector3.h"
 #include "scene/cBody.h"
 
+class ceDetectorSphere;
+
 // Class name "GAMEENTITY". Float properties "Size" and "HiddenGroup" (the hidden-object goal it
 // answers); joins "HOs" or "BGControls" by its "Type". The game keeps one prototype per control.
 class ceGameEntity : public cBody
@@ -35,6 +37,8 @@ class ceGameEntity : public cBody
     int32_t AdvanceStage();
     // Sizes and turns the children of a spin control by their distance from its centre.
     void UpdateSpinControls();
+    // Called by the detector sphere when it is deleted before the entity.
+    void ForgetDetector(ceDetectorSphere* detector);
 
     const cString& GetDefinition() const { return mDefinition; }
     int32_t GetStage() const { return mStage; }

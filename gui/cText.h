@@ -65,6 +65,7 @@ class cText : public cInterfaceObject
     // Neither marks dirty: they apply at the next rebuild.
     void SetMaxWidth(float width) { mMaxWidth = width; }
     void SetOffset(const cVector3& offset) { mOffset = offset; }
+    const cVector3& GetOffset() const { return mOffset; }
     void SetBillboard(bool billboard);
 
     // The size of the last layout.

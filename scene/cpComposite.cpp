@@ -32,6 +32,12 @@ cpComposite::cpComposite()
 
 cpComposite::~cpComposite()
 {
+    DeleteSegments();
+    mSegments.Free();
+}
+
+void cpComposite::DeleteSegments()
+{
     for (int32_t i = 0; i < mSegments.Count(); ++i)
     {
         cpLine* segment = mSegments.At(i);
@@ -39,7 +45,7 @@ cpComposite::~cpComposite()
             world->RemoveEntity(segment);
         delete segment;
     }
-    mSegments.Free();
+    mSegments.Clear();
 }
 
 void cpComposite::RegisterCommands()

@@ -34,6 +34,8 @@ class cpComposite : public cPhysicsEntity
 
     // Takes ownership of the segment and files it in the current physics world.
     void AddSegment(cpLine* segment);
+    // Takes every segment out of its world and deletes it (a tile that reads a new outline).
+    void DeleteSegments();
     int32_t GetSegmentCount() const { return mSegments.Count(); }
     cpLine* GetSegment(int32_t i) const { return mSegments.At(i); }
 

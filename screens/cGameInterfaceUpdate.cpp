@@ -494,7 +494,7 @@ void cGameInterface::OnMenuButton()
         return;
     }
     // The pause dialog.
-    menu->OpenDialog(cMenuInterface::kDialogPause, GetText("GUI_PAUSED"), " ", 5, 0.0f, 0.0f, 0.0f);
+    menu->OpenDialog(cMenuInterface::kDialogPause, GetText("GUI_PAUSED"), " ", 5, 0.0f, 0.0f);
     struct cPauseButton
     {
         int32_t index;

@@ -1,5 +1,5 @@
 // TileArt.cpp -- the playfield's obstacles: gears with their axles and shadows, planks, slabs, blocks,
-// rails, pegs and ramps
+// rails, pegs, ramps and wall bricks
 #include "Motifs.h"
 #include "Noise.h"
 #include "Recipes.h"
@@ -195,6 +195,19 @@ Canvas Ramp()
     return c;
 }
 
+// The endless level's wall stone, 124 wide so that a pair at x 298 and 1178 leaves a shaft centred on
+// the playfield; its rows meet every 128 units.
+Canvas Brick()
+{
+    Canvas c(124, 128);
+    const Field brick = RoundBox(62, 64, 60, 62, 8);
+    Fill(c, Grow(brick, 1.5f), Rgb(0x1a2a2c), 1.0f);
+    Fill(c, brick, StoneSurface(2, 126, 53), 1.0f);
+    Bevel(c, brick, 8, Rgb(0x102024, 0.45f));
+    Fill(c, Capsule(14, 64, 110, 64, 1.2f), Rgb(0x102024, 0.5f), 1.0f);
+    return c;
+}
+
 } // namespace
 
 std::vector<Recipe> TileRecipes()
@@ -215,6 +228,7 @@ std::vector<Recipe> TileRecipes()
     r.push_back({"tiles/rail_a", Rail});
     r.push_back({"tiles/peg_a", Peg});
     r.push_back({"tiles/ramp_a", Ramp});
+    r.push_back({"tiles/brick_a", Brick});
     return r;
 }
 

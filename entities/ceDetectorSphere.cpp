@@ -1,0 +1,35 @@
+// ceDetectorSphere.cpp -- an invisible sensor ball that records what touches it without pushing it
+#include "entities/ceDetectorSphere.h"
+
+#include "entities/ceGameEntity.h"
+
+ceDetectorSphere::ceDetectorSphere()
+{
+    SetType("DETECTORSPHERE");
+    RegisterCommands();
+    SetRadius(15.0f);
+    mCollides = true;
+    mKeepsContacts = true;
+    mCanBeHit = false;
+    mDynamic = true;
+}
+
+ceDetectorSphere::~ceDetectorSphere()
+{
+    if (mWatcher)
+        mWatcher->ForgetDetector(this);
+}
+
+cBody* ceDetectorSphere::Spawn(const cString& name)
+{
+    ceDetectorSphere* sphere = new ceDetectorSphere();
+    sphere->SetName(name);
+    return sphere;
+}
+
+void ceDetectorSphere::Update(float dt, float frameDt)
+{
+    mLinearMomentum = cVector3();
+    mAngularMomentum = cVector3();
+    cPhysicsEntity::Update(dt, frameDt);
+}

@@ -1,0 +1,84 @@
+// MenuCredits.cpp -- the credits page: two columns of names, the makers' logos, a pulsing prompt
+#include <cmath>
+
+#include "graphics/ColorFunctions.h"
+#include "graphics/cSprite.h"
+#include "gui/cText.h"
+#include "gui/ciImagePanel.h"
+#include "kernel/cInterpreter.h"
+#include "screens/MenuPlaces.h"
+#include "screens/MenuWidgets.h"
+#include "screens/cMenuInterface.h"
+
+using namespace menu;
+
+namespace
+{
+constexpr cTextLook kColumnLook{"menufont_01", 48, 48, 0, 1, 0x00FFFFFF, 0x00FFFFFF, -0.3f};
+// Right column, then left: text id and the x of its rectangle.
+struct cColumnRow
+{
+    const char* text;
+    float x;
+};
+constexpr cColumnRow kColumns[2] = {{"CR_MORVANEGAMES", 400}, {"CR_FELDANE", -400}};
+constexpr float kPi = 3.14159265f;
+} // namespace
+
+void cMenuInterface::BuildCredits()
+{
+    const float w = Width();
+    mMain.creditsPlate = MakeImage(this, "CreditsPlate", "gui/menu/menu_text", places::kCreditsTitleRest.X(w),
+                                   places::kCreditsTitleRest.y);
+    MakePlateTitle(mMain.creditsPlate, GetText("GUI_CREDITS"));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        mMain.creditColumns[i] = MakeText(this, i == 0 ? "CreditsRight" : "CreditsLeft", kColumnLook,
+                                          GetText(kColumns[i].text), kColumns[i].x, 256, w, 1200);
+        mMain.creditColumns[i]->SetFrozen(true);
+    }
+}
+
+void cMenuInterface::SetupCredits()
+{
+    // 1.
+    MoveTo(mMain.playPlate, places::kPlayPlateRest, 1.0f, 0.0f, true);
+    mMain.starTotal->FadeColours(0x00FFFFFF, 0x00808080, 0.5f);
+    mMain.title->FadeColour(0x00FFFFFF, 1.0f);
+    // 2.
+    CloseDialog();
+    // 3.
+    for (cText* column : mMain.creditColumns)
+        FadeText(column, 0xFFFFFFFF, 1.0f);
+    FadeText(mShared.version, 0xFFFFFFFF, 1.0f);
+    // 4.
+    for (cSprite* logo : mIntro.makerLogos)
+    {
+        logo->SetVisible(true);
+        logo->SetColor(0x00FFFFFF);
+        logo->StartColorFade(0xFFFFFFFF, 1.0f);
+    }
+    // 5.
+    SetIgnoreMouse(false);
+}
+
+void cMenuInterface::StepCredits()
+{
+    const cColor c = LerpColor(0xFFFFFFFF, 0x00FFFFFF, std::sin(2.0f * kPi * (mMenuClock - 4.0f)));
+    mShared.clickPrompt->FadeColours(c, c, 0.25f);
+    mShared.clickPrompt->SetRect(0, 1100, Width(), 256);
+}
+
+void cMenuInterface::OnCreditsEvent(cInterfaceObject*, int code, float, float)
+{
+    if (code != Click)
+        return;
+    mMain.starTotal->FadeColours(0x00FFFFFF, 0x00808080, 0.5f);
+    for (cText* column : mMain.creditColumns)
+        FadeText(column, 0x00FFFFFF, 1.0f);
+    FadeText(mShared.version, 0x00FFFFFF, 1.0f);
+    for (cSprite* logo : mIntro.makerLogos)
+        logo->StartColorFade(0x00FFFFFF, 1.0f);
+    MoveTo(mMain.creditsPlate, places::kCreditsTitleRest, 1.0f);
+    SetPage(mDialogReturnPage, kPageInGame);
+}

@@ -1,0 +1,152 @@
+// MenuHost.cpp -- the game's answers to the menu layer
+#include "screens/MenuHost.h"
+
+#include "game/cGame.h"
+#include "game/cLevel.h"
+#include "game/cProfile.h"
+#include "platform/Window.h"
+#include "screens/cGameInterface.h"
+
+namespace
+{
+class cGameMenuHost : public cMenuHost
+{
+  public:
+    bool HasProfileList() override { return Game() && Game()->GetProfiles().Count() > 0; }
+    bool HasProfile() override { return Profile() != nullptr; }
+
+    void CreateFirstProfile() override
+    {
+        cGame* game = Game();
+        if (!game)
+            return;
+        cProfile first;
+        first.SetStringProperty("PlayerName", "Player");
+        first.Load("profile0");
+        game->EnumerateProfiles();
+        game->SetProfile("profile0");
+    }
+
+    void SetProfile(const cString& fileName) override
+    {
+        if (cGame* game = Game())
+            game->SetProfile(fileName);
+    }
+
+    float GetProfileNumber(const cString& name) override
+    {
+        return Profile() ? Profile()->GetProperty(name) : 0.0f;
+    }
+    void SetProfileNumber(const cString& name, float value) override
+    {
+        if (cProfile* profile = Profile())
+            profile->SetProperty(name, value);
+    }
+    cString GetProfileText(const cString& name) override
+    {
+        return Profile() ? Profile()->GetStringProperty(name) : cString();
+    }
+    void SetProfileText(const cString& name, const cString& text) override
+    {
+        if (cProfile* profile = Profile())
+            profile->SetStringProperty(name, text);
+    }
+    int32_t GetLevelState(const cString& level) override
+    {
+        return Profile() ? Profile()->GetLevelState(level) : 0;
+    }
+    int32_t GetAchievementState(const cString& name) override
+    {
+        return Profile() ? Profile()->GetAchievementState(name) : 0;
+    }
+    void SetAchievementState(const cString& name, int32_t value) override
+    {
+        if (cProfile* profile = Profile())
+            profile->SetAchievementState(name, value);
+    }
+    void SaveProfile() override
+    {
+        if (cProfile* profile = Profile())
+            profile->Save();
+    }
+    bool IsProfileCorrupted() override { return Game() && Game()->IsProfileCorrupted(); }
+    void SetProfileCorrupted(bool corrupted) override
+    {
+        if (cGame* game = Game())
+            game->SetProfileCorrupted(corrupted);
+    }
+
+    cString GetLevelName() override { return Level() ? Level()->GetLevelName() : cString(); }
+    cString GetLevelText(const char* property) override
+    {
+        return Level() && Level()->FindProperty(property) ? Level()->GetStringProperty(property) : cString();
+    }
+    void ResetLevel() override
+    {
+        if (cLevel* level = Level())
+            level->Reset();
+    }
+    void SetLevelPaused(bool paused) override
+    {
+        if (cLevel* level = Level())
+            level->SetPaused(paused);
+    }
+    void LoadLevel(const cString& name) override
+    {
+        if (cGame* game = Game())
+            game->LoadLevel(name, false);
+    }
+
+    bool HasCatalogueLevel(const cString& name) override
+    {
+        return Game() && Game()->GetLevelCatalogue().Find(name) != nullptr;
+    }
+    cString GetCatalogueText(const cString& level, const char* property) override
+    {
+        cModule* entry = Game() ? Game()->GetLevelCatalogue().FindAs<cModule>(level) : nullptr;
+        return entry && entry->FindProperty(property) ? entry->GetStringProperty(property) : cString();
+    }
+
+    void FadeScreen(cColor colour, float seconds) override
+    {
+        if (cGameInterface* hud = Game() ? Game()->GetGameInterface() : nullptr)
+            hud->Fade(colour, seconds);
+    }
+    void SetHudMode(int32_t mode) override
+    {
+        if (cGameInterface* hud = Game() ? Game()->GetGameInterface() : nullptr)
+            hud->SetMode(mode);
+    }
+
+    void Quit(bool force) override
+    {
+        if (cGame* game = Game())
+            game->Quit(force);
+    }
+    void ToggleFullScreen() override
+    {
+        cGame* game = Game();
+        if (!game)
+            return;
+        game->SetWindowed(!game->IsWindowed());
+        game->SaveConfig();
+        game->SetResetPending(true);
+    }
+    bool IsWindowAway() override
+    {
+        const platform::Window* window = platform::MainWindow();
+        return window && (window->IsMinimised() || !window->IsInFront());
+    }
+
+  private:
+    static cGame* Game() { return GetGame(); }
+    static cProfile* Profile() { return Game() ? Game()->GetProfile() : nullptr; }
+    static cLevel* Level() { return Game() ? Game()->GetLevel() : nullptr; }
+};
+} // namespace
+
+cMenuHost* GameMenuHost()
+{
+    static cGameMenuHost host;
+    return &host;
+}

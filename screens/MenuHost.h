@@ -1,0 +1,62 @@
+// MenuHost.h -- what the menu layer asks of the game: the profile, the live level, the HUD, the window
+#pragma once
+#include <cstdint>
+
+#include "kernel/cColor.h"
+#include "kernel/cString.h"
+
+// The menu layer reaches the game module only through this, so that its pages can be driven by a
+// recording stand-in. The game's own answers (cGameMenuHost) go to GetGame() and what it owns.
+class cMenuHost
+{
+  public:
+    virtual ~cMenuHost() = default;
+
+    // Profiles.
+    virtual bool HasProfileList() = 0;
+    virtual bool HasProfile() = 0;
+    // Writes "profile0" with the player "Player", rebuilds the profile list from the user folder and
+    // makes "profile0" the current profile.
+    virtual void CreateFirstProfile() = 0;
+    virtual void SetProfile(const cString& fileName) = 0;
+    // The current profile's properties; without a profile 0 and "" (and writes do nothing).
+    virtual float GetProfileNumber(const cString& name) = 0;
+    virtual void SetProfileNumber(const cString& name, float value) = 0;
+    virtual cString GetProfileText(const cString& name) = 0;
+    virtual void SetProfileText(const cString& name, const cString& text) = 0;
+    // A missing state is created with 0.
+    virtual int32_t GetLevelState(const cString& level) = 0;
+    virtual int32_t GetAchievementState(const cString& name) = 0;
+    virtual void SetAchievementState(const cString& name, int32_t value) = 0;
+    virtual void SaveProfile() = 0;
+    // Raised when a profile failed its integrity check.
+    virtual bool IsProfileCorrupted() = 0;
+    virtual void SetProfileCorrupted(bool corrupted) = 0;
+
+    // The live level; "" and nothing without one.
+    virtual cString GetLevelName() = 0;
+    virtual cString GetLevelText(const char* property) = 0;
+    virtual void ResetLevel() = 0;
+    virtual void SetLevelPaused(bool paused) = 0;
+    // The level loads after the game's load delay.
+    virtual void LoadLevel(const cString& name) = 0;
+
+    // The level catalogue: a description's string property, "" when the level is not listed.
+    virtual bool HasCatalogueLevel(const cString& name) = 0;
+    virtual cString GetCatalogueText(const cString& level, const char* property) = 0;
+
+    // The HUD.
+    virtual void FadeScreen(cColor colour, float seconds) = 0;
+    virtual void SetHudMode(int32_t mode) = 0;
+
+    // The application.
+    virtual void Quit(bool force) = 0;
+    // Window and full screen swap places; the settings file is written and the display reset at the
+    // next frame tick.
+    virtual void ToggleFullScreen() = 0;
+    // The game window is minimised or not in front.
+    virtual bool IsWindowAway() = 0;
+};
+
+// The game's answers.
+cMenuHost* GameMenuHost();

@@ -1,0 +1,254 @@
+// MenuTestSupport.h -- a menu layer over the build's pak on a recording renderer, with a recording game
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graphics/cRenderer.h"
+#include "graphics/cResourceManager.h"
+#include "graphics/cTexture.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/cButton.h"
+#include "gui/cInterface.h"
+#include "gui/cText.h"
+#include "gui/ciImagePanel.h"
+#include "kernel/cConsoleLog.h"
+#include "platform/Clock.h"
+#include "platform/LocalDate.h"
+#include "platform/Window.h"
+#include "platform/recording/RecordingDevice.h"
+#include "screens/MenuHost.h"
+#include "screens/cMenuInterface.h"
+
+namespace menutest
+{
+// The game as the menu sees it: profile values in maps, the live level by name, and every action as
+// one line ("LoadLevel level_m_01", "Fade ff000000 0.5", "Quit 0", ...).
+class RecordingHost : public cMenuHost
+{
+  public:
+    bool HasProfileList() override { return profileList; }
+    bool HasProfile() override { return profile; }
+    void CreateFirstProfile() override
+    {
+        Record("CreateFirstProfile");
+        profileList = true;
+        profile = true;
+    }
+    void SetProfile(const cString& fileName) override
+    {
+        Record("SetProfile " + std::string(fileName.CStr()));
+        profile = true;
+    }
+    float GetProfileNumber(const cString& name) override { return numbers[name.CStr()]; }
+    void SetProfileNumber(const cString& name, float value) override { numbers[name.CStr()] = value; }
+    cString GetProfileText(const cString& name) override { return texts[name.CStr()].c_str(); }
+    void SetProfileText(const cString& name, const cString& text) override
+    {
+        texts[name.CStr()] = text.CStr();
+    }
+    int32_t GetLevelState(const cString& level) override { return levelStates[level.CStr()]; }
+    int32_t GetAchievementState(const cString& name) override { return achievements[name.CStr()]; }
+    void SetAchievementState(const cString& name, int32_t value) override
+    {
+        achievements[name.CStr()] = value;
+    }
+    void SaveProfile() override
+    {
+        ++saves;
+        Record("SaveProfile");
+    }
+    bool IsProfileCorrupted() override { return corrupted; }
+    void SetProfileCorrupted(bool value) override { corrupted = value; }
+
+    cString GetLevelName() override { return levelName.c_str(); }
+    cString GetLevelText(const char* property) override { return levelTexts[property].c_str(); }
+    void ResetLevel() override { Record("ResetLevel"); }
+    void SetLevelPaused(bool value) override
+    {
+        paused = value;
+        Record(value ? "Pause 1" : "Pause 0");
+    }
+    // The level becomes live at once (the game's load delay is its own business).
+    void LoadLevel(const cString& name) override
+    {
+        Record("LoadLevel " + std::string(name.CStr()));
+        levelName = name.CStr();
+    }
+    bool HasCatalogueLevel(const cString& name) override { return catalogue.count(name.CStr()) != 0; }
+    cString GetCatalogueText(const cString& level, const char* property) override
+    {
+        return catalogueTexts[level.CStr()][property].c_str();
+    }
+    void FadeScreen(cColor colour, float seconds) override
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "Fade %08x %g", unsigned(colour), double(seconds));
+        Record(line);
+    }
+    void SetHudMode(int32_t mode) override { Record("HudMode " + std::to_string(mode)); }
+    void Quit(bool force) override { Record(force ? "Quit 1" : "Quit 0"); }
+    void ToggleFullScreen() override { Record("ToggleFullScreen"); }
+    bool IsWindowAway() override { return windowAway; }
+
+    void Record(const std::string& line) { calls.push_back(line); }
+    int Count(const std::string& line) const
+    {
+        int n = 0;
+        for (const std::string& call : calls)
+            n += call == line;
+        return n;
+    }
+    // Every story level of the four episodes in the catalogue.
+    void ListStoryLevels()
+    {
+        for (int e = 0; e < 4; ++e)
+            for (int n = 0; n < 15; ++n)
+                catalogue.insert(cMenuInterface::GridLevelName(e, n).CStr());
+    }
+
+    bool profileList = true;
+    bool profile = true;
+    bool corrupted = false;
+    bool paused = false;
+    bool windowAway = false;
+    int saves = 0;
+    std::map<std::string, float> numbers;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, int> levelStates;
+    std::map<std::string, int> achievements;
+    std::string levelName;
+    std::map<std::string, std::string> levelTexts;
+    std::set<std::string> catalogue;
+    std::map<std::string, std::map<std::string, std::string>> catalogueTexts;
+    std::vector<std::string> calls;
+};
+
+inline platform::LocalDate gToday{2031, 3, 7};
+
+// The pak of the build (fonts, texts, textures) on a renderer with a recording device (1600 x 1200
+// GUI units), the GUI layer, and a menu layer on it answering to a recording game.
+class MenuTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
+        GetInterpreter()->LoadLanguage();
+        platform::SetLocalDateHook([] { return gToday; });
+        mWindow = platform::Window::Create("menu", 0, 0, 800, 600, platform::WindowStyle::Fixed);
+        ASSERT_TRUE(mWindow) << platform::LastError();
+        mAdapter = new platform::recording::RecordingAdapter(
+            platform::recording::RecordingAdapter::DefaultDescription());
+        platform::SetAdapterFactory(
+            [this]
+            {
+                mAdapter->AddRef();
+                return mAdapter;
+            });
+        mRenderer = std::make_unique<cRenderer>();
+        ASSERT_TRUE(mRenderer->CreateDirect3D());
+        ASSERT_TRUE(mRenderer->InitDevice("menu", 800, 600, true));
+        mGui = std::make_unique<cInterface>();
+        mGui->Init(float(mRenderer->GetVirtualWidth()));
+        SetLogForwardHook([this](const cString& line) { logLines.emplace_back(line.CStr()); });
+    }
+
+    void TearDown() override
+    {
+        SetLogForwardHook(nullptr);
+        mGui.reset();
+        mRenderer.reset();
+        platform::SetAdapterFactory({});
+        if (mAdapter)
+            mAdapter->Release();
+        mWindow.reset();
+        platform::SetLocalDateHook(nullptr);
+        mPak.Close();
+    }
+
+    // A fresh fixture for the next case of a table.
+    void Restart()
+    {
+        TearDown();
+        SetUp();
+        host = RecordingHost();
+    }
+
+    // The layer, made as the game makes it, optionally with brand logos registered first.
+    cMenuInterface* MakeMenu(std::initializer_list<int> brandLogos = {})
+    {
+        for (int n : brandLogos)
+            Resources()->CreateTexture("brandlogo" + cString::FromInt(n), 64, 32, kTextureFormatArgb32,
+                                       kTextureMipmapped, false);
+        menu = new cMenuInterface();
+        menu->SetHost(&host);
+        mGui->AddWidget(menu);
+        mGui->SortWidgets();
+        return menu;
+    }
+
+    // A menu whose widgets are built, standing on page.
+    cMenuInterface* MenuOn(int32_t page, int32_t argument = cMenuInterface::kPageInGame)
+    {
+        MakeMenu();
+        menu->BuildWidgets();
+        menu->SetPage(page, argument);
+        Settle();
+        return menu;
+    }
+
+    // Frames of dt seconds on the menu's own update.
+    // A power of two as the frame time keeps the timers exact.
+    void Run(float seconds, float dt = 1.0f / 64.0f)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
+            menu->Update(dt, dt);
+    }
+    // Every move at its end.
+    void Settle() { menu->FinishMoves(); }
+
+    void ClickOn(cInterfaceObject* widget) { menu->OnEvent(widget, Click, 0, 0, 0, nullptr); }
+    void Key(bool down, int scanCode)
+    {
+        menu->OnEvent(menu, down ? KeyDown : KeyUp, 0, float(scanCode), 0, nullptr);
+    }
+
+    cResourceManager* Resources() { return mRenderer->GetResourceManager(); }
+    float Width() const { return float(mRenderer->GetVirtualWidth()); }
+    std::vector<std::string> LogLinesWith(const std::string& part) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : logLines)
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+
+    RecordingHost host;
+    cMenuInterface* menu = nullptr;
+    std::vector<std::string> logLines;
+
+  private:
+    guitest::BuildPak mPak;
+    std::unique_ptr<platform::Window> mWindow;
+    platform::recording::RecordingAdapter* mAdapter = nullptr;
+    std::unique_ptr<cRenderer> mRenderer;
+    std::unique_ptr<cInterface> mGui;
+};
+
+inline ::testing::AssertionResult At(const cInterfaceObject* widget, float x, float y)
+{
+    if (!widget)
+        return ::testing::AssertionFailure() << "no widget";
+    if (std::abs(widget->GetX() - x) > 0.05f || std::abs(widget->GetY() - y) > 0.05f)
+        return ::testing::AssertionFailure() << widget->GetName().CStr() << " at (" << widget->GetX() << ", "
+                                             << widget->GetY() << "), expected (" << x << ", " << y << ")";
+    return ::testing::AssertionSuccess();
+}
+} // namespace menutest
