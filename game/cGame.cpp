@@ -109,12 +109,12 @@ class cGame::cGameScreens : public cTarq::cPlayScreens
     void OpenDialog(int32_t kind, const cString& title, const cString& message, int32_t buttons,
                     float messageOffset, float buttonOffset, float thirdOffset) override
     {
-        mGame.mMenuInterface->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset,
-                                         thirdOffset);
+        (void)thirdOffset; // the menus place a third and later button by their own rule
+        mGame.mMenuInterface->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset);
     }
     void SetDialogButton(int32_t index, const cString& caption, int32_t enabled) override
     {
-        mGame.mMenuInterface->SetDialogButton(index, caption, enabled);
+        mGame.mMenuInterface->SetDialogButton(index, caption, enabled != 0);
     }
     cString GetLevelScriptName() override { return mGame.mLevel->GetLevelName(); }
     void PauseLevel() override { mGame.mLevel->SetPaused(true); }
