@@ -43,10 +43,11 @@ void cLevel::cPlayLinks::SetPage(int32_t page, int32_t argument)
 
 void cLevel::cPlayLinks::OpenDialog(int32_t kind, const cString& title, const cString& message,
                                     int32_t buttons, float messageOffset, float buttonOffset,
-                                    float thirdOffset)
+                                    float /*thirdOffset*/)
 {
+    // The dialog frame takes two offsets only.
     if (cMenuInterface* menus = Menus())
-        menus->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset, thirdOffset);
+        menus->OpenDialog(kind, title, message, buttons, messageOffset, buttonOffset);
 }
 
 void cLevel::cPlayLinks::SetDialogButton(int32_t index, const cString& caption, int32_t enabled)

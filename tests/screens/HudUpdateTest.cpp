@@ -1,0 +1,412 @@
+// HudUpdateTest.cpp -- the HUD's per-frame task rows, marks and effects, goals, dropper, and its events
+#include "HudTestSupport.h"
+
+#include "graphics/cParticleSystem.h"
+#include "gui/cButton.h"
+
+using namespace hudtest;
+using HUD = cGameInterface;
+
+namespace
+{
+constexpr cColor kClear = 0x00FFFFFF;
+constexpr cColor kWhite = 0xFFFFFFFF;
+
+int32_t LiveParticles(cParticleSystem* system)
+{
+    int32_t live = 0;
+    for (int32_t i = 0; i < system->GetPoolSize(); ++i)
+        live += system->GetParticle(i).alive;
+    return live;
+}
+
+// A playing HUD (mode 2) on a level of Type "orbels".
+class HudPlay : public HudTest
+{
+  protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        UseLevel("level_1_01", "orbels");
+        hud->SetMode(HUD::kModeLevelStart);
+        Run(2.05f);
+        ASSERT_EQ(hud->GetMode(), HUD::kModePlaying);
+    }
+    void SetTask(int32_t row, int32_t kind, int32_t state, int32_t target)
+    {
+        level->GetTaskSlot(row) = TaskSlot{kind, state, target};
+    }
+    std::string ImageOf(int32_t id) const { return std::string(Image(id)->GetImageName().CStr()); }
+};
+} // namespace
+
+TEST_F(HudPlay, TaskRowTextsAndIconsByKindAndState)
+{
+    struct Case
+    {
+        int32_t kind, state, target;
+        const char* description;
+        const char* value;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {TaskSlot::kTime, TaskSlot::kActive, 75, "Finish within 1:15", "1:15", "gui/main/task_icon_time"},
+        {TaskSlot::kTime, TaskSlot::kActive, 600, "Finish within 10:00", "10:00", "gui/main/task_icon_time"},
+        {TaskSlot::kOrbels, TaskSlot::kActive, 1, "Collect one orbel", "1", "gui/main/task_icon_limit"},
+        {TaskSlot::kOrbels, TaskSlot::kActive, 0, "Collect every orbel", "0", "gui/main/task_icon_limit"},
+        {TaskSlot::kOrbels, TaskSlot::kActive, 12, "Collect 12 orbels", "12", "gui/main/task_icon_limit"},
+        {TaskSlot::kAtOnce, TaskSlot::kActive, 5, "Match 5 orbels at once", "5", "gui/main/task_icon_strike"},
+        {TaskSlot::kClear, TaskSlot::kActive, 3, "Clear the playfield", "0:00", "gui/main/task_icon_clear"},
+        {TaskSlot::kStars, TaskSlot::kActive, 1, "Collect the star", "1", "gui/main/task_icon_star"},
+        {TaskSlot::kStars, TaskSlot::kActive, 4, "Collect 4 stars", "4", "gui/main/task_icon_star"},
+        {TaskSlot::kComplete, TaskSlot::kActive, 0, "Complete the level", " ", "gui/main/task_icon_complete"},
+        {TaskSlot::kComplete, TaskSlot::kActive, 2, "Complete the level", "2", "gui/main/task_icon_complete"},
+        {TaskSlot::kHidden, TaskSlot::kActive, 0, "Find the hidden objects", " ",
+         "gui/main/task_icon_hidden"},
+        {TaskSlot::kHidden, TaskSlot::kActive, 6, "Find the hidden objects", "6",
+         "gui/main/task_icon_hidden"},
+        {TaskSlot::kSkull, TaskSlot::kActive, 2, "Match the skull orbels", " ", "gui/main/task_icon_skull"},
+        {TaskSlot::kTime, TaskSlot::kFailed, 0, "Out of time", "0:00", "gui/main/task_icon_time"},
+        {TaskSlot::kOrbels, TaskSlot::kFailed, 3, "Not enough orbels", "0:00", "gui/main/task_icon_limit"},
+        {TaskSlot::kAtOnce, TaskSlot::kFailed, 3, "No match was big enough", "0:00",
+         "gui/main/task_icon_strike"},
+        {TaskSlot::kClear, TaskSlot::kFailed, 3, "The playfield was not cleared", "0:00",
+         "gui/main/task_icon_clear"},
+        {TaskSlot::kStars, TaskSlot::kFailed, 3, "Stars missed", "0:00", "gui/main/task_icon_star"},
+        {TaskSlot::kSkull, TaskSlot::kFailed, 3, "A skull was left behind", "0:00",
+         "gui/main/task_icon_skull"},
+        {TaskSlot::kComplete, TaskSlot::kFailed, 3, " ", "0:00", "gui/main/task_icon_complete"},
+        {TaskSlot::kOrbels, TaskSlot::kDone, 3, " ", "0:00", "gui/main/task_icon_limit"},
+        {9, TaskSlot::kActive, 3, " ", "0:00", "gui/main/task_icon_time"},
+    };
+    for (const Case& c : cases)
+    {
+        // Each case on a fresh row 1: a new level start puts the row back.
+        hud->SetMode(HUD::kModeLevelStart);
+        Run(2.05f);
+        Text(HUD::kTaskValue + 1)->SetText("0:00");
+        Image(HUD::kTaskIcon + 1)->SetImage("gui/main/task_icon_time", false);
+        SetTask(1, c.kind, c.state, c.target);
+        Run(1.0f / 60.0f);
+        const std::string what =
+            std::to_string(c.kind) + "/" + std::to_string(c.state) + "/" + std::to_string(c.target);
+        EXPECT_EQ(TextOf(HUD::kTaskDescription + 1), c.description) << what;
+        EXPECT_EQ(TextOf(HUD::kTaskValue + 1), c.value) << what;
+        EXPECT_EQ(ImageOf(HUD::kTaskIcon + 1), c.icon) << what;
+        SetTask(1, TaskSlot::kNone, TaskSlot::kOff, 0);
+        Run(1.1f);
+    }
+}
+
+TEST_F(HudPlay, TheTimeBlinksTwiceASecondWhileItRunsLow)
+{
+    SetTask(0, TaskSlot::kTime, TaskSlot::kActive, 5);
+    Run(0.1f);
+    EXPECT_EQ(TextOf(HUD::kTaskValue), "0:05");
+    cLevelTestAccess::SetTimerMusic(*level, true);
+    int changes = 0;
+    std::string last = TextOf(HUD::kTaskValue);
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        Run(1.0f / 60.0f);
+        const bool odd = int32_t(4.0f * hud->GetLevelClock()) & 1;
+        EXPECT_EQ(TextOf(HUD::kTaskValue), odd ? "#cb0:05" : "0:05") << hud->GetLevelClock();
+        changes += TextOf(HUD::kTaskValue) != last;
+        last = TextOf(HUD::kTaskValue);
+    }
+    EXPECT_GE(changes, 7);
+    EXPECT_LE(changes, 9);
+}
+
+TEST_F(HudPlay, DescriptionsStandOverTheirIconsInsideTheRightEdge)
+{
+    // A long one over icon 0 is pulled in to end 16 units inside the edge; a short one over icon 2
+    // stands centred over it.
+    SetTask(0, TaskSlot::kClear, TaskSlot::kFailed, 0);
+    SetTask(2, TaskSlot::kStars, TaskSlot::kActive, 1);
+    Run(1.0f / 60.0f);
+    cText* wide = Text(HUD::kTaskDescription);
+    cText* narrow = Text(HUD::kTaskDescription + 2);
+    ASSERT_GT(wide->GetTextWidth(), 2 * (1600 - 1336 - 208.0f));
+    EXPECT_FLOAT_EQ(wide->GetX(), 1600 - wide->GetTextWidth() / 2 - 208);
+    EXPECT_FLOAT_EQ(wide->GetX() + 192 + wide->GetTextWidth() / 2, 1584);
+    EXPECT_FLOAT_EQ(narrow->GetX(), 1064);
+    EXPECT_FLOAT_EQ(narrow->GetY(), 992);
+}
+
+TEST_F(HudPlay, CompletionAndFailureEffectsFireOncePerStateChange)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t finalState;
+        cColor star, cross;
+        int32_t sparkles; // particle records one burst leaves in the sparkle system
+        int32_t draws;    // numbers drawn from the HUD's generator
+    };
+    const Case cases[] = {
+        {"completed", TaskSlot::kDone, kWhite, kClear, 25, 2},
+        {"failed", TaskSlot::kFailed, kClear, kWhite, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        hud->SetMode(HUD::kModeLevelStart);
+        cLevelTestAccess::SetEndTimer(*level, 0.0f);
+        Run(2.05f);
+        SetTask(0, TaskSlot::kOrbels, TaskSlot::kActive, 10);
+        Run(1.1f);
+        ASSERT_EQ(Image(HUD::kTaskIcon)->GetColour(), kWhite) << c.what << ": the icon has come in";
+        EXPECT_EQ(Text(HUD::kTaskValue)->GetTopColour(), kWhite) << c.what;
+        cParticleSystem* sparkle = hud->GetParticleSystem("sparkle");
+        Run(2.5f); // the sparkles of an earlier case have died away
+        const int32_t before = LiveParticles(sparkle);
+        cRandom expected = hud->GetRandom();
+        SetTask(0, TaskSlot::kOrbels, c.finalState, 10);
+        Run(1.0f / 60.0f);
+        for (int32_t i = 0; i < c.draws; ++i)
+            expected.Next();
+        EXPECT_EQ(hud->GetRandom().GetSeed(), expected.GetSeed()) << c.what;
+        EXPECT_EQ(LiveParticles(sparkle) - before, c.sparkles) << c.what;
+        Run(1.05f);
+        EXPECT_EQ(Image(HUD::kTaskStar)->GetColour(), c.star) << c.what;
+        EXPECT_EQ(Image(HUD::kTaskCross)->GetColour(), c.cross) << c.what;
+        EXPECT_EQ(Text(HUD::kTaskValue)->GetTopColour(), kClear) << c.what;
+        // Many frames in the same state fire nothing more.
+        Run(2.05f);
+        EXPECT_EQ(hud->GetRandom().GetSeed(), expected.GetSeed()) << c.what;
+        // The level is decided: past 2 s of its end the marks go, and with them nothing fires again
+        // while the state stays.
+        cLevelTestAccess::SetEndTimer(*level, 2.5f);
+        Run(1.05f);
+        EXPECT_EQ(Image(HUD::kTaskIcon)->GetColour(), kClear) << c.what;
+        EXPECT_EQ(Image(HUD::kTaskStar)->GetColour(), kClear) << c.what;
+        EXPECT_EQ(Image(HUD::kTaskCross)->GetColour(), kClear) << c.what;
+        Run(2.05f);
+        EXPECT_EQ(hud->GetRandom().GetSeed(), expected.GetSeed()) << c.what << ": no second effect";
+        EXPECT_EQ(Image(HUD::kTaskStar)->GetColour(), kClear) << c.what << ": no lone mark";
+        EXPECT_EQ(Image(HUD::kTaskCross)->GetColour(), kClear) << c.what;
+        EXPECT_EQ(Image(HUD::kTaskIcon)->GetColour(), kClear) << c.what;
+    }
+}
+
+TEST_F(HudPlay, TheNextLevelsTaskFiresItsOwnEffect)
+{
+    SetTask(2, TaskSlot::kStars, TaskSlot::kActive, 2);
+    Run(1.1f);
+    SetTask(2, TaskSlot::kStars, TaskSlot::kDone, 2);
+    Run(1.1f);
+    cLevelTestAccess::SetEndTimer(*level, 2.5f);
+    Run(1.1f);
+    // A new level (its reset turns the slot off): the slot runs again and is done again.
+    SetTask(2, TaskSlot::kStars, TaskSlot::kOff, 2);
+    cLevelTestAccess::SetEndTimer(*level, 0.0f);
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.05f);
+    SetTask(2, TaskSlot::kStars, TaskSlot::kActive, 2);
+    Run(1.1f);
+    EXPECT_EQ(Image(HUD::kTaskIcon + 2)->GetColour(), kWhite);
+    const uint32_t seed = hud->GetRandom().GetSeed();
+    EXPECT_EQ(Image(HUD::kTaskStar + 2)->GetColour(), kClear);
+    SetTask(2, TaskSlot::kStars, TaskSlot::kDone, 2);
+    Run(1.1f);
+    EXPECT_NE(hud->GetRandom().GetSeed(), seed);
+    EXPECT_EQ(Image(HUD::kTaskStar + 2)->GetColour(), kWhite);
+}
+
+TEST_F(HudPlay, GoalSlotsFollowTheHiddenGoals)
+{
+    cLevel::HiddenGoal& goal = level->GetHiddenGoal(1);
+    goal = {4, 3};
+    Run(1.05f);
+    EXPECT_EQ(Image(HUD::kGoalPanel + 1)->GetColour(), kWhite);
+    EXPECT_EQ(Image(HUD::kGoalImage + 1)->GetColour(), kWhite);
+    EXPECT_EQ(Text(HUD::kGoalCount + 1)->GetTopColour(), 0xFF404000u);
+    EXPECT_EQ(TextOf(HUD::kGoalCount + 1), "x3");
+    EXPECT_EQ(Image(HUD::kGoalPanel)->GetColour(), kClear) << "slot 0 has no goal";
+    goal.remaining = 1;
+    Run(1.0f / 60.0f);
+    EXPECT_EQ(TextOf(HUD::kGoalCount + 1), "x1");
+    // All found: the slot fades out and stays out.
+    goal.remaining = 0;
+    Run(1.05f);
+    EXPECT_EQ(TextOf(HUD::kGoalCount + 1), " ");
+    EXPECT_EQ(Image(HUD::kGoalPanel + 1)->GetColour(), kClear);
+    EXPECT_TRUE(Image(HUD::kGoalPanel + 1)->IsFrozen());
+    // A goal taken away fades out too.
+    level->GetHiddenGoal(2) = {7, 2};
+    Run(1.05f);
+    level->GetHiddenGoal(2).id = -1;
+    Run(1.05f);
+    EXPECT_EQ(Image(HUD::kGoalPanel + 2)->GetColour(), kClear);
+    EXPECT_EQ(Text(HUD::kGoalCount + 2)->GetTopColour(), 0x00404000u);
+}
+
+TEST_F(HudPlay, DropperFollowsThePointerAndSlidesOutAtTheEnd)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        const char* type;
+        float pointerX, endTimer;
+        bool paused;
+        bool dropperShown;
+        float dropperX, dropperY, cornerX;
+    };
+    // The dropper's x is W/2 + p - 928 with p the clamped play-field x; at W 1600 that is p - 128.
+    const Case cases[] = {
+        {"middle", "level_1_01", "orbels", 800, 0, false, true, 672, -16, 0},
+        {"left edge", "level_1_01", "quest", 10, 0, false, true, 53 - 128, -16, 0},
+        {"right edge", "level_1_01", "orbels", 1590, 0, false, true, 1547 - 128, -16, 0},
+        {"endless left", "level_e_01", "orbels", 100, 0, false, true, 463 - 128, -16, 0},
+        {"endless right", "level_e_01", "orbels", 1500, 0, false, true, 1137 - 128, -16, 0},
+        {"preview", "level_p_01", "orbels", 800, 0, false, true, 672, -272, 0},
+        {"decided", "level_1_01", "orbels", 800, 1.5f, false, true, 672, -80, -192},
+        {"decided long ago", "level_1_01", "orbels", 800, 3.0f, false, true, 672, -272, -256},
+        {"paused", "level_1_01", "orbels", 100, 0, true, true, 672, -16, 0},
+        {"hidden level", "level_1_02", "hidden", 800, 0, false, false, 672, -16, 0},
+        {"hidden level decided", "level_1_02", "hidden", 800, 1.25f, false, false, 672, -16, -96},
+    };
+    for (const Case& c : cases)
+    {
+        // From the middle, unpaused.
+        UseLevel("level_1_01", "orbels");
+        level->SetPaused(false);
+        cLevelTestAccess::SetEndTimer(*level, 0.0f);
+        gui->SetMousePixel(800, 600);
+        gui->Process(1.0f / 60.0f);
+        UseLevel(c.name, c.type);
+        level->SetPaused(c.paused);
+        cLevelTestAccess::SetEndTimer(*level, c.endTimer);
+        gui->SetMousePixel(int16_t(c.pointerX), 600);
+        gui->Process(1.0f / 60.0f);
+        EXPECT_EQ(!Image(HUD::kDropper)->IsFrozen(), c.dropperShown) << c.what;
+        // A paused (or over) level leaves dropper and frame where the last frame put them.
+        const bool still = c.dropperShown && level->IsPausedOrOver();
+        if (c.dropperShown)
+        {
+            EXPECT_FLOAT_EQ(Image(HUD::kDropper)->GetX(), still ? 672 : c.dropperX) << c.what;
+            EXPECT_FLOAT_EQ(Image(HUD::kDropper)->GetY(), still ? -16 : c.dropperY) << c.what;
+        }
+        EXPECT_FLOAT_EQ(Image(HUD::kCornerFrame)->GetX(), still ? 0 : c.cornerX) << c.what;
+        EXPECT_FLOAT_EQ(Image(HUD::kCornerFrame)->GetY(), 1087.14f) << c.what;
+    }
+}
+
+TEST_F(HudPlay, DropperLightTakesTheLoadedOrbelsColourLessAlpha)
+{
+    struct Case
+    {
+        const char* colour;
+        cColor light;
+    };
+    const Case cases[] = {
+        {"FF00FF00", 0xBF00FF00},
+        {"80102030", 0x40102030},
+        {"40FFFFFF", 0x00FFFFFF},
+        // Not enough alpha to lower: it stops at transparent rather than wrapping to nearly opaque.
+        {"20FF0000", 0x00FF0000},
+    };
+    ceOrbel orbel;
+    cLevelTestAccess::SetLoadedOrbel(*level, &orbel);
+    for (const Case& c : cases)
+    {
+        if (orbel.FindProperty("Color"))
+            orbel.SetStringProperty("Color", c.colour);
+        else
+            orbel.RegisterStringProperty(9000, 0, "Color", c.colour);
+        Run(0.55f);
+        EXPECT_EQ(Image(HUD::kDropperLight)->GetColour(), c.light) << c.colour;
+    }
+    cLevelTestAccess::SetLoadedOrbel(*level, nullptr);
+    Run(0.55f);
+    EXPECT_EQ(Image(HUD::kDropperLight)->GetColour(), 0x00000000u) << "no loaded orbel";
+}
+
+TEST_F(HudPlay, PlayfieldEventsReachTheLevelAndAnEarlyPressDismissesTheTitle)
+{
+    SetLevelText("NameText", "GUI_PAUSED");
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.5f);
+    ASSERT_EQ(Image(HUD::kTitleBand)->GetColour(), 0x80000000u);
+    level->events.clear();
+    hud->OnEvent(hud, MouseDown, -1, 0, 0, nullptr);
+    ASSERT_EQ(level->events.size(), 1u) << "the press still reaches the level";
+    EXPECT_EQ(level->events[0].sender, hud);
+    EXPECT_EQ(level->events[0].code, MouseDown);
+    Run(0.45f);
+    EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), 0x00000000u) << "dismissed";
+    // After five seconds a press is only passed on.
+    Run(2.5f);
+    Image(HUD::kTitleBand)->SetColour(0x80000000);
+    hud->OnEvent(hud, MouseDown, -1, 0, 0, nullptr);
+    hud->OnEvent(hud, Click, -1, 0, 0, nullptr);
+    EXPECT_EQ(level->events.size(), 3u);
+    Run(0.5f);
+    EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), 0x80000000u);
+    // A level without a name takes no events.
+    cLevelTestAccess::SetName(*level, "");
+    hud->OnEvent(hud, Click, -1, 0, 0, nullptr);
+    EXPECT_EQ(level->events.size(), 3u);
+}
+
+TEST_F(HudPlay, TaskIconsShowTheirDescriptionsAndPassPressesOn)
+{
+    cInterfaceObject* icon = hud->GetWidget(HUD::kTaskIcon + 1);
+    cText* description = Text(HUD::kTaskDescription + 1);
+    hud->OnEvent(icon, MouseEnter, -1, 0, 0, nullptr);
+    EXPECT_FALSE(description->IsFrozen());
+    hud->OnEvent(icon, MouseLeave, -1, 0, 0, nullptr);
+    EXPECT_TRUE(description->IsFrozen());
+    // Once the level is decided hovering shows nothing; leaving always hides.
+    cLevelTestAccess::SetEndTimer(*level, 0.5f);
+    hud->OnEvent(icon, MouseEnter, -1, 0, 0, nullptr);
+    EXPECT_TRUE(description->IsFrozen());
+    description->SetFrozen(false);
+    hud->OnEvent(icon, MouseLeave, -1, 0, 0, nullptr);
+    EXPECT_TRUE(description->IsFrozen());
+    level->events.clear();
+    for (int code : {MouseDown, Click, MouseMove})
+        hud->OnEvent(icon, code, -1, 7, 0, nullptr);
+    ASSERT_EQ(level->events.size(), 2u);
+    EXPECT_EQ(level->events[0].sender, hud) << "with the HUD as sender";
+    EXPECT_EQ(level->events[1].code, Click);
+    EXPECT_FLOAT_EQ(level->events[1].x, 7);
+}
+
+TEST_F(HudPlay, MenuButtonOpensThePauseOnlyWhilePlayingInGame)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        const char* type;
+        int32_t page;
+        bool levelStart; // mode 1 instead of 2
+        bool paused;
+        int32_t pageAfter;
+        const char* nextLevel;
+    };
+    const Case cases[] = {
+        {"in game", "level_1_01", "orbels", 16, false, true, 21, ""},
+        {"page 12", "level_d_01", "quest", 12, false, true, 21, ""},
+        {"another page", "level_1_01", "orbels", 22, false, false, 22, ""},
+        {"level start", "level_1_01", "orbels", 16, true, false, 16, ""},
+        {"cut-scene", "level_1_03c", "cinematics", 16, false, false, 16, ""},
+        {"map", "level_map", "map", 16, false, false, 7, "level_m_01"},
+    };
+    for (const Case& c : cases)
+    {
+        UseLevel(c.name, c.type);
+        level->SetPaused(false);
+        menu->AppendNextLevelName("");
+        hud->SetMode(HUD::kModeLevelStart);
+        if (!c.levelStart)
+            Run(2.05f);
+        menu->SetPage(c.page, 0);
+        hud->OnEvent(hud->GetMenuButton(), Click, -1, 0, 0, nullptr);
+        EXPECT_EQ(level->IsPaused(), c.paused) << c.what;
+        EXPECT_EQ(menu->GetPage(), c.pageAfter) << c.what;
+        EXPECT_EQ(std::string(menu->GetNextLevelName().CStr()), c.nextLevel) << c.what;
+    }
+}
