@@ -210,6 +210,7 @@ TEST_F(GameTest, ALevelLoadSavesTheProfileButTheMenuLevelLeavesItAlone)
 {
     fs::create_directories(UserFolder());
     TestGame& game = Start();
+    Run(1.0f); // the menus' own first steps
     game.SetProfile("profile0");
     game.GetProfile()->SetProperty("IsStoryLevelInProgress", 1);
     const fs::path file = UserFolder() / "profile0.vsc";

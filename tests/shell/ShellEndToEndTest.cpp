@@ -166,6 +166,8 @@ TEST_F(ShellEndToEnd, SecondCopyExitsAtOnceAndTheFirstRunsOn)
 {
     auto editor = StartEditor();
     auto first = StartGameAndWait(*editor);
+    // The game's first frames log too (the menus make the first profile): they pass first.
+    editor->Read(1500);
     const size_t before = editor->Lines().size();
 
     auto second = StartGame();
