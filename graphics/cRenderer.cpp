@@ -513,6 +513,13 @@ void cRenderer::AddLayer(cLayer* layer)
     SortLayers();
 }
 
+void cRenderer::RemoveLayer(cLayer* layer)
+{
+    for (int32_t i = mLayers.Count() - 1; i >= 0; --i)
+        if (mLayers.At(i) == layer)
+            mLayers.RemoveAt(i);
+}
+
 void cRenderer::SortLayers()
 {
     SortByKey(mLayers, false);
