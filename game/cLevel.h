@@ -139,17 +139,6 @@ class cLevel : public cBody, public cEventHandler
     // Layer, meter bar and wave meshes re-placed for the current virtual width.
     void Relayout();
 
-    // ---- Called by the game object ----
-    // Once, on a new live level: its draw layer, physics world and body-class prototypes.
-    void Initialise();
-    // After Load: builds the loaded level's scene.
-    void StartScene();
-    // Re-places what depends on the screen width, after a display reset.
-    void Relayout();
-    // Set by a load from an in-progress save.
-    bool IsStarted() const;
-    // ---- End of the game object's calls ----
-
     ceOrbel* GetNextOrbel() const { return mNextOrbel; }
     ceOrbel* GetLoadedOrbel() const { return mLoadedOrbel; }
     TaskSlot& GetTaskSlot(int32_t i) { return mTasks[i]; }
