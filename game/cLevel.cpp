@@ -259,6 +259,9 @@ void cLevel::Reset()
     mWaitMode = kWaitNone;
     mFromSave = false;
     mWaitTime = 0.0f;
+
+    // The per-frame rules' own state.
+    ResetPlayState();
 }
 
 // Spawning.
