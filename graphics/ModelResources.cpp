@@ -39,11 +39,14 @@ void ModelAllocateMaterial(cMaterial* material, cModel* model, int32_t part)
         material->NoteUnmanagedUse(model, part);
 }
 
+// A release mirrors its allocation: a use of an unmanaged resource was only remembered, and is
+// forgotten again without asking the manager (which counts managed users only).
 void ModelReleaseMaterial(cMaterial* material, cModel* model, int32_t part)
 {
     if (!material)
         return;
-    if (cResourceManager* manager = Manager())
+    cResourceManager* manager = Manager();
+    if (manager && material->IsManaged())
         manager->ReleaseMaterial(material, model, part);
     else
         material->ForgetUnmanagedUse(model, part);
@@ -64,7 +67,8 @@ void ModelReleaseTexture(cTexture* texture, cModel* model, int32_t part, int32_t
 {
     if (!texture)
         return;
-    if (cResourceManager* manager = Manager())
+    cResourceManager* manager = Manager();
+    if (manager && texture->IsManaged())
     {
         manager->ReleaseTexture(texture, model, part, stage);
         return;

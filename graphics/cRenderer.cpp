@@ -177,6 +177,10 @@ void cRenderer::DestroyDevice()
     if (!mDeviceReady)
         return;
     RemoveChild(mResourceManager);
+    // The device holds a reference to each texture bound to a stage: let go of them, so that every
+    // texture's last reference is its own.
+    for (int32_t s = 0; s < StageCount(); ++s)
+        SetStageTexture(s, nullptr, true);
     // Forced: whatever still uses a material or texture lets it go first.
     mResourceManager->Shutdown();
     delete mResourceManager;
@@ -511,6 +515,13 @@ void cRenderer::AddLayer(cLayer* layer)
         return;
     mLayers.PushBack(layer);
     SortLayers();
+}
+
+void cRenderer::RemoveLayer(cLayer* layer)
+{
+    for (int32_t i = mLayers.Count() - 1; i >= 0; --i)
+        if (mLayers.At(i) == layer)
+            mLayers.RemoveAt(i);
 }
 
 void cRenderer::SortLayers()

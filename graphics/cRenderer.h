@@ -69,6 +69,8 @@ class cRenderer : public cModule
     void DrawModel(cModel* model, int32_t part);
     void DrawBody(cBody* body);
     void AddLayer(cLayer* layer);
+    // Takes every occurrence of the layer off the list, for an owner about to delete it.
+    void RemoveLayer(cLayer* layer);
     void SortLayers();
     int32_t GetLayerCount() const { return mLayers.Count(); }
     cLayer* GetLayer(int32_t i) const { return mLayers.At(i); }

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Paths.h"
+#include "platform/Signals.h"
 #include "platform/Link.h"
 #include "platform/Window.h"
 #include "sound/cSoundManager.h"
@@ -179,10 +180,15 @@ void cTarq::Init()
     ::Log(0, kRule);
     LogTarq("Initializing...");
     if (mLink && !mLink->Problem().empty())
+    {
+        mLinkProblemLogged = true;
         ::Log(2, cString("Single-copy check and editor link are off: ") + mLink->Problem().c_str(), "Tarq",
               cString());
+    }
 
     mInterpreter = new cInterpreter();
+    // A terminate request must end even a script that runs for long.
+    cInterpreter::SetStopCheck(platform::QuitSignalled);
     // Lines without a module, the settings file's among them, address the application.
     mInterpreter->SetRoot(this);
     mInterpreter->SetCurrentModule(this);
@@ -297,6 +303,7 @@ void cTarq::Shutdown()
     DestroyGraphics();
     delete mInterpreter;
     mInterpreter = nullptr;
+    cInterpreter::SetStopCheck(nullptr);
     SetLogForwardHook(nullptr);
     if (mConsoleLog)
         mConsoleLog->Release();
@@ -343,6 +350,11 @@ void cTarq::CreateGraphics()
     // Other programs reach this copy while its window exists.
     if (mLink && mLink->Listen())
         platform::SetMessageSource(mLink.get());
+    else if (mLink && !mLinkProblemLogged && !mLink->Problem().empty())
+    {
+        mLinkProblemLogged = true;
+        ::Log(2, cString("The editor link is off: ") + mLink->Problem().c_str(), "Tarq", cString());
+    }
 }
 
 void cTarq::DestroyGraphics()
@@ -375,6 +387,14 @@ bool cTarq::IsWindowAway() const
 {
     const platform::Window* window = platform::MainWindow();
     return window && (window->IsMinimised() || !window->IsInFront());
+}
+
+bool cTarq::IsFrameDue() const
+{
+    if (!mInitialised)
+        return false;
+    const double waited = double(ReadCounter() - mLastCounter) / double(mCounterFrequency);
+    return waited >= kMessageBudget;
 }
 
 bool cTarq::Tick()

@@ -115,6 +115,8 @@ class cTarq : public cModule
     // The frame-rate cap as the float the tick compares with.
     static constexpr float kFrameTime = 0.016666668f;
     static constexpr float kMaxFrameTime = 0.2f;
+    // The longest time messages may keep a frame waiting, in seconds (one line may run over it).
+    static constexpr double kMessageBudget = 0.05;
 
     // Fields at their start values; makes this gApplication. Name "Tarq", type "TARQ" until the
     // game's constructor sets its own.
@@ -129,8 +131,11 @@ class cTarq : public cModule
     void CreateGraphics();
     void DestroyGraphics();
 
-    // One pass of the loop when no message waits; true ends the loop.
+    // One pass of the loop when no message waits, or when IsFrameDue; true ends the loop.
     bool Tick();
+    // Messages have held the frame back for kMessageBudget: the loop ticks before the next message,
+    // so that a flood of lines (editor link, console) never stops the frames.
+    bool IsFrameDue() const;
     // Opens the pause dialog when a level is played (menu page 16, not a cinematic level).
     void PauseOnFocusLoss();
     // The game window's message handler, on gRunningApplication; returns the message's result.
@@ -222,6 +227,7 @@ class cTarq : public cModule
     bool mCustomCursors = true;
     bool mResetPending = false;
     cRandom mRandom;
+    bool mLinkProblemLogged = false;
     // The single-copy lock and the editor link; kept until the destructor, so that a next copy starts
     // only once this one has shut down.
     std::unique_ptr<platform::EngineLink> mLink;

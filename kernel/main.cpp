@@ -21,7 +21,8 @@ int main()
     gRunningApplication = gApplication;
     application->Init();
 
-    // Messages first, a frame tick whenever none waits.
+    // Messages first, a frame tick whenever none waits, and one whenever messages have held the frame
+    // back for the budget.
     int32_t exitCode = 0;
     platform::Message message;
     for (;;)
@@ -34,8 +35,10 @@ int main()
                 break;
             }
             cTarq::WindowProcedure(message);
+            if (!application->IsFrameDue())
+                continue;
         }
-        else if (application->Tick())
+        if (application->Tick())
             break;
     }
 

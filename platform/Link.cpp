@@ -50,7 +50,10 @@ int32_t OpenSocket(const std::string& path, sockaddr_un& address)
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path)
+    {
+        errno = ENAMETOOLONG;
         return -1;
+    }
     std::memcpy(address.sun_path, path.data(), path.size());
     return socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 }
@@ -146,6 +149,14 @@ bool FrameReader::Feed(const uint8_t* bytes, size_t count)
     return true;
 }
 
+bool FrameReader::HasFrame() const
+{
+    if (mBuffer.size() < kFrameHeaderSize)
+        return false;
+    const FrameHeader header = DecodeFrameHeader(mBuffer.data());
+    return header.size <= kMaxFrameData && mBuffer.size() - kFrameHeaderSize >= header.size;
+}
+
 bool FrameReader::Next(FrameHeader& header, std::vector<uint8_t>& data)
 {
     if (mBuffer.size() < kFrameHeaderSize)
@@ -211,7 +222,9 @@ int32_t ListenAt(const std::string& path)
     umask(old);
     if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 16) != 0)
     {
+        const int error = errno;
         close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -340,8 +353,19 @@ bool EngineLink::Listen()
     // Only the holder of the lock may replace the socket file.
     if (mLockFd < 0)
         return false;
-    mListenFd = ListenAt(mFolder + "/" + kEngineSocketName);
-    return mListenFd >= 0;
+    const std::string path = mFolder + "/" + kEngineSocketName;
+    mListenFd = ListenAt(path);
+    if (mListenFd < 0)
+    {
+        if (errno == ENAMETOOLONG)
+            mProblem = "the path " + path + " is too long for a socket address (at most " +
+                       std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes)";
+        else
+            mProblem = "cannot listen at " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    mProblem.clear();
+    return true;
 }
 
 void EngineLink::StopListening()
@@ -349,32 +373,24 @@ void EngineLink::StopListening()
     for (Peer& peer : mPeers)
         CloseFd(peer.fd);
     mPeers.clear();
+    mInbox.clear();
+    mInboxBytes = 0;
     if (mListenFd < 0)
         return;
     CloseFd(mListenFd);
     unlink((mFolder + "/" + kEngineSocketName).c_str());
 }
 
-bool EngineLink::ReadPeer(Peer& peer, std::vector<Message>& out)
+bool EngineLink::QueueFull() const
 {
-    uint8_t bytes[4096];
-    bool open = true;
-    while (open)
-    {
-        const ssize_t got = recv(peer.fd, bytes, sizeof bytes, MSG_DONTWAIT);
-        if (got > 0)
-            open = peer.reader.Feed(bytes, size_t(got));
-        else if (got < 0 && errno == EINTR)
-            continue;
-        else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        else
-            open = false;
-    }
-    // Frames that came whole before the peer closed still count; they just cannot be answered.
+    return mInbox.size() >= kMaxQueuedLines || mInboxBytes >= kMaxQueuedBytes;
+}
+
+void EngineLink::QueueFrames(Peer& peer)
+{
     FrameHeader header;
     std::vector<uint8_t> data;
-    while (peer.reader.Next(header, data))
+    while (!QueueFull() && peer.reader.Next(header, data))
     {
         int32_t result = 0;
         if (header.kind == kFrameCopyData || header.kind == kFrameShowAndRaise)
@@ -384,18 +400,65 @@ bool EngineLink::ReadPeer(Peer& peer, std::vector<Message>& out)
             m.data = header.data;
             if (header.kind == kFrameCopyData)
                 m.text = LineFromCopyData(data.data(), data.size());
-            out.push_back(std::move(m));
+            mInboxBytes += m.text.size() + 1;
+            mInbox.push_back(std::move(m));
             result = 1;
         }
         // Answered as soon as queued: the line runs later, from the message pump, and a sender that
         // waited for it could not take the console lines that it produces.
-        uint8_t answer[4];
-        PutLe32(answer, uint32_t(result));
-        if (open &&
-            send(peer.fd, answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(sizeof answer))
-            open = false;
+        if (peer.writable)
+        {
+            uint8_t answer[4];
+            PutLe32(answer, uint32_t(result));
+            peer.answers.insert(peer.answers.end(), answer, answer + 4);
+        }
     }
-    return open;
+}
+
+void EngineLink::SendAnswers(Peer& peer)
+{
+    size_t sent = 0;
+    while (peer.writable && sent < peer.answers.size())
+    {
+        const ssize_t n = send(peer.fd, peer.answers.data() + sent, peer.answers.size() - sent,
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent += size_t(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break; // a peer that writes ahead takes them later
+        else
+            peer.writable = false;
+    }
+    if (!peer.writable)
+        peer.answers.clear();
+    else
+        peer.answers.erase(peer.answers.begin(), peer.answers.begin() + long(sent));
+}
+
+bool EngineLink::ServePeer(Peer& peer)
+{
+    // Only what completes the next frame is read, so a peer never holds more than one frame here;
+    // and nothing while the queue is full or the peer has not taken its answers.
+    uint8_t bytes[16384];
+    while (peer.readable && !peer.reader.HasFrame() && !QueueFull() &&
+           peer.answers.size() < kMaxUnreadAnswers)
+    {
+        const ssize_t got = recv(peer.fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got > 0)
+            peer.readable = peer.reader.Feed(bytes, size_t(got));
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        else
+            peer.readable = false;
+    }
+    // Frames that came whole before the peer closed still count; they just cannot be answered.
+    QueueFrames(peer);
+    SendAnswers(peer);
+    return peer.readable || peer.reader.HasFrame();
 }
 
 void EngineLink::Poll(std::vector<Message>& out)
@@ -404,19 +467,39 @@ void EngineLink::Poll(std::vector<Message>& out)
         return;
     for (int32_t fd; (fd = AcceptFrom(mListenFd, mAllowedUid)) >= 0;)
     {
+        if (mPeers.size() >= kMaxPeers)
+        {
+            close(fd);
+            continue;
+        }
         Peer peer;
         peer.fd = fd;
         mPeers.push_back(std::move(peer));
     }
-    for (size_t i = 0; i < mPeers.size();)
+    // In turn, so that one busy peer cannot keep the others out of a queue with little room.
+    const size_t count = mPeers.size();
+    std::vector<bool> done(count, false);
+    for (size_t k = 0; k < count; ++k)
     {
-        if (ReadPeer(mPeers[i], out))
-        {
-            ++i;
+        const size_t i = (mNextPeer + k) % count;
+        done[i] = !ServePeer(mPeers[i]);
+    }
+    mNextPeer = count ? (mNextPeer + 1) % count : 0;
+    for (size_t i = count; i-- > 0;)
+    {
+        if (!done[i])
             continue;
-        }
         CloseFd(mPeers[i].fd);
-        mPeers.erase(mPeers.begin() + i);
+        mPeers.erase(mPeers.begin() + long(i));
+    }
+    if (mNextPeer >= mPeers.size())
+        mNextPeer = 0;
+
+    if (!mInbox.empty())
+    {
+        mInboxBytes -= mInbox.front().text.size() + 1;
+        out.push_back(std::move(mInbox.front()));
+        mInbox.pop_front();
     }
 }
 
@@ -431,7 +514,7 @@ bool EngineLink::EditorConnected()
     }
     if (mEditorFd >= 0)
         return true;
-    if (mFolder.empty())
+    if (mFolder.empty() || NowMs() < mEditorRetryAt)
         return false;
     mEditorFd = ConnectTo(mFolder + "/" + kEditorSocketName);
     if (mEditorFd < 0)
@@ -453,6 +536,7 @@ bool EngineLink::SendToEditor(const uint8_t* bytes, size_t count)
     if (SendFrame(mEditorFd, header, bytes, kReplyTimeoutMs, nullptr))
         return true;
     CloseFd(mEditorFd);
+    mEditorRetryAt = NowMs() + kEditorRetryMs;
     return false;
 }
 } // namespace platform

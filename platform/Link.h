@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ constexpr size_t kFrameHeaderSize = 12;
 // The largest data block either side takes: the size of the game's editor buffer.
 constexpr uint32_t kMaxFrameData = 0x20000;
 constexpr int32_t kReplyTimeoutMs = 500;
+// After an editor failed to answer, the game tries it again only after this long.
+constexpr int32_t kEditorRetryMs = 1000;
+// What the game holds of the peers' lines: a flood waits in the peers' own sockets, not in memory.
+constexpr size_t kMaxPeers = 32;
+constexpr size_t kMaxQueuedLines = 64;
+constexpr size_t kMaxQueuedBytes = 1 << 20;
+// Answers a peer has not read yet; beyond it the peer is not read until it takes them.
+constexpr size_t kMaxUnreadAnswers = 1 << 16;
 
 constexpr const char* kEngineSocketName = "TarqEngine.sock";
 constexpr const char* kEngineLockName = "TarqEngine.lock";
@@ -43,7 +52,10 @@ class FrameReader
     bool Feed(const uint8_t* bytes, size_t count);
     // Removes the oldest complete frame.
     bool Next(FrameHeader& header, std::vector<uint8_t>& data);
+    // A complete frame waits (Next would give one).
+    bool HasFrame() const;
     bool Failed() const { return mFailed; }
+    size_t Buffered() const { return mBuffer.size(); }
 
   private:
     std::vector<uint8_t> mBuffer;
@@ -103,17 +115,25 @@ class EngineLink : public MessageSource
     // Why the link is off; empty while it works.
     const std::string& Problem() const { return mProblem; }
 
+    // Listens at the engine socket; false, with the reason in Problem, when it cannot.
     bool Listen();
     void StopListening();
     bool IsListening() const { return mListenFd >= 0; }
 
-    // Takes waiting connections and their frames without blocking: copy-data frames become kMsgCopyData
-    // and show-and-raise frames kMsgShowWindow, in the order they came; each is answered at once.
+    // Takes waiting connections (at most kMaxPeers at a time; more are closed at once) and their frames
+    // without blocking. Copy-data frames become kMsgCopyData and show-and-raise frames kMsgShowWindow;
+    // a frame is answered when it is queued (1; 0 for an unknown kind). The queue holds at most
+    // kMaxQueuedLines lines and kMaxQueuedBytes bytes: while it is full no peer is read, so a flood
+    // waits in the peers' sockets and a peer waiting for its answer is held back. Each poll hands out
+    // at most one message, the oldest, so the pump's own queue never grows from the link.
     void Poll(std::vector<Message>& out) override;
+    // Lines queued and not yet handed out.
+    size_t QueuedLines() const { return mInbox.size(); }
 
     // Sends one copy-data frame with dwData 0 to the editor when one listens, and waits at most
-    // kReplyTimeoutMs for its answer. False when there is no editor or it did not answer (the connection
-    // is dropped, and the next send looks for the editor again).
+    // kReplyTimeoutMs for its answer. False when there is no editor or it did not answer. An editor
+    // that did not answer is dropped and not tried again for kEditorRetryMs, so that a stopped editor
+    // costs at most one wait a second.
     bool SendToEditor(const uint8_t* bytes, size_t count);
 
     // Connections are taken only from this user (the game's own by default).
@@ -124,8 +144,16 @@ class EngineLink : public MessageSource
     {
         int32_t fd = -1;
         FrameReader reader;
+        std::vector<uint8_t> answers; // not yet taken by the peer
+        bool readable = true;         // false once it closed or broke the protocol
+        bool writable = true;         // false once an answer could not be sent
     };
-    bool ReadPeer(Peer& peer, std::vector<Message>& out);
+    // Reads what completes the peer's next frame and queues its frames while the queue has room;
+    // false when the peer is done with (closed, and nothing of it left to queue).
+    bool ServePeer(Peer& peer);
+    void QueueFrames(Peer& peer);
+    void SendAnswers(Peer& peer);
+    bool QueueFull() const;
     bool EditorConnected();
 
     std::string mFolder;
@@ -134,6 +162,10 @@ class EngineLink : public MessageSource
     int32_t mLockFd = -1;
     int32_t mListenFd = -1;
     int32_t mEditorFd = -1;
+    int64_t mEditorRetryAt = 0; // monotonic ms
     std::vector<Peer> mPeers;
+    size_t mNextPeer = 0; // the peers are read in turn, from here
+    std::deque<Message> mInbox;
+    size_t mInboxBytes = 0;
 };
 } // namespace platform

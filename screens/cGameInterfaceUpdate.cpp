@@ -508,6 +508,6 @@ void cGameInterface::OnMenuButton()
         {3, "GUI_OPTIONS"},
     };
     for (const cPauseButton& b : buttons)
-        menu->SetDialogButton(b.index, GetText(b.text), 1);
+        menu->SetDialogButton(b.index, GetText(b.text), true);
     level->SetPaused(true);
 }

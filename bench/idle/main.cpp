@@ -1,5 +1,5 @@
 // main.cpp -- idle benchmark: starts the game headless, lets it idle, reports CPU share, peak memory,
-// start-up time
+// start-up time; then floods a second run's link and reports its worst frame interval and peak memory
 #include "platform/Link.h"
 
 #include <signal.h>
@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kIdleSeconds = 10.0;
 constexpr double kCpuGoalPercent = 5.0;
+constexpr double kFloodSeconds = 5.0;
+constexpr int kFloodPeers = 16;
+constexpr double kFrameGapGoalMs = 100.0;
 
 double Since(Clock::time_point start)
 {
@@ -90,6 +95,196 @@ bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform::FrameR
     }
     return started;
 }
+size_t FilesIn(const std::string& folder)
+{
+    size_t n = 0;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (dirent* e = readdir(dir))
+            n += e->d_name[0] != '.';
+        closedir(dir);
+    }
+    return n;
+}
+
+struct Run
+{
+    pid_t pid = -1;
+    Clock::time_point launched;
+};
+
+// Starts the game headless in the build folder, with HOME at home and any extra environment.
+Run Launch(const std::string& game, const std::string& build, const std::string& home,
+           const std::vector<std::string>& extra)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+    {
+        const std::string entry = *e;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
+            entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + home);
+    env.push_back("SDL_VIDEODRIVER=offscreen");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.insert(env.end(), extra.begin(), extra.end());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* args[] = {const_cast<char*>(game.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, build.c_str());
+    Run run;
+    run.launched = Clock::now();
+    if (posix_spawn(&run.pid, game.c_str(), &actions, nullptr, args, envp.data()) != 0)
+        run.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+// Ends the game the way an editor would (killed when it does not end); true when it ended cleanly.
+bool Quit(pid_t pid, const std::string& linkFolder, int32_t listenFd, std::vector<int32_t>& peers,
+          platform::FrameReader& reader)
+{
+    const int32_t gameFd = platform::ConnectTo(linkFolder + "/" + platform::kEngineSocketName);
+    bool quitSent = false;
+    if (gameFd >= 0)
+    {
+        const char line[] = "quit";
+        quitSent = platform::SendFrame(gameFd, {platform::kFrameCopyData, 0, sizeof line},
+                                       reinterpret_cast<const uint8_t*>(line), 5000, nullptr);
+        close(gameFd);
+    }
+    int status = 0;
+    const Clock::time_point quitAt = Clock::now();
+    while (waitpid(pid, &status, WNOHANG) == 0)
+    {
+        if (Since(quitAt) > 10.0 || !quitSent)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        ServeEditor(listenFd, peers, reader);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Waits for the start notice at the editor; the seconds it took, or -1.
+double WaitForStart(const Run& run, int32_t listenFd, std::vector<int32_t>& peers,
+                    platform::FrameReader& reader)
+{
+    while (Since(run.launched) < 60.0)
+    {
+        if (ServeEditor(listenFd, peers, reader))
+            return Since(run.launched);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1.0;
+}
+
+struct FloodResult
+{
+    double worstGapMs = -1.0;
+    long peakKilobytes = -1;
+    int lines = 0;
+    int failures = 0;
+    bool clean = false;
+};
+
+// A second run with a small window (so that a frame capture costs little) and frame captures: while
+// the peers flood the link, each capture is asked for as soon as the last one is written, so the time
+// between two captures is the time between two presented frames (or two, when a request comes just
+// after a frame).
+FloodResult Flood(const std::string& game, const std::string& build, const std::string& root,
+                  const std::string& linkFolder, int32_t listenFd)
+{
+    FloodResult result;
+    const std::string home = root + "/flood-home", captures = root + "/captures";
+    const std::string user = home + "/.local/share/MorvaneGames/Tidewyn";
+    for (const std::string& folder : {home, home + "/.local", home + "/.local/share",
+                                      home + "/.local/share/MorvaneGames", user, captures})
+        mkdir(folder.c_str(), 0700);
+    std::ofstream(user + "/config.vsc", std::ios::binary) << "fullscreen 0\r\nscreensize 160 120\r\n";
+    std::vector<int32_t> editors;
+    platform::FrameReader reader;
+    const Run run = Launch(game, build, home, {"TIDEWYN_CAPTURE=" + captures});
+    if (run.pid < 0 || WaitForStart(run, listenFd, editors, reader) < 0)
+    {
+        if (run.pid > 0)
+            kill(run.pid, SIGKILL);
+        return result;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> lines{0}, failures{0};
+    std::vector<std::thread> peers;
+    const std::string line = "echo flood " + std::string(platform::kMaxFrameData - 16, 'x');
+    for (int p = 0; p < kFloodPeers; ++p)
+        peers.emplace_back(
+            [&]
+            {
+                const int32_t fd = platform::ConnectTo(linkFolder + "/" + platform::kEngineSocketName);
+                while (fd >= 0 && !stop)
+                {
+                    int32_t reply = 0;
+                    if (!platform::SendFrame(fd, {platform::kFrameCopyData, 0, uint32_t(line.size() + 1)},
+                                             reinterpret_cast<const uint8_t*>(line.c_str()), 10000, &reply) ||
+                        reply != 1)
+                    {
+                        ++failures;
+                        break;
+                    }
+                    ++lines;
+                }
+                if (fd >= 0)
+                    close(fd);
+            });
+    // The editor is served on its own, as a real one would be.
+    std::atomic<bool> editorStop{false};
+    std::thread editor(
+        [&]
+        {
+            while (!editorStop)
+            {
+                ServeEditor(listenFd, editors, reader);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    size_t seen = FilesIn(captures);
+    bool first = true;
+    while (Since(start) < kFloodSeconds)
+    {
+        kill(run.pid, SIGUSR1);
+        const Clock::time_point asked = Clock::now();
+        while (FilesIn(captures) <= seen && Since(asked) < 10.0)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        seen = FilesIn(captures);
+        const Clock::time_point now = Clock::now();
+        const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+        if (!first)
+            result.worstGapMs = std::max(result.worstGapMs, gap);
+        first = false;
+        last = now;
+    }
+    result.peakKilobytes = PeakKilobytes(run.pid);
+    stop = true;
+    for (std::thread& t : peers)
+        t.join();
+    editorStop = true;
+    editor.join();
+    result.lines = lines;
+    result.failures = failures;
+    result.clean = Quit(run.pid, linkFolder, listenFd, editors, reader);
+    for (int32_t fd : editors)
+        close(fd);
+    return result;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,48 +318,21 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-    {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
-            entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("HOME=" + home);
-    env.push_back("SDL_VIDEODRIVER=offscreen");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char* args[] = {const_cast<char*>(game.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, build.c_str());
-
-    const Clock::time_point launched = Clock::now();
-    pid_t pid = -1;
-    if (posix_spawn(&pid, game.c_str(), &actions, nullptr, args, envp.data()) != 0)
+    const Run run = Launch(game, build, home, {});
+    if (run.pid < 0)
         return 2;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = run.pid;
 
     std::vector<int32_t> peers;
     platform::FrameReader reader;
-    bool started = false;
-    while (!started && Since(launched) < 60.0)
-    {
-        started = ServeEditor(listenFd, peers, reader);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!started)
+    // The first frame tick follows the start notice directly.
+    const double startSeconds = WaitForStart(run, listenFd, peers, reader);
+    if (startSeconds < 0)
     {
         std::fprintf(stderr, "bench_idle: the game did not start\n");
         kill(pid, SIGKILL);
         return 1;
     }
-    // The first frame tick follows the start notice directly.
-    const double startSeconds = Since(launched);
 
     const double cpuBefore = CpuSeconds(pid);
     const Clock::time_point idleStart = Clock::now();
@@ -176,32 +344,11 @@ int main(int argc, char** argv)
     const double cpu = CpuSeconds(pid) - cpuBefore;
     const double wall = Since(idleStart);
     const long peak = PeakKilobytes(pid);
-
-    // Ends it the way an editor would.
-    const int32_t gameFd = platform::ConnectTo(folder.path + "/" + platform::kEngineSocketName);
-    bool quitSent = false;
-    if (gameFd >= 0)
-    {
-        const char line[] = "quit";
-        quitSent = platform::SendFrame(gameFd, {platform::kFrameCopyData, 0, sizeof line},
-                                       reinterpret_cast<const uint8_t*>(line), 2000, nullptr);
-        close(gameFd);
-    }
-    int status = 0;
-    const Clock::time_point quitAt = Clock::now();
-    while (waitpid(pid, &status, WNOHANG) == 0)
-    {
-        if (Since(quitAt) > 10.0 || !quitSent)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        ServeEditor(listenFd, peers, reader);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const bool clean = Quit(pid, folder.path, listenFd, peers, reader);
     for (int32_t fd : peers)
         close(fd);
+
+    const FloodResult flood = Flood(game, build, root, folder.path, listenFd);
     close(listenFd);
     std::system(("rm -rf '" + root + "'").c_str());
 
@@ -210,6 +357,12 @@ int main(int argc, char** argv)
     std::printf("idle CPU: %.2f %% of one core over %.1f s (goal: under %.0f %%)\n", percent, wall,
                 kCpuGoalPercent);
     std::printf("peak memory: %.1f MB\n", double(peak) / 1024.0);
-    std::printf("exit: %s\n", WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "clean" : "NOT clean");
-    return percent < kCpuGoalPercent ? 0 : 1;
+    std::printf("exit: %s\n", clean ? "clean" : "NOT clean");
+    std::printf("flood of %d peers for %.0f s: %d lines taken, %d peers refused or dropped\n", kFloodPeers,
+                kFloodSeconds, flood.lines, flood.failures);
+    std::printf("flood: worst interval between presented frames %.0f ms (goal: under %.0f ms)\n",
+                flood.worstGapMs, kFrameGapGoalMs);
+    std::printf("flood: peak memory %.1f MB, exit %s\n", double(flood.peakKilobytes) / 1024.0,
+                flood.clean ? "clean" : "NOT clean");
+    return percent < kCpuGoalPercent && flood.worstGapMs >= 0 && flood.worstGapMs < kFrameGapGoalMs ? 0 : 1;
 }

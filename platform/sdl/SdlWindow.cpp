@@ -3,6 +3,7 @@
 
 #include "platform/Cursor.h"
 #include "platform/Keyboard.h"
+#include "platform/Signals.h"
 
 #include <SDL2/SDL.h>
 
@@ -200,8 +201,11 @@ bool InitVideo()
 {
     if (gVideoUp)
         return true;
-    // The program ends through its own quit sequence, not when its window closes.
+    // The program ends through its own quit sequence, not when its window closes; the quit signals
+    // are ours (SIGHUP too, which the video system leaves alone).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallQuitSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     gVideoUp = true;
@@ -279,6 +283,8 @@ bool PeekMessage(Message& out)
         while (SDL_PollEvent(&e))
             Translate(e);
     }
+    if (TakeQuitSignal())
+        Queue(kMsgQuit, 0);
     if (gSource)
     {
         gPolled.clear();

@@ -179,6 +179,38 @@ TEST_F(ResourceManager, SweepKeepsWhatIsUsedOrKeptUnmanagedUsesIncluded)
     EXPECT_EQ(Manager()->GetTextures().Count(), 2);
 }
 
+// A font's texture is loaded directly (unmanaged) and shown by the console's mesh: letting go of it
+// forgets the remembered use without a word, as its allocation did.
+TEST_F(ResourceManager, UnmanagedUsesAreLetGoQuietly)
+{
+    Png("system");
+    cTexture* font = Manager()->LoadTexture("system", kTextureMipmapped, false);
+    cMaterial* loose = new cMaterial();
+    {
+        cModel mesh;
+        mesh.SetTextureByName("system", 0);
+        mesh.SetPartMaterial(0, loose);
+        EXPECT_EQ(font->GetUnmanagedUses().Count(), 1);
+    }
+    EXPECT_EQ(font->GetUnmanagedUses().Count(), 0);
+    EXPECT_FALSE(log.Logged("Not managed")) << log.AllLines();
+    delete loose;
+}
+
+// The device holds a reference to each bound texture; teardown lets go of them first, so that no
+// texture is left with references it does not own.
+TEST_F(ResourceManager, TeardownLeavesNoReferencesBehind)
+{
+    Png("cursor");
+    cTexture* cursor = Manager()->FindTexture("cursor", true);
+    cursor->Prepare();
+    ASSERT_NE(cursor->GetD3DTexture(), nullptr);
+    renderer->SetStageTexture(0, cursor->GetD3DTexture(), true);
+    renderer->SetStageTexture(1, cursor->GetD3DTexture(), true);
+    renderer->ShutdownDirect3D();
+    EXPECT_FALSE(log.Logged("References remained")) << log.AllLines();
+}
+
 TEST_F(ResourceManager, AddingAMaterialUnderATakenNameLeavesItUnmanaged)
 {
     auto* second = new cMaterial;

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -385,7 +386,9 @@ TEST_F(LinkFolder, SendsToAnEditorOnlyWhenOneListens)
     EXPECT_TRUE(editor.Blocks().empty());
 }
 
-TEST_F(LinkFolder, SilentEditorCostsAtMostTheReplyTimeout)
+// A silent (or stopped) editor costs one wait of the reply timeout, then is left alone for the retry
+// interval: lines sent meanwhile go nowhere at once.
+TEST_F(LinkFolder, SilentEditorCostsOneWaitASecond)
 {
     EngineLink game;
     ASSERT_EQ(game.ClaimSingleCopy(), EngineLink::Claim::First);
@@ -393,14 +396,200 @@ TEST_F(LinkFolder, SilentEditorCostsAtMostTheReplyTimeout)
     {
         FakeEditor silent(folder, false);
         const auto start = Clock::now();
-        EXPECT_FALSE(game.SendToEditor(block.data(), block.size()));
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        EXPECT_GE(ms, kReplyTimeoutMs - 20);
-        EXPECT_LT(ms, kReplyTimeoutMs * 4);
-        EXPECT_EQ(silent.Blocks().size(), 1u);
+        int64_t longest = 0;
+        int waits = 0;
+        while (Clock::now() - start < std::chrono::milliseconds(kEditorRetryMs * 2 + 300))
+        {
+            const auto sent = Clock::now();
+            EXPECT_FALSE(game.SendToEditor(block.data(), block.size()));
+            const int64_t ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+            longest = std::max(longest, ms);
+            waits += ms >= kReplyTimeoutMs - 20;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_GE(waits, 1);
+        EXPECT_LE(waits, 3) << "one wait per retry interval, not one per line";
+        EXPECT_LT(longest, kReplyTimeoutMs * 4);
+        EXPECT_EQ(silent.Blocks().size(), size_t(waits)) << "only the tries reach it";
     }
-    // The next message looks for the editor again.
+    // After the interval the editor is looked for again.
     FakeEditor answering(folder, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kEditorRetryMs + 50));
     EXPECT_TRUE(game.SendToEditor(block.data(), block.size()));
+}
+
+// A runtime folder too deep for a socket address turns the link off with the reason.
+TEST_F(LinkFolder, FolderTooDeepForASocketSaysWhy)
+{
+    std::string deep = root;
+    while (deep.size() < 120)
+    {
+        deep += "/deeper";
+        mkdir(deep.c_str(), 0700);
+    }
+    EngineLink game(deep);
+    ASSERT_EQ(game.ClaimSingleCopy(), EngineLink::Claim::First);
+    EXPECT_FALSE(game.Listen());
+    EXPECT_NE(game.Problem().find("too long for a socket address"), std::string::npos) << game.Problem();
+}
+
+// A peer that writes ahead without reading its answers: every line is served, every answer comes,
+// and the game never holds more than its bound of lines.
+TEST_F(LinkFolder, PipelinedBurstIsServedInFull)
+{
+    EngineLink game;
+    ASSERT_EQ(game.ClaimSingleCopy(), EngineLink::Claim::First);
+    ASSERT_TRUE(game.Listen());
+    constexpr int kBurst = 10000;
+    std::atomic<int> answers{0};
+    std::atomic<bool> wrote{false};
+    std::atomic<bool> done{false};
+    std::thread peer(
+        [&]
+        {
+            const int32_t fd = ConnectTo(folder + "/TarqEngine.sock");
+            ASSERT_GE(fd, 0);
+            std::vector<uint8_t> bytes;
+            for (int i = 0; i < kBurst; ++i)
+            {
+                const std::string line = "echo " + std::to_string(i);
+                uint8_t head[kFrameHeaderSize];
+                EncodeFrameHeader({kFrameCopyData, 0, uint32_t(line.size())}, head);
+                bytes.insert(bytes.end(), head, head + sizeof head);
+                bytes.insert(bytes.end(), line.begin(), line.end());
+            }
+            // Written whole before a single answer is read.
+            wrote = WriteAll(fd, bytes.data(), bytes.size(), 20000);
+            // Answers may come in any pieces.
+            std::vector<uint8_t> taken;
+            uint8_t piece[4096];
+            while (taken.size() < size_t(kBurst) * 4)
+            {
+                pollfd p{fd, POLLIN, 0};
+                const ssize_t got = poll(&p, 1, 5000) == 1 ? recv(fd, piece, sizeof piece, 0) : -1;
+                if (got <= 0)
+                    break;
+                taken.insert(taken.end(), piece, piece + got);
+            }
+            for (size_t i = 0; i + 4 <= taken.size(); i += 4)
+                answers += taken[i] == 1 && taken[i + 1] == 0 && taken[i + 2] == 0 && taken[i + 3] == 0;
+            close(fd);
+            done = true;
+        });
+    std::vector<Message> got;
+    size_t mostQueued = 0;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    // Polled on after the last line, as the game does, until the peer has all its answers (lines are
+    // answered when queued, before they are handed out).
+    while ((!done || got.size() < size_t(kBurst)) && Clock::now() < end)
+    {
+        game.Poll(got);
+        mostQueued = std::max(mostQueued, game.QueuedLines());
+    }
+    peer.join();
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(answers, kBurst);
+    ASSERT_EQ(got.size(), size_t(kBurst));
+    for (int i = 0; i < kBurst; i += 997)
+        EXPECT_EQ(got[size_t(i)].text, "echo " + std::to_string(i));
+    EXPECT_LE(mostQueued, kMaxQueuedLines);
+}
+
+// Only queued lines are answered: a full queue holds the answers back, which holds the peers back.
+// Many small lines fill the bound of lines, a few big ones the bound of bytes.
+TEST_F(LinkFolder, AFullQueueHoldsTheAnswersBack)
+{
+    EngineLink game;
+    ASSERT_EQ(game.ClaimSingleCopy(), EngineLink::Claim::First);
+    ASSERT_TRUE(game.Listen());
+    struct Case
+    {
+        const char* what;
+        size_t peers;
+        size_t lineBytes;
+        size_t queued; // lines queued by the first poll
+    };
+    const Case cases[] = {
+        {"small lines", 1, 16, kMaxQueuedLines},
+        {"big lines", 12, kMaxFrameData - 1, kMaxQueuedBytes / kMaxFrameData},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t lines = 200;
+        const std::string line(c.lineBytes, 'x');
+        uint8_t head[kFrameHeaderSize];
+        EncodeFrameHeader({kFrameCopyData, 0, uint32_t(line.size())}, head);
+        std::vector<int32_t> fds;
+        for (size_t p = 0; p < c.peers; ++p)
+        {
+            fds.push_back(ConnectTo(folder + "/TarqEngine.sock"));
+            ASSERT_GE(fds.back(), 0);
+        }
+        std::vector<Message> got;
+        game.Poll(got); // takes the connections
+        ASSERT_TRUE(got.empty());
+        // Everything is in the sockets before the game reads: one big line a peer, or many small ones.
+        const size_t perPeer = c.peers > 1 ? 1 : lines;
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i < perPeer; ++i)
+        {
+            bytes.insert(bytes.end(), head, head + sizeof head);
+            bytes.insert(bytes.end(), line.begin(), line.end());
+        }
+        for (int32_t fd : fds)
+            ASSERT_TRUE(WriteAll(fd, bytes.data(), bytes.size(), 1000));
+        game.Poll(got);
+        EXPECT_EQ(got.size(), 1u) << "one line a poll";
+        EXPECT_EQ(game.QueuedLines(), c.queued - 1);
+        size_t answers = 0;
+        for (int32_t fd : fds)
+        {
+            uint8_t answer[4];
+            while (recv(fd, answer, 4, MSG_DONTWAIT) == 4)
+                ++answers;
+        }
+        EXPECT_EQ(answers, c.queued) << "the rest wait for room";
+        for (int32_t fd : fds)
+            close(fd);
+        game.StopListening();
+        ASSERT_TRUE(game.Listen());
+    }
+}
+
+// Connections beyond the bound are closed at once; the others are served.
+TEST_F(LinkFolder, PeersBeyondTheBoundAreClosed)
+{
+    EngineLink game;
+    ASSERT_EQ(game.ClaimSingleCopy(), EngineLink::Claim::First);
+    ASSERT_TRUE(game.Listen());
+    std::vector<int32_t> fds;
+    for (size_t i = 0; i < kMaxPeers + 3; ++i)
+    {
+        fds.push_back(ConnectTo(folder + "/TarqEngine.sock"));
+        std::vector<Message> none;
+        game.Poll(none);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int closed = 0;
+    for (int32_t fd : fds)
+    {
+        uint8_t byte;
+        closed += recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+    EXPECT_EQ(closed, 3);
+    int32_t reply = -1;
+    std::thread answer(
+        [&] {
+            EXPECT_TRUE(SendFrame(fds[0], {kFrameCopyData, 0, 4}, Bytes("quit").data(), 3000, &reply));
+        });
+    std::vector<Message> got = PollFor(game, 3000);
+    answer.join();
+    EXPECT_EQ(reply, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, "quit");
+    for (int32_t fd : fds)
+        close(fd);
 }
 } // namespace

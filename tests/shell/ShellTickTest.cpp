@@ -244,6 +244,42 @@ TEST_F(Shell, ShortFrameSleepsOutTheRestWithoutAdvancingTheClocks)
     EXPECT_EQ(gCalls.rendered[0], a.frames[0]) << "hook and renderer see the same frame time";
 }
 
+// Messages may hold a frame back for the budget only; then the loop ticks before the next one.
+TEST_F(Shell, FramesAreDueOnceMessagesHeldThemBackForTheBudget)
+{
+    TestApplication& a = Start();
+    EXPECT_FALSE(a.IsFrameDue());
+    Advance(cTarq::kMessageBudget * 0.5);
+    EXPECT_FALSE(a.IsFrameDue());
+    Advance(cTarq::kMessageBudget * 0.6);
+    EXPECT_TRUE(a.IsFrameDue());
+    EXPECT_FALSE(a.Tick());
+    ASSERT_EQ(a.frames.size(), 1u) << "a due frame runs at once, without a sleep";
+    EXPECT_TRUE(gSleeps.empty());
+    EXPECT_FALSE(a.IsFrameDue());
+}
+
+// A link that cannot listen (a runtime folder too deep for a socket address) says why, once.
+TEST_F(Shell, LinkThatCannotListenSaysWhyOnce)
+{
+    std::string deep = root.Runtime();
+    while (deep.size() < 110)
+    {
+        deep += "/deeper";
+        mkdir(deep.c_str(), 0700);
+    }
+    setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    TestApplication& a = Start();
+    a.CreateGraphics(); // a second window, as a reset of the screen makes
+    int logged = 0;
+    for (int32_t i = 1; i <= gConsoleLog.RingSize(); ++i)
+        if (cLogEntry* e = gConsoleLog.GetLatest(i))
+            logged += std::string(e->text.CStr()).rfind("The editor link is off: the path ", 0) == 0 &&
+                      std::string(e->text.CStr()).find("too long for a socket address") != std::string::npos;
+    EXPECT_EQ(logged, 1);
+    setenv("XDG_RUNTIME_DIR", root.Runtime().c_str(), 1);
+}
+
 TEST_F(Shell, FrameTimesAreSecondsAsFloatsCappedAtTwoTenths)
 {
     TestApplication& a = Start();
