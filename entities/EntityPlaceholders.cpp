@@ -1,7 +1,6 @@
 // EntityPlaceholders.cpp -- least bodies of the entity classes, each replaced by its own file
 #include "entities/ceGameEntity.h"
 #include "entities/ceOrbel.h"
-#include "entities/ceProjectile.h"
 
 ceOrbel::ceOrbel()
 {
@@ -44,28 +43,6 @@ void ceOrbel::Dissolve()
 void ceOrbel::Collect(int32_t)
 {
     mCollecting = true;
-}
-
-ceProjectile::ceProjectile()
-{
-    SetType("PROJECTILE");
-}
-ceProjectile::~ceProjectile() = default;
-cBody* ceProjectile::Spawn(const cString&)
-{
-    return new ceProjectile();
-}
-void ceProjectile::Update(float dt, float frameDt)
-{
-    cBody::Update(dt, frameDt);
-}
-void ceProjectile::SetKind(cColor, int32_t kind, cColor, float)
-{
-    mKind = kind;
-}
-void ceProjectile::Launch(const cVector3& start, const cVector3&, float)
-{
-    SetPosition(start);
 }
 
 ceGameEntity::ceGameEntity()

@@ -1,5 +1,6 @@
 // cModule.cpp -- the module tree, properties, groups and the generic script writers
 #include "kernel/cModule.h"
+#include "kernel/cWatch.h"
 
 #include <cstring>
 #include <string>
@@ -65,6 +66,7 @@ cModule::cModule()
 
 cModule::~cModule()
 {
+    ClearWatches();
     if (gInterpreter)
         gInterpreter->ForgetModule(this);
     while (mGroups.Count() > 0)
@@ -86,6 +88,13 @@ cModule::~cModule()
     mProperties.DeleteAll();
     mProperties.Free();
     mGroups.Free();
+}
+
+void cModule::ClearWatches()
+{
+    for (cModuleWatch* watch : mWatches)
+        watch->mModule = nullptr;
+    mWatches.Free();
 }
 
 void cModule::SetName(const cString& name)

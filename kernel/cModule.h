@@ -65,6 +65,7 @@
 #include "kernel/cString.h"
 
 class cCommand;
+class cModuleWatch;
 
 // One command a class offers: the id its ExecuteCommand switches on and the template line (the name,
 // then the default arguments).
@@ -173,6 +174,10 @@ class cModule : public cSearchable
     // The child of that name given as bytes (a path segment), or null.
     cModule* FindChild(const char* name, size_t length) const;
 
+    // Watches on this module (cWatch.h), cleared when it is deleted.
+    void AddWatch(cModuleWatch* watch) { mWatches.PushBack(watch); }
+    void RemoveWatch(cModuleWatch* watch) { mWatches.RemoveValue(watch); }
+
   protected:
     // Deletes every child, in list order, each through its virtual destructor (so each deletes its
     // own subtree as its class does), and leaves the child list empty.
@@ -186,6 +191,8 @@ class cModule : public cSearchable
     void ForgetReleased(cModule* child) { mReleased.RemoveValue(child); }
     // Refreshes a property before a read.
     void Refresh(cProperty* property);
+    // Every watch on this module turns null.
+    void ClearWatches();
 
     cString mType = "UNKNOWN";
     cNamedList mChildren;
@@ -198,4 +205,5 @@ class cModule : public cSearchable
     // Modules taken out by RemoveChild that still name this one as parent, so that deleting this one
     // can clear their pointers.
     cArray<cModule*> mReleased{16};
+    cArray<cModuleWatch*> mWatches{16};
 };

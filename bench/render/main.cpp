@@ -1,12 +1,18 @@
 // main.cpp -- bench_render: frames per second of a sprite scene, our renderer against SDL's 2D renderer
 //
-// Usage: bench_render [frames]   (default 60 a round; SDL_VIDEODRIVER=offscreen runs it headless)
+// Usage: bench_render [frames] [small]   (default 60 a round; "small" runs the small-sprite case alone;
+// SDL_VIDEODRIVER=offscreen runs it headless)
 // On Mesa's software rasteriser a busy machine makes rounds uneven; LP_NUM_THREADS=0 rasterises on one
 // thread and gives steady figures.
 // The scene: N textured, alpha-blended 64 x 64 sprites moving over a 1600 x 1200 back buffer, plus six
 // additive batches of 400 small particles. Ours draws it as the game does (sprite models through a
 // layer, their materials and the OpenGL device); SDL_Renderer on its OpenGL driver draws the same
 // sprites with the same pictures. Both finish the GPU's work every frame, and neither waits for vsync.
+// That case is bound by the software rasteriser's fill rate. The second case measures the renderers'
+// own CPU cost instead: tens of thousands of 4 x 4 sprites (almost no pixels to fill), timed as the
+// drawing thread's CPU time for submitting a frame (everything but the wait for the GPU), ours against
+// SDL_Renderer's geometry path drawing the same quads in our order; one frame of each is read back and
+// compared pixel by pixel.
 #include "graphics/cLayer.h"
 #include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
@@ -22,11 +28,14 @@
 
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <stb_image_write.h>
 #include <unistd.h>
 #include <vector>
@@ -69,7 +78,8 @@ struct Scene
     };
     std::vector<Thing> sprites, particles;
 
-    Scene(int count)
+    // size: the sprites' edge; whole: sprites at whole-pixel places (both renderers then sample alike).
+    explicit Scene(int count, int size = kSprite, bool whole = false) : mSize(size), mWhole(whole)
     {
         uint32_t seed = 12345;
         auto next = [&seed]
@@ -78,8 +88,10 @@ struct Scene
             return float(seed >> 8) / float(1 << 24);
         };
         for (int i = 0; i < count; ++i)
-            sprites.push_back({next() * (kWidth - kSprite), next() * (kHeight - kSprite), next() * 200 - 100,
-                               next() * 200 - 100});
+            sprites.push_back({next() * float(kWidth - size), next() * float(kHeight - size),
+                               next() * 200 - 100, next() * 200 - 100});
+        if (whole)
+            Snap();
         for (int i = 0; i < kBatches * kParticlesPerBatch; ++i)
             particles.push_back({next() * kWidth, next() * kHeight, next() * 60 - 30, -20 - next() * 60});
     }
@@ -88,15 +100,27 @@ struct Scene
         auto wrap = [](float v, float limit) { return v < 0 ? v + limit : v >= limit ? v - limit : v; };
         for (Thing& t : sprites)
         {
-            t.x = wrap(t.x + t.vx * dt, float(kWidth - kSprite));
-            t.y = wrap(t.y + t.vy * dt, float(kHeight - kSprite));
+            t.x = wrap(t.x + t.vx * dt, float(kWidth - mSize));
+            t.y = wrap(t.y + t.vy * dt, float(kHeight - mSize));
         }
+        if (mWhole)
+            Snap();
         for (Thing& t : particles)
         {
             t.x = wrap(t.x + t.vx * dt, float(kWidth));
             t.y = wrap(t.y + t.vy * dt, float(kHeight));
         }
     }
+    void Snap()
+    {
+        for (Thing& t : sprites)
+        {
+            t.x = std::floor(t.x);
+            t.y = std::floor(t.y);
+        }
+    }
+    int mSize;
+    bool mWhole;
 };
 
 void Finish()
@@ -142,7 +166,8 @@ class LargeDisplay : public platform::Adapter
 class Ours
 {
   public:
-    explicit Ours(int count) : mCount(count)
+    explicit Ours(int count, int size = kSprite, const char* texture = "sprite", int batches = kBatches)
+        : mCount(count), mBatchCount(batches)
     {
         if (!mRenderer.CreateDirect3D() || !mRenderer.InitDevice("bench", kWidth, kHeight, true))
             return;
@@ -159,13 +184,13 @@ class Ours
             auto sprite = std::make_unique<cSprite>();
             sprite->SetYDown(true);
             sprite->SetCornerOrigin(true);
-            sprite->SetSize(kSprite, kSprite);
+            sprite->SetSize(float(size), float(size));
             sprite->SetMaterialByName("SYSTEM/blended");
-            sprite->SetTextureByName("sprite", 0);
+            sprite->SetTextureByName(texture, 0);
             mSprites.push_back(std::move(sprite));
         }
         // A particle batch: one model with a quad per particle, filled every frame as the systems do.
-        for (int b = 0; b < kBatches; ++b)
+        for (int b = 0; b < batches; ++b)
         {
             auto batch = std::make_unique<cModel>();
             batch->SetVertexFormat(kVertexFormatColorTex);
@@ -193,6 +218,12 @@ class Ours
 
     void Frame(const Scene& scene)
     {
+        Submit(scene);
+        Finish();
+    }
+    // Everything of a frame but the wait for the GPU.
+    void Submit(const Scene& scene)
+    {
         cMatrix identity;
         for (int i = 0; i < mCount; ++i)
         {
@@ -201,7 +232,7 @@ class Ours
         }
         const float corners[4][4] = {
             {0, 0, 0, 0}, {kParticle, 0, 1, 0}, {0, kParticle, 0, 1}, {kParticle, kParticle, 1, 1}};
-        for (int b = 0; b < kBatches; ++b)
+        for (int b = 0; b < mBatchCount; ++b)
         {
             auto* v = mBatches[b]->Vertices<cVertexColorTex>();
             for (int p = 0; p < kParticlesPerBatch; ++p)
@@ -214,11 +245,17 @@ class Ours
             mBatches[b]->Draw(identity, true);
         }
         mRenderer.RenderFrame(1.0f / 60.0f);
-        Finish();
+    }
+    bool ReadBack(std::vector<uint32_t>& pixels)
+    {
+        uint32_t w = 0, h = 0;
+        return mRenderer.GetDevice() && mRenderer.GetDevice()->ReadBackBuffer(pixels, w, h) && w == kWidth &&
+               h == kHeight;
     }
 
   private:
     int mCount;
+    int mBatchCount;
     bool mReady = false;
     cRenderer mRenderer;
     cLayer mLayer;
@@ -230,7 +267,10 @@ class Ours
 class Theirs
 {
   public:
-    Theirs(const std::vector<uint8_t>& spritePixels, const std::vector<uint8_t>& particlePixels)
+    // size and pixels: the sprites' own picture (the particles keep theirs).
+    Theirs(const std::vector<uint8_t>& spritePixels, const std::vector<uint8_t>& particlePixels,
+           int size = kSprite)
+        : mSize(size)
     {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -255,7 +295,7 @@ class Theirs
             SDL_SetTextureBlendMode(t, mode);
             return t;
         };
-        mSprite = texture(spritePixels, kSprite, SDL_BLENDMODE_BLEND);
+        mSprite = texture(spritePixels, size, SDL_BLENDMODE_BLEND);
         mParticle = texture(particlePixels, kParticle, SDL_BLENDMODE_ADD);
     }
     ~Theirs()
@@ -270,6 +310,39 @@ class Theirs
             SDL_DestroyWindow(mWindow);
     }
     bool Ready() const { return mRenderer != nullptr; }
+
+    // The sprites as one geometry call of two triangles a quad, filled every frame as ours fills its
+    // models; the particles are left out (the small-sprite scene has none).
+    void SubmitGeometry(const Scene& scene, std::vector<uint32_t>* readBack = nullptr)
+    {
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer);
+        const size_t n = scene.sprites.size();
+        mVertices.resize(n * 4);
+        mIndices.resize(n * 6);
+        const float s = float(mSize);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float x = scene.sprites[i].x, y = scene.sprites[i].y;
+            const SDL_Color white{255, 255, 255, 255};
+            mVertices[i * 4 + 0] = {{x, y}, white, {0, 0}};
+            mVertices[i * 4 + 1] = {{x + s, y}, white, {1, 0}};
+            mVertices[i * 4 + 2] = {{x, y + s}, white, {0, 1}};
+            mVertices[i * 4 + 3] = {{x + s, y + s}, white, {1, 1}};
+            const int base = int(i * 4);
+            const int quad[6] = {0, 1, 2, 3, 2, 1};
+            for (int k = 0; k < 6; ++k)
+                mIndices[i * 6 + size_t(k)] = base + quad[k];
+        }
+        SDL_RenderGeometry(mRenderer, mSprite, mVertices.data(), int(mVertices.size()), mIndices.data(),
+                           int(mIndices.size()));
+        if (readBack)
+        {
+            readBack->assign(size_t(kWidth) * kHeight, 0);
+            SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack->data(), kWidth * 4);
+        }
+        SDL_RenderPresent(mRenderer);
+    }
 
     void Frame(const Scene& scene)
     {
@@ -290,6 +363,9 @@ class Theirs
     }
 
   private:
+    int mSize;
+    std::vector<SDL_Vertex> mVertices;
+    std::vector<int> mIndices;
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mSprite = nullptr;
@@ -310,6 +386,112 @@ template <class Renderer> double Round(Renderer& renderer, int count, int frames
     }
     return frames / (platform::Seconds() - start);
 }
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Median of a round's per-frame submission CPU times, in milliseconds.
+template <class Submit> double SubmitRound(Submit&& submit, Scene& scene, int frames)
+{
+    std::vector<double> ms;
+    for (int f = 0; f < kWarmUp + frames; ++f)
+    {
+        scene.Step(1.0f / 60.0f);
+        const double t0 = ThreadSeconds();
+        submit(scene);
+        const double t1 = ThreadSeconds();
+        Finish();
+        if (f >= kWarmUp)
+            ms.push_back((t1 - t0) * 1e3);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// Pixels whose channels differ by more than 8 of 255 anywhere, and the largest difference.
+void Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, size_t& differing, int& worst)
+{
+    differing = 0;
+    worst = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+        worst = std::max(worst, most);
+        differing += most > 8;
+    }
+}
+
+constexpr int kDot = 4;
+
+void RunSmallSprites(int frames, const std::vector<uint8_t>& dotPixels, const std::vector<uint8_t>& particles)
+{
+    std::printf("\nSmall sprites: %dx%d sprites, no particles; CPU time of the drawing thread per frame "
+                "(median of each round, then the median of %d rounds)\n",
+                kDot, kDot, kRounds);
+    std::printf("%8s %12s %14s %8s %18s\n", "sprites", "ours (ms)", "SDL geom (ms)", "ratio",
+                "pixels differing");
+    for (int count : {std::getenv("BENCH_RENDER_DUMP") ? 50 : 20000, 50000, 100000})
+    {
+        Ours ours(count, kDot, "dot", 0);
+        Theirs theirs(dotPixels, particles, kDot);
+        if (!ours.Ready() || !theirs.Ready())
+            return;
+        std::vector<double> mine, sdl;
+        for (int r = 0; r < kRounds; ++r)
+        {
+            Scene a(count, kDot, true), b(count, kDot, true);
+            // Turns alternate, so neither side always runs first.
+            if (r % 2 == 0)
+            {
+                mine.push_back(SubmitRound([&](const Scene& s) { ours.Submit(s); }, a, frames));
+                sdl.push_back(SubmitRound([&](const Scene& s) { theirs.SubmitGeometry(s); }, b, frames));
+            }
+            else
+            {
+                sdl.push_back(SubmitRound([&](const Scene& s) { theirs.SubmitGeometry(s); }, b, frames));
+                mine.push_back(SubmitRound([&](const Scene& s) { ours.Submit(s); }, a, frames));
+            }
+        }
+        std::sort(mine.begin(), mine.end());
+        std::sort(sdl.begin(), sdl.end());
+        // One frame of the same scene from each, compared.
+        Scene c(count, kDot, true);
+        std::vector<uint32_t> ourPixels, sdlPixels;
+        ours.Submit(c);
+        Finish();
+        const bool read = ours.ReadBack(ourPixels);
+        theirs.SubmitGeometry(c, &sdlPixels);
+        size_t differing = 0;
+        int worst = 0;
+        if (read)
+            Compare(ourPixels, sdlPixels, differing, worst);
+        if (const char* dump = std::getenv("BENCH_RENDER_DUMP"))
+        {
+            auto write = [&](const char* tag, std::vector<uint32_t> px)
+            {
+                for (uint32_t& p : px)
+                    p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                std::string name = std::string(dump) + "/" + tag + std::to_string(count) + ".png";
+                stbi_write_png(name.c_str(), kWidth, kHeight, 4, px.data(), kWidth * 4);
+            };
+            write("ours", ourPixels);
+            write("sdl", sdlPixels);
+        }
+        const double m = mine[mine.size() / 2], t = sdl[sdl.size() / 2];
+        char check[48];
+        if (read)
+            std::snprintf(check, sizeof check, "%zu (worst %d)", differing, worst);
+        else
+            std::snprintf(check, sizeof check, "not read");
+        std::printf("%8d %12.2f %14.2f %8.2f %18s\n", count, m, t, t / m, check);
+        std::fflush(stdout);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -327,6 +509,17 @@ int main(int argc, char** argv)
     stbi_write_png("data/textures/sprite.png", kSprite, kSprite, 4, spritePixels.data(), kSprite * 4);
     stbi_write_png("data/textures/particle.png", kParticle, kParticle, 4, particlePixels.data(),
                    kParticle * 4);
+    // One translucent colour: sampling then gives the same value under either pixel-centre convention,
+    // so the pictures must agree exactly where the quads fall.
+    std::vector<uint8_t> dotPixels(size_t(kDot) * kDot * 4);
+    for (size_t i = 0; i < dotPixels.size(); i += 4)
+    {
+        dotPixels[i] = 80;
+        dotPixels[i + 1] = 160;
+        dotPixels[i + 2] = 250;
+        dotPixels[i + 3] = 192;
+    }
+    stbi_write_png("data/textures/dot.png", kDot, kDot, 4, dotPixels.data(), kDot * 4);
 
     cInterpreter interpreter;
     cFileSystem files;
@@ -340,8 +533,11 @@ int main(int argc, char** argv)
     std::printf("%d frames of %dx%d, %d additive particles in %d batches; the best of %d rounds\n", frames,
                 kWidth, kHeight, kBatches * kParticlesPerBatch, kBatches, kRounds);
     std::printf("%8s %14s %18s %8s\n", "sprites", "ours (fps)", "SDL_Renderer (fps)", "ratio");
+    const bool smallOnly = argc > 2 && std::string(argv[2]) == "small";
     for (int count : {1000, 5000, 20000})
     {
+        if (smallOnly)
+            break;
         Ours ours(count);
         Theirs theirs(spritePixels, particlePixels);
         if (!ours.Ready() || !theirs.Ready())
@@ -356,6 +552,7 @@ int main(int argc, char** argv)
         std::printf("%8d %14.1f %18.1f %8.2f\n", count, best[0], best[1], best[0] / best[1]);
         std::fflush(stdout);
     }
+    RunSmallSprites(frames, dotPixels, particlePixels);
     platform::SetAdapterFactory({});
     fs::current_path(old);
     fs::remove_all(folder);
