@@ -17,6 +17,38 @@ class cProfile;
 class cGame : public cTarq
 {
   public:
+    // One named high-score table: ten entries in descending score order, a score of 0 marking an
+    // empty entry.
+    class cHighScores : public cSearchable
+    {
+      public:
+        static constexpr int32_t kEntries = 10;
+        // Every name "Morvane Games", every score 0.
+        cHighScores();
+        const cString& GetPlayer(int32_t i) const { return mNames[i]; }
+        float GetScore(int32_t i) const { return mScores[i]; }
+        // The place 0..9 where the score was stored, or 10 when it was not (see AddHighScore).
+        int32_t Add(const cString& player, float score);
+        // The ten scores of a table that a line with the score 0 made.
+        void SetDefaultScores();
+
+      private:
+        cString mNames[kEntries];
+        float mScores[kEntries] = {};
+    };
+
+    // Game states.
+    enum : int32_t
+    {
+        kStateRunning = 1,
+        kStateSecondRunning = 3,
+        kStateQuitting = 4,
+    };
+    // Seconds between LoadLevel and the load.
+    static constexpr float kLoadDelay = 0.5f;
+
+    // Module "Game", type "GAME", application name "Halvadore"; the generator seeded from the tick
+    // count.
     cGame();
     ~cGame() override;
 
@@ -29,15 +61,28 @@ class cGame : public cTarq
     void ExecuteCommand(cCommand* command) override;
     // Writes "config.vsc", then copies the volumes and the cursor flag into the profile and saves it.
     void SaveConfig() override;
+    // The application's settings lines and "HighScore".
+    bool IsSettingsLine(const cCommand& line) const override;
+    // The menus and the live level as the pause on focus loss needs them; null until both exist.
+    cPlayScreens* GetPlayScreens() override;
 
+    // The state the game switches to through a fade (1 or 3; 4 is the quit's).
+    void RequestState(int32_t state) { mRequestedState = state; }
     // The script command "quit": Quit without force.
     void RequestQuit();
     // Remembers both; the level loads once the load delay has passed.
     void LoadLevel(const cString& name, bool fromSave);
+    // The load that LoadLevel put off: the level, its scene, the in-progress save, the pointer fade.
+    void FinishLevelLoad();
     // Replaces the current profile by the one of that file (created with its defaults when missing).
     void SetProfile(const cString& fileName);
     // Empties the profile list and loads one profile per profile file of the user folder.
     void EnumerateProfiles();
+    // Saves the profile and, for a story level resumed from its save, the level again. False when a
+    // write failed (logged).
+    bool SaveLevelInProgress();
+    // Stores the score in the table (made when missing); the place 0..9, or 10 when not stored.
+    int32_t AddHighScore(const cString& table, const cString& player, float score);
 
     cGameInterface* GetGameInterface() const { return mGameInterface; }
     cMenuInterface* GetMenuInterface() const { return mMenuInterface; }
@@ -49,30 +94,75 @@ class cGame : public cTarq
     // Orbel prototypes by kind name.
     const cNamedList& GetOrbelCatalogue() const { return mOrbelCatalogue; }
     const cNamedList& GetTileCatalogue() const { return mTileCatalogue; }
+    // Control prototypes, named "controls/" + name.
     const cNamedList& GetControlCatalogue() const { return mControlCatalogue; }
+    const cNamedList& GetHighScores() const { return mHighScores; }
     // Set when a profile failed its integrity check; the menus read and clear it.
     bool IsProfileCorrupted() const { return mProfileCorrupted; }
     void SetProfileCorrupted(bool corrupted) { mProfileCorrupted = corrupted; }
     // The game's generator; effects and entities step it for their seeds.
     cRandom& GetRandom() { return mRandom; }
     float GetFramesPerSecond() const { return mFramesPerSecond; }
+    float GetFps() const { return mFramesPerSecond; }
+    int32_t GetState() const { return mState; }
+    int32_t GetRequestedState() const { return mRequestedState; }
+    bool IsSwitching() const { return mSwitching; }
+    // The pending load: its name, whether from the save, and the seconds left (0: none pending).
+    const cString& GetLevelToLoad() const { return mLevelToLoad; }
+    bool IsLoadFromSave() const { return mLoadFromSave; }
+    float GetLoadDelay() const { return mLoadDelay; }
+
+  protected:
+    // The live level and the two screens are made here, so that a test can hand in its own.
+    virtual cLevel* MakeLevel();
+    virtual cGameInterface* MakeGameInterface();
+    virtual cMenuInterface* MakeMenuInterface();
 
   private:
     // Tests put a level and the screens in place.
     friend struct cGameTestAccess;
+    class cGameScreens;
 
-    cGameInterface* mGameInterface = nullptr;
+    void UpdateStateSwitch();
+    // One profile loaded per profile file of the user folder, into the list.
+    void AddProfiles();
+    // The catalogues from the pak's directory, then from the loose files of the data folder.
+    void BuildCatalogues();
+    // One catalogue entry; a name already listed keeps its first entry (the pak's).
+    bool IsListed(cNamedList& list, const cString& name, const char* what);
+    void AddLevel(const cString& name);
+    void AddOrbelKind(const cString& name);
+    void AddControl(const cString& name);
+    void AddTile(const cString& name);
+    // The profile's volumes on the sound manager (or the stored volumes) and its cursor switch.
+    void ApplyProfileSettings();
+    // The two volumes that the settings file records now.
+    void GetCurrentVolumes(float& effects, float& music) const;
+    // The settings file's text.
+    cString SettingsText(float effects, float music) const;
+
+    cNamedList mHighScores;
+    cNamedList mLevelCatalogue;
+    cNamedList mProfiles;
+    cNamedList mControlCatalogue;
+    cNamedList mTileCatalogue;
+    cNamedList mOrbelCatalogue;
+    cRandom mRandom;
     cMenuInterface* mMenuInterface = nullptr;
+    cGameInterface* mGameInterface = nullptr;
     cLevel* mLevel = nullptr;
     cProfile* mProfile = nullptr;
-    cNamedList mProfiles;
-    cNamedList mLevelCatalogue;
-    cNamedList mOrbelCatalogue;
-    cNamedList mTileCatalogue;
-    cNamedList mControlCatalogue;
-    bool mProfileCorrupted = false;
-    cRandom mRandom;
+    cString mLevelToLoad;
+    bool mLoadFromSave = false;
+    float mLoadDelay = 0.0f;
+    int32_t mState = kStateRunning;
+    int32_t mRequestedState = kStateRunning;
+    bool mSwitching = false;
+    float mFrameTimeSum = 0.0f;
+    int32_t mFrameCount = 0;
     float mFramesPerSecond = 0.0f;
+    bool mProfileCorrupted = false;
+    cGameScreens* mPlayScreens = nullptr; // owned
 };
 
 // The one game object; null before it is made.

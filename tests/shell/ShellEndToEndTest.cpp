@@ -93,12 +93,12 @@ TEST_F(ShellEndToEnd, EditorReceivesTheStartUpLinesInOrderThenStart)
         lines[0],
         std::regex(R"(Tarq Engine \[[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} / [0-9]{2}:[0-9]{2}:[0-9]{2}\])")))
         << lines[0];
-    const std::vector<std::string> banner = {"Application: Tarq", " ", " ", kRule, "Tarq: Initializing..."};
+    const std::vector<std::string> banner = {"Application: Halvadore", " ", " ", kRule, "Tarq: Initializing..."};
     for (size_t i = 0; i < banner.size(); ++i)
         EXPECT_EQ(lines[1 + i], banner[i]) << "line " << 1 + i;
 
     // The shell's own lines in their order; other services log between them.
-    const std::vector<std::string> middle = {"Tarq[TARQ]: User path: " + root.UserFolder(),
+    const std::vector<std::string> middle = {"Game[GAME]: User path: " + root.UserFolder(),
                                              "Tarq: Config loaded.", "Tarq: Initialization completed.", " ",
                                              "Tarq: Initializing application..."};
     int at = 6;
@@ -108,9 +108,8 @@ TEST_F(ShellEndToEnd, EditorReceivesTheStartUpLinesInOrderThenStart)
         EXPECT_GE(found, at) << "missing or out of order: " << line;
         at = found < 0 ? at : found + 1;
     }
-    // Nothing in the base application's own initialisation logs; the end is exact.
-    const std::vector<std::string> tail = {"Tarq: Initializing application...",
-                                           "Tarq: Application initialized.", kRule, " ", "<start>"};
+    // The game's own initialisation logs between the two lines; the end is exact.
+    const std::vector<std::string> tail = {"Tarq: Application initialized.", kRule, " ", "<start>"};
     ASSERT_EQ(lines.back(), "<start>");
     for (size_t i = 0; i < tail.size(); ++i)
         EXPECT_EQ(lines[lines.size() - tail.size() + i], tail[i]);
@@ -167,6 +166,8 @@ TEST_F(ShellEndToEnd, SecondCopyExitsAtOnceAndTheFirstRunsOn)
 {
     auto editor = StartEditor();
     auto first = StartGameAndWait(*editor);
+    // The game's first frames log too (the menus make the first profile): they pass first.
+    editor->Read(1500);
     const size_t before = editor->Lines().size();
 
     auto second = StartGame();
@@ -175,7 +176,7 @@ TEST_F(ShellEndToEnd, SecondCopyExitsAtOnceAndTheFirstRunsOn)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     editor->Read(200);
-    EXPECT_EQ(editor->Lines().size(), before) << "neither copy logs anything";
+    EXPECT_EQ(editor->Lines().size(), before) << "neither copy logs anything: " << editor->Lines().back();
 
     ASSERT_TRUE(editor->Send("echo first-alive"));
     EXPECT_TRUE(editor->WaitForLine("first-alive", 5000));

@@ -1,0 +1,59 @@
+// cHighScores.cpp -- the named high-score tables of the game and their placement rule
+#include "game/cGame.h"
+
+namespace
+{
+const char* const kDefaultPlayer = "Morvane Games";
+// The ten scores of a table made by a line with the score 0, best first.
+const float kDefaultScores[cGame::cHighScores::kEntries] = {250000, 225000, 200000, 175000, 150000,
+                                                            125000, 100000, 75000,  50000,  25000};
+} // namespace
+
+cGame::cHighScores::cHighScores()
+{
+    for (cString& name : mNames)
+        name = kDefaultPlayer;
+}
+
+void cGame::cHighScores::SetDefaultScores()
+{
+    for (int32_t i = 0; i < kEntries; ++i)
+        mScores[i] = kDefaultScores[i];
+}
+
+int32_t cGame::cHighScores::Add(const cString& player, float score)
+{
+    // After every entry with an equal or higher score, into the first empty entry when it beats no
+    // filled one; a score of 0 is never stored.
+    auto passes = [&](int32_t i) { return (score <= mScores[i] && mScores[i] != 0.0f) || score == 0.0f; };
+    int32_t i = 0;
+    while (i <= kEntries - 2 && passes(i))
+        ++i;
+    if (passes(i))
+        ++i;
+    if (i < kEntries)
+    {
+        for (int32_t j = kEntries - 1; j > i; --j)
+        {
+            mScores[j] = mScores[j - 1];
+            mNames[j] = mNames[j - 1];
+        }
+        mScores[i] = score;
+        mNames[i] = player;
+    }
+    return i;
+}
+
+int32_t cGame::AddHighScore(const cString& table, const cString& player, float score)
+{
+    cHighScores* scores = mHighScores.FindAs<cHighScores>(table);
+    if (!scores)
+    {
+        scores = new cHighScores();
+        scores->SetName(table);
+        if (score == 0.0f)
+            scores->SetDefaultScores();
+        mHighScores.Insert(scores);
+    }
+    return scores->Add(player, score);
+}

@@ -1,0 +1,184 @@
+// SettingsTest.cpp -- the settings file: first start, round trip, a run without sound, damaged files
+#include "GameTestSupport.h"
+#include "game/cProfile.h"
+#include "platform/Cursor.h"
+#include "sound/cSoundManager.h"
+
+namespace
+{
+using namespace gametest;
+
+const std::string kDefaults =
+    "screensize 0 0\r\nfullscreen 1\r\ncustomcursors 1\r\nSFXVolume 1.00\r\nMusicVolume 0.60\r\n";
+
+class SettingsTest : public GameFixture
+{
+  protected:
+    void SetUp() override { WriteData({{"scripts/init.vsc", ""}}, {}); }
+    void WriteSettings(const std::string& text) { filetest::WriteBytes(UserFolder() / "config.vsc", text); }
+    std::string Settings() const { return filetest::ReadBytes(UserFolder() / "config.vsc"); }
+};
+
+TEST_F(SettingsTest, AFirstStartWritesTheDefaultsAndTheNextReadsThem)
+{
+    Start();
+    EXPECT_EQ(Settings(), kDefaults);
+    EXPECT_FALSE(Logged("Config file found."));
+    Stop();
+    TestGame& again = Start();
+    EXPECT_TRUE(Logged("Config file found. Loading..."));
+    EXPECT_FALSE(Logged("refused"));
+    EXPECT_EQ(again.GetWidth(), 0);
+    EXPECT_FALSE(again.IsWindowed());
+}
+
+TEST_F(SettingsTest, EveryLineRoundTripsOddNamesIncluded)
+{
+    std::string text = "screensize 960 600\r\nfullscreen 0\r\ncustomcursors 0\r\n";
+    const char* const players[] = {"\"Ann\"", "\"Bo Bo\"", "`O'Brien`", "`Say \"hi\"`", "\"Morvane Games\""};
+    const float scores[] = {900, 800, 700, 600};
+    for (int i = 0; i < 10; ++i)
+        text += std::string("HighScore Main ") + players[i < 4 ? i : 4] + " " +
+                (i < 4 ? std::to_string(int(scores[i])) + ".000" : std::string("0.000")) + "\r\n";
+    for (int i = 0; i < 10; ++i)
+        text += std::string("HighScore \"Two words\" ") +
+                (i == 0 ? "\"Cy\" 5.500" : "\"Morvane Games\" 0.000") + "\r\n";
+    text += "SFXVolume 0.50\r\nMusicVolume 0.80\r\n";
+    fs::create_directories(UserFolder());
+    WriteSettings(text);
+
+    TestGame& game = Start();
+    EXPECT_EQ(game.GetWidth(), 960);
+    EXPECT_TRUE(game.IsWindowed());
+    EXPECT_FALSE(game.HasCustomCursors());
+    const auto* main = game.GetHighScores().FindAs<cGame::cHighScores>("Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetPlayer(2), "O'Brien");
+    EXPECT_EQ(main->GetPlayer(3), "Say \"hi\"");
+    ASSERT_NE(game.GetHighScores().FindAs<cGame::cHighScores>("Two words"), nullptr);
+    game.SaveConfig();
+    EXPECT_EQ(Settings(), text) << "written back line for line";
+}
+
+TEST_F(SettingsTest, ATableWhoseFirstEntryIsEmptyComesBackAsTheDefaultTable)
+{
+    fs::create_directories(UserFolder());
+    WriteSettings("HighScore Main \"A\" 0.000\r\nHighScore Main \"B\" 5.000\r\n");
+    TestGame& game = Start();
+    const auto* main = game.GetHighScores().FindAs<cGame::cHighScores>("Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetScore(0), 250000.0f);
+    EXPECT_EQ(main->GetScore(9), 25000.0f) << "5 beats no default entry";
+}
+
+TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsAndALogLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"empty", "", "Config file holds no settings. The defaults stay."},
+        {"binary", std::string("\x01\xff\x00\x7f garbage\r\n\x1b[2J", 17), "refused"},
+        {"a level load", "LoadLevel level_1_01\r\n", "refused: 'LoadLevel level_1_01'"},
+        {"a quit", "quit\r\n*/quit\r\n", "refused: 'quit'"},
+        {"a script run", "run scripts/init\r\nrunifexists x\r\n", "refused: 'run scripts/init'"},
+        {"a profile", "LastProfile profile0\r\n", "refused: 'LastProfile profile0'"},
+        {"an echo", "echo smuggled\r\n", "refused: 'echo smuggled'"},
+    };
+    fs::create_directories(UserFolder());
+    filetest::WriteBytes(UserFolder() / "profile0.vsc", "");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteSettings(c.text);
+        TestGame& game = Start();
+        EXPECT_TRUE(Logged(c.logged)) << LogText();
+        EXPECT_EQ(game.GetWidth(), 0);
+        EXPECT_FALSE(game.IsWindowed());
+        EXPECT_TRUE(game.HasCustomCursors());
+        EXPECT_EQ(game.GetEffectsVolume(), 1.0f);
+        EXPECT_EQ(game.GetMusicVolume(), 0.6f);
+        EXPECT_FALSE(game.IsQuitRequested());
+        EXPECT_EQ(game.GetLoadDelay(), 0.0f);
+        EXPECT_EQ(game.GetProfile(), nullptr);
+        EXPECT_EQ(("\n" + LogText()).find("\nsmuggled\n"), std::string::npos);
+        Stop();
+    }
+}
+
+TEST_F(SettingsTest, ARunWithoutASoundDeviceKeepsThePlayersVolumes)
+{
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    fs::create_directories(UserFolder());
+    WriteSettings("SFXVolume 0.30\r\nMusicVolume 0.40\r\n");
+    TestGame& game = Start();
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(game.GetSoundManager(), nullptr);
+    if (game.GetSoundManager()->HasDevice())
+        GTEST_SKIP() << "a sound device opened all the same";
+
+    game.SaveConfig();
+    EXPECT_NE(Settings().find("SFXVolume 0.30\r\nMusicVolume 0.40\r\n"), std::string::npos) << Settings();
+
+    // A profile's volumes are stored and written back, never replaced by 0.
+    {
+        cProfile profile;
+        profile.Load("profile2");
+        profile.SetProperty("SFXVolume", 0.2f);
+        profile.SetProperty("MusicVolume", 0.7f);
+        profile.Save();
+    }
+    game.EnumerateProfiles();
+    game.SetProfile("profile2");
+    EXPECT_EQ(game.GetEffectsVolume(), 0.2f);
+    EXPECT_EQ(game.GetMusicVolume(), 0.7f);
+    EXPECT_NE(Settings().find("SFXVolume 0.20\r\nMusicVolume 0.70\r\n"), std::string::npos) << Settings();
+    cProfile reread;
+    reread.Load("profile2");
+    EXPECT_EQ(reread.GetProperty("SFXVolume"), 0.2f);
+    EXPECT_EQ(reread.GetProperty("MusicVolume"), 0.7f);
+}
+
+TEST_F(SettingsTest, SetProfileAppliesTheVolumesAndTheCursorAndCopiesThemBack)
+{
+    fs::create_directories(UserFolder());
+    TestGame& game = Start();
+    {
+        cProfile profile;
+        profile.Load("profile3");
+        profile.SetProperty("SFXVolume", 0.25f);
+        profile.SetProperty("MusicVolume", 0.5f);
+        profile.SetProperty("CustomCursors", 0);
+        profile.Save();
+    }
+    game.EnumerateProfiles();
+    ASSERT_EQ(game.GetProfiles().Count(), 1);
+    game.SetProfile("profile3");
+    EXPECT_TRUE(Logged("Game[GAME]: Setting profile to 'profile3'."));
+    EXPECT_FALSE(game.HasCustomCursors());
+    EXPECT_GE(platform::CursorCounter(), 0) << "the system cursor is shown";
+    if (game.GetSoundManager()->HasDevice())
+    {
+        EXPECT_FLOAT_EQ(game.GetSoundManager()->GetSfxVolume(), 0.25f);
+        EXPECT_FLOAT_EQ(game.GetSoundManager()->GetMusicVolume(), 0.5f);
+    }
+    EXPECT_NE(Settings().find("customcursors 0\r\n"), std::string::npos);
+    EXPECT_NE(Settings().find("SFXVolume 0.25\r\nMusicVolume 0.50\r\n"), std::string::npos) << Settings();
+
+    game.GetProfile()->SetProperty("CustomCursors", 1);
+    game.GetProfile()->Save();
+    game.SetProfile("profile3");
+    EXPECT_TRUE(game.HasCustomCursors());
+    EXPECT_LT(platform::CursorCounter(), 0) << "the system cursor is hidden";
+    while (platform::CursorCounter() < 0)
+        platform::ShowCursor(true);
+}
+} // namespace
