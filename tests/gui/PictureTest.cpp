@@ -1,5 +1,6 @@
 // PictureTest.cpp -- a text, a panel, a button in its looks and the console view, drawn on llvmpipe
 #include "GuiTestSupport.h"
+#include "HeadlessAdapter.h"
 
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
@@ -11,7 +12,6 @@
 #include "gui/cText.h"
 #include "platform/Device.h"
 #include "platform/gl/GlAdapter.h"
-#include "support/HeadlessGlAdapter.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -36,7 +36,7 @@ class Picture : public ::testing::Test
             []() -> platform::Adapter*
             {
                 platform::Adapter* gl = platform::gl::CreateAdapter();
-                return gl ? new testsupport::HeadlessAdapter(gl) : nullptr;
+                return gl ? new guitest::HeadlessAdapter(gl) : nullptr;
             });
         mRenderer = std::make_unique<cRenderer>();
         ASSERT_TRUE(mRenderer->CreateDirect3D());

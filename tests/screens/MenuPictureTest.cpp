@@ -7,7 +7,7 @@
 #include "gui/cMousePointer.h"
 #include "platform/gl/GlAdapter.h"
 #include "screens/MenuPlaces.h"
-#include "support/HeadlessGlAdapter.h"
+#include "gui/HeadlessAdapter.h"
 
 #include <stb_image.h>
 #pragma GCC diagnostic push
@@ -65,7 +65,7 @@ class MenuPicture : public ::testing::Test
             []() -> platform::Adapter*
             {
                 platform::Adapter* gl = platform::gl::CreateAdapter();
-                return gl ? new testsupport::HeadlessAdapter(gl) : nullptr;
+                return gl ? new guitest::HeadlessAdapter(gl) : nullptr;
             });
         mRenderer = std::make_unique<cRenderer>();
         ASSERT_TRUE(mRenderer->CreateDirect3D());

@@ -1,9 +1,9 @@
-// HeadlessGlAdapter.h -- the OpenGL adapter with the desktop mode offered, for pictures on the headless
-// driver
+// HeadlessAdapter.h -- the OpenGL adapter offering its desktop mode, for pictures on the headless driver
 #pragma once
 #include "platform/Device.h"
+#include "platform/gl/GlAdapter.h"
 
-namespace testsupport
+namespace guitest
 {
 // The OpenGL adapter, except that the display offers its desktop mode: the headless video driver
 // lists a single mode of size 0 and no format, which no back buffer matches.
@@ -41,4 +41,4 @@ class HeadlessAdapter : public platform::Adapter
     platform::Adapter* mGl;
     platform::AdapterMode mDesktop;
 };
-} // namespace testsupport
+} // namespace guitest
