@@ -262,6 +262,9 @@ void cLevel::Reset()
     mWaitMode = kWaitNone;
     mFromSave = false;
     mWaitTime = 0.0f;
+
+    // The per-frame rules' own state.
+    ResetPlayState();
 }
 
 // Spawning.

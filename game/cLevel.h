@@ -1,6 +1,7 @@
 // cLevel.h -- the live level: its playfield, bodies, tasks, meters, per-frame rules and end
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include "graphics/cpeField.h"
 #include "graphics/cpeSimplePointEmitter.h"
 #include "gui/cEventHandler.h"
@@ -13,6 +14,8 @@
 #include "scene/cBody.h"
 
 class cCommand;
+class cGroup;
+class ceGameEntity;
 class cProfile;
 class cLayer;
 class cModel;
@@ -374,10 +377,24 @@ class cLevel : public cBody, public cEventHandler
     // The episode digit and the level number without its leading zero of a story level's name
     // ("level_2_05" gives "2" and "5"); empty texts where the name is too short.
     static void TitleArguments(const cString& levelName, cString& episode, cString& number);
-    // The colours 1 to 7 (18 a stone) of one endless row at a depth: nine slots for an even row, eight
-    // for an odd one. previous holds the last row (-1 for none); r draws the level's generator.
+    // One slot of an endless row: its colour 1 to 7 (18 a stone) and the kind of orbel placed there.
+    struct cRowSlot
+    {
+        enum : int32_t
+        {
+            kPlain = 0,
+            kPowerUp = 1,
+            kTime = 2,
+            kStone = 3,
+        };
+        int32_t colour = -1;
+        int32_t kind = kPlain;
+    };
+    // The slots of one endless row at a depth, drawn from random in the order the rows need: nine
+    // slots for an even row, eight for an odd one (the count is returned). previous holds the last
+    // row's colours (-1 for none).
     static int32_t PickRowColours(cRandom& random, int32_t depth, bool odd, const int32_t previous[9],
-                                  int32_t out[9]);
+                                  cRowSlot out[9]);
     // The character at i of a level name, or 0 past its end.
     static char NameCharAt(const cString& name, int32_t i);
     // "p" at index 6: a power-up preview; a last "c": a cut-scene level.
@@ -388,7 +405,15 @@ class cLevel : public cBody, public cEventHandler
     void SetEndlessDistance(float distance) { mEndlessDistance = distance; }
     float GetDropCooldown() const { return mDropCooldown; }
 
+    // The pointer in playfield units.
+    cVector3 GetPointerPosition() const;
+
+    // Clears what the play rules keep beyond the level object's own fields (called by Reset).
+    void ResetPlayState();
+
   private:
+    // The play tests set and read the rules' state directly.
+    friend struct cLevelPlayTestAccess;
     // A draw r of the level's generator.
     float Draw() { return mRandom.Float(1.0f); }
     // Update's pieces, in the order they run.
@@ -406,6 +431,13 @@ class cLevel : public cBody, public cEventHandler
     void UpdateEndSequence(float dt);
     void CheckEndConditions();
     void UpdateBumpers();
+    void SetTaskStates(std::initializer_list<int32_t> kinds, int32_t state);
+    // Every orbel dissolves and every tile fades out.
+    void ClearPlayfield();
+    // The launcher's two orbels dissolve and are forgotten.
+    void DissolveLauncher();
+    void UpdateSpinControls();
+    void RelaxedFill();
     void Simulate(float frameDt);
     void FeedLauncher();
     void PlaceLauncher();
@@ -420,11 +452,18 @@ class cLevel : public cBody, public cEventHandler
     void AddEndlessRow(float y);
     void UpdateWaveGrid();
     void PlayBlobBursts(const cVector3& position);
-    void ShowMeterText(const cString& textId);
+    void ShowMeterText(int32_t which);
+    void ShowMeterBar(const char* texture, float f);
+    // One of the full treasure meter's shots, at its whole second.
+    void FireMeterShot(int32_t whole);
+    bool IsTimeFlightOn() const;
+    void RunLevelLine(const cString& line);
     // Events.
     void PickHiddenObject();
     void PressLauncher(int button);
     cBody* LaunchSpark(const cVector3& from, const cVector3& to, cColor colour, cColor colour2);
+    void PickCollectible(ceGameEntity* entity, const cVector3& screen, float w);
+    void SendKeyToChest(ceGameEntity* key, cGroup* objects, float w);
     // Level end.
     bool RouteWithoutResults();
     void OpenResults();
@@ -453,6 +492,12 @@ class cLevel : public cBody, public cEventHandler
     int32_t mGoalCount = 0;
     int32_t mSpecialCount = 0;
     int32_t mHiddenRemaining = 0;
+    // The level's "Type" and whether "Pachinko" is set, read once per update.
+    cString mType;
+    bool mPachinko = false;
     // The last depth shown, so that the depth text is set only when it changes.
     int32_t mShownDepth = -1;
+    // The meter bar's picture as last set, and the treasure meter's candidates (kept for their room).
+    const char* mMeterBarTexture = nullptr;
+    cArray<ceOrbel*> mCandidates{16};
 };

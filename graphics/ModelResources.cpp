@@ -105,3 +105,22 @@ void ModelCountSkinned(int32_t counter)
     if (renderer && (counter == 0 || counter == 1))
         ++renderer->GetStatistics().skinned[counter];
 }
+
+platform::VertexBuffer* ModelCreateVertexBuffer(uint32_t bytes, uint32_t fvf)
+{
+    platform::VertexBuffer* buffer = nullptr;
+    if (!gDevice ||
+        gDevice->CreateVertexBuffer(bytes, 0, fvf, platform::Pool::Managed, &buffer) != platform::Result::Ok)
+        return nullptr;
+    return buffer;
+}
+
+platform::IndexBuffer* ModelCreateIndexBuffer(uint32_t bytes, bool indices32)
+{
+    platform::IndexBuffer* buffer = nullptr;
+    const platform::Format format = indices32 ? platform::Format::Index32 : platform::Format::Index16;
+    if (!gDevice || gDevice->CreateIndexBuffer(bytes, 0, format, platform::Pool::Managed, &buffer) !=
+                        platform::Result::Ok)
+        return nullptr;
+    return buffer;
+}

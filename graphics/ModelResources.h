@@ -7,6 +7,12 @@ class cMaterial;
 class cModel;
 class cTexture;
 
+namespace platform
+{
+class IndexBuffer;
+class VertexBuffer;
+} // namespace platform
+
 // The one resource manager's lookups with loading on; null when it is missing or the name is unknown.
 cMaterial* ModelFindMaterial(const cString& name);
 cTexture* ModelFindTexture(const cString& name);
@@ -22,6 +28,11 @@ int32_t TextureImageWidth(const cTexture* texture);
 int32_t TextureImageHeight(const cTexture* texture);
 float TextureUScale(const cTexture* texture);
 float TextureVScale(const cTexture* texture);
+
+// Managed-pool buffers of the device for models with hardware buffers; null without a device or
+// when the device refuses.
+platform::VertexBuffer* ModelCreateVertexBuffer(uint32_t bytes, uint32_t fvf);
+platform::IndexBuffer* ModelCreateIndexBuffer(uint32_t bytes, bool indices32);
 
 // Raises one of the renderer's two skinned-mesh counters (0: skinned draws, 1: re-skins).
 void ModelCountSkinned(int32_t counter);

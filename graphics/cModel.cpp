@@ -4,6 +4,7 @@
 #include "graphics/cShownModels.h"
 #include "graphics/ColorFunctions.h"
 #include "graphics/ModelResources.h"
+#include "platform/Device.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -79,9 +80,92 @@ cModel::~cModel()
         mShownOn->Hide(this);
     for (int32_t i = 0; i < mParts.Count(); ++i)
         ReleasePart(mParts[i], i);
-    std::free(mVertices);
-    mVertices = nullptr;
+    FreeStorage();
     mParts.Free();
+}
+
+void cModel::FreeStorage()
+{
+    for (cModelPart& part : mParts)
+    {
+        if (part.indexBuffer)
+        {
+            part.indexBuffer->Release();
+            part.indexBuffer = nullptr;
+        }
+        else
+            std::free(part.indices);
+        part.indices = nullptr;
+        part.indexBytesUsed = part.indexBytesCapacity = 0;
+    }
+    if (mVertexBuffer)
+    {
+        mVertexBuffer->Release();
+        mVertexBuffer = nullptr;
+    }
+    else
+        std::free(mVertices);
+    mVertices = nullptr;
+    mVerticesLocked = false;
+    mVertexBytesUsed = mVertexBytesCapacity = 0;
+}
+
+void cModel::SetHardwareBuffers(bool on)
+{
+    if (on == mHardwareBuffers)
+        return;
+    FreeStorage();
+    mHardwareBuffers = on;
+}
+
+uint8_t* cModel::LockVertices()
+{
+    if (!mHardwareBuffers)
+        return mVertices;
+    if (!mVertexBuffer)
+        return nullptr;
+    if (!mVerticesLocked)
+    {
+        void* data = nullptr;
+        if (mVertexBuffer->Lock(0, 0, &data, 0) != platform::Result::Ok)
+            return nullptr;
+        mVertices = static_cast<uint8_t*>(data);
+        mVerticesLocked = true;
+    }
+    return mVertices;
+}
+
+void cModel::UnlockVertices()
+{
+    if (!mVertexBuffer || !mVerticesLocked)
+        return;
+    mVertexBuffer->Unlock();
+    mVertices = nullptr;
+    mVerticesLocked = false;
+}
+
+void cModel::LockStorage()
+{
+    if (!mHardwareBuffers)
+        return;
+    LockVertices();
+    for (cModelPart& part : mParts)
+    {
+        void* data = nullptr;
+        if (part.indexBuffer && !part.indices &&
+            part.indexBuffer->Lock(0, 0, &data, 0) == platform::Result::Ok)
+            part.indices = static_cast<uint8_t*>(data);
+    }
+}
+
+void cModel::UnlockIndices()
+{
+    for (cModelPart& part : mParts)
+        if (part.indexBuffer && part.indices)
+        {
+            part.indexBuffer->Unlock();
+            part.indices = nullptr;
+        }
 }
 
 void cModel::ReleasePart(cModelPart& part, int32_t index)
@@ -99,7 +183,13 @@ void cModel::ReleasePart(cModelPart& part, int32_t index)
             part.textures[s] = nullptr;
             ModelReleaseTexture(texture, this, index, s);
         }
-    std::free(part.indices);
+    if (part.indexBuffer)
+    {
+        part.indexBuffer->Release();
+        part.indexBuffer = nullptr;
+    }
+    else
+        std::free(part.indices);
     part.indices = nullptr;
     part.indexBytesUsed = part.indexBytesCapacity = 0;
 }
@@ -132,7 +222,11 @@ void cModel::Draw(const cMatrix& parent, bool queue)
         return;
     mWorld = cMatrix::Multiply(mLocal, parent);
     if (mDirty)
+    {
+        // The builders write through the storage pointers: buffers the last draw unlocked open again.
+        LockStorage();
         RebuildGeometry();
+    }
     if (queue)
         for (int32_t i = 0; i < mParts.Count(); ++i)
             mParts[i].queued = true;
@@ -157,8 +251,24 @@ void cModel::SetVertexCapacity(int32_t count)
     const int64_t bytes = int64_t(count < 0 ? 0 : count) * VertexStride(mVertexFormat);
     if (bytes > INT32_MAX || bytes == mVertexBytesCapacity)
         return;
-    mVertices = ResizeBlock(mVertices, mVertexBytesCapacity, int32_t(bytes));
-    mVertexBytesCapacity = int32_t(bytes);
+    if (mHardwareBuffers)
+    {
+        platform::VertexBuffer* buffer = nullptr;
+        if (bytes > 0 && !(buffer = ModelCreateVertexBuffer(uint32_t(bytes), VertexFvf(mVertexFormat))))
+            return;
+        if (mVertexBuffer)
+            mVertexBuffer->Release();
+        mVertexBuffer = buffer;
+        mVertices = nullptr;
+        mVerticesLocked = false;
+        mVertexBytesCapacity = int32_t(bytes);
+        LockVertices();
+    }
+    else
+    {
+        mVertices = ResizeBlock(mVertices, mVertexBytesCapacity, int32_t(bytes));
+        mVertexBytesCapacity = int32_t(bytes);
+    }
     if (mVertexBytesUsed > mVertexBytesCapacity)
         mVertexBytesUsed = mVertexBytesCapacity;
 }
@@ -176,8 +286,25 @@ void cModel::SetPartIndexCapacity(int32_t part, int32_t count)
     const int64_t bytes = int64_t(count < 0 ? 0 : count) * IndexSize(mIndexFormat);
     if (bytes > INT32_MAX || bytes == p->indexBytesCapacity)
         return;
-    p->indices = ResizeBlock(p->indices, p->indexBytesCapacity, int32_t(bytes));
-    p->indexBytesCapacity = int32_t(bytes);
+    if (mHardwareBuffers)
+    {
+        platform::IndexBuffer* buffer = nullptr;
+        if (bytes > 0 && !(buffer = ModelCreateIndexBuffer(uint32_t(bytes), mIndexFormat == kIndexFormat32)))
+            return;
+        if (p->indexBuffer)
+            p->indexBuffer->Release();
+        p->indexBuffer = buffer;
+        p->indices = nullptr;
+        void* data = nullptr;
+        if (buffer && buffer->Lock(0, 0, &data, 0) == platform::Result::Ok)
+            p->indices = static_cast<uint8_t*>(data);
+        p->indexBytesCapacity = int32_t(bytes);
+    }
+    else
+    {
+        p->indices = ResizeBlock(p->indices, p->indexBytesCapacity, int32_t(bytes));
+        p->indexBytesCapacity = int32_t(bytes);
+    }
     if (p->indexBytesUsed > p->indexBytesCapacity)
         p->indexBytesUsed = p->indexBytesCapacity;
 }
@@ -278,6 +405,7 @@ bool cModel::PrepareGeometry(int32_t vertexCount, int32_t indexCount)
         ClearGeometry();
         return false;
     }
+    LockStorage();
     // 16-bit indices cannot reach past vertex 65535. The builders rewrite every index, so the stored
     // bytes need no conversion.
     if (vertexCount > 65536 && mIndexFormat == kIndexFormat16)

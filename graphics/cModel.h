@@ -11,6 +11,12 @@ class cMaterial;
 class cShownModels;
 class cTexture;
 
+namespace platform
+{
+class IndexBuffer;
+class VertexBuffer;
+} // namespace platform
+
 // Vertex layouts, selected by the model's vertex format number.
 struct cVertexColor // format 0
 {
@@ -64,6 +70,8 @@ struct cModelPart
     cMaterial* material = nullptr;
     cTexture* textures[kModelStageCount] = {};
     bool queued = false; // set by cModel::Draw, cleared by the renderer once drawn
+    // With hardware buffers: the index storage; indices above point into it while it is locked.
+    platform::IndexBuffer* indexBuffer = nullptr;
 };
 
 // Ownership: a model owns its vertex and index storage and its parts; materials and textures belong to
@@ -111,6 +119,20 @@ class cModel
     // The two triangles of a quad in the first part from index position at: v0, v1, v2 and v3, v2, v1
     // (v0 to v1 along one edge, v2 to v3 along the opposite one, in the same direction).
     void SetQuadIndices(int32_t at, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3);
+    // Hardware buffers: vertex and index storage are managed-pool buffers of the device, made at the
+    // capacity (without keeping old contents; nothing while there is no device) and locked for writing
+    // when made. Drawing needs them unlocked; LockVertices opens the vertices again. Switching drops
+    // all storage. No model of the game turns them on.
+    void SetHardwareBuffers(bool on);
+    bool HasHardwareBuffers() const { return mHardwareBuffers; }
+    // The vertex bytes to write (the locked buffer); null when there is no buffer.
+    uint8_t* LockVertices();
+    void UnlockVertices();
+    // Unlocks every part's index buffer.
+    void UnlockIndices();
+    bool AreVerticesLocked() const { return mVerticesLocked; }
+    platform::VertexBuffer* GetVertexBuffer() const { return mVertexBuffer; }
+
     // Changing a format does not convert stored bytes.
     void SetVertexFormat(int32_t format) { mVertexFormat = format; }
     int32_t GetVertexFormat() const { return mVertexFormat; }
@@ -211,8 +233,15 @@ class cModel
     friend class cShownModels;
     void ReleasePart(cModelPart& part, int32_t index);
 
+    void FreeStorage();
+    // Hardware buffers: locks every unlocked buffer for writing.
+    void LockStorage();
+
     uint8_t* mVertices = nullptr;
     cArray<cModelPart> mParts{16};
+    platform::VertexBuffer* mVertexBuffer = nullptr;
+    bool mHardwareBuffers = false;
+    bool mVerticesLocked = false;
     int32_t mVertexBytesUsed = 0;
     int32_t mVertexBytesCapacity = 0;
     int32_t mVertexFormat = kVertexFormatColor;

@@ -857,7 +857,28 @@ void cRenderer::DrawModel(cModel* model, int32_t part)
             gDevice->SetFVF(VertexFvf(model->GetVertexFormat()));
             bool lines = model->IsLineList();
             int32_t primitives = lines ? indexCount / 2 : indexCount / 3;
-            if (primitives > 0 && vertexCount > 0 && stride > 0)
+            const auto type =
+                lines ? platform::PrimitiveType::LineList : platform::PrimitiveType::TriangleList;
+            if (model->HasHardwareBuffers())
+            {
+                // A locked buffer cannot be drawn from.
+                model->UnlockVertices();
+                model->UnlockIndices();
+                if (primitives > 0 && vertexCount > 0 && model->GetVertexBuffer() && p->indexBuffer)
+                {
+                    ++mStatistics.hardwareDraws;
+                    mStatistics.hardwareIndices += indexCount;
+                    mStatistics.hardwareTriangles += indexCount / 3;
+                    mStatistics.hardwareVertices += vertexCount;
+                    gDevice->SetStreamSource(0, model->GetVertexBuffer(), 0, uint32_t(stride));
+                    gDevice->SetIndices(p->indexBuffer);
+                    gDevice->DrawIndexedPrimitive(type, 0, 0, uint32_t(vertexCount), 0, uint32_t(primitives));
+                    // Bound buffers hold a reference: the model stays their one owner.
+                    gDevice->SetStreamSource(0, nullptr, 0, 0);
+                    gDevice->SetIndices(nullptr);
+                }
+            }
+            else if (primitives > 0 && vertexCount > 0 && stride > 0)
                 gDevice->DrawIndexedPrimitiveUP(
                     lines ? platform::PrimitiveType::LineList : platform::PrimitiveType::TriangleList, 0,
                     uint32_t(vertexCount), uint32_t(primitives), model->GetPartIndexData(i),

@@ -52,6 +52,17 @@ enum : int32_t
     kCopyFilterLinear = 2,
 };
 
+// What a texture says of its texels and of its lock, at once.
+struct cTextureDescription
+{
+    int32_t format = 0; // kTextureFormat...
+    uint32_t width = 0, height = 0;
+    bool locked = false;
+    int32_t bytesPerTexel = 0;
+    int32_t lockPitch = 0;       // while locked
+    uint8_t* lockBits = nullptr; // while locked
+};
+
 // A model part that draws with the texture on one stage.
 struct cTextureUser
 {
@@ -132,6 +143,10 @@ class cTexture : public cModule
     bool IsLocked() const { return mLocked; }
     int32_t GetLockPitch() const { return mLockPitch; }
     uint8_t* GetLockBits() const { return mLockBits; }
+    cTextureDescription GetDescription() const
+    {
+        return {mFormat, mWidth, mHeight, mLocked, mBytesPerTexel, mLockPitch, mLockBits};
+    }
     bool HasChannels() const { return mHasChannels; }
     float* const* GetChannels() const { return mChannels; }
     bool AreChannelsDirty() const { return mChannelsDirty; }

@@ -154,3 +154,34 @@ class LevelPlayTest : public FileSystemTest
     std::unique_ptr<cProfile> mProfile;
 };
 } // namespace playtest
+
+// The play rules' state as the tests set and read it.
+struct cLevelPlayTestAccess
+{
+    static int32_t& WaitMode(cLevel& l) { return l.mWaitMode; }
+    static float& WaitTime(cLevel& l) { return l.mWaitTime; }
+    static bool& Continue(cLevel& l) { return l.mContinue; }
+    static float& SayGuard(cLevel& l) { return l.mSayGuard; }
+    static float& LevelTime(cLevel& l) { return l.mLevelTime; }
+    static float& Elapsed(cLevel& l) { return l.mElapsedTimer; }
+    static bool& TimerStarted(cLevel& l) { return l.mTimerStarted; }
+    static bool& TimerMusic(cLevel& l) { return l.mTimerMusicOn; }
+    static bool& Paused(cLevel& l) { return l.mPaused; }
+    static bool& Over(cLevel& l) { return l.mEndSequence; }
+    static bool& Initialised(cLevel& l) { return l.mInitialised; }
+    static float& Accumulator(cLevel& l) { return l.mStepAccumulator; }
+    static float& SlowMotion(cLevel& l) { return l.mSlowMotion; }
+    static float& EndTimer(cLevel& l) { return l.mEndTimer; }
+    static int32_t& Matched(cLevel& l) { return l.mMatchedCount; }
+    static float& DropCooldown(cLevel& l) { return l.mDropCooldown; }
+    static ceOrbel*& Loaded(cLevel& l) { return l.mLoadedOrbel; }
+    static ceOrbel*& Next(cLevel& l) { return l.mNextOrbel; }
+    static cLevel::HiddenGoal& Goal(cLevel& l, int32_t i) { return l.mHiddenGoals[i]; }
+    static float& MeterLevel(cLevel& l) { return l.mMeterLevel; }
+    static float& PendingFill(cLevel& l) { return l.mPendingMeterFill; }
+    static int32_t& MeterCapacity(cLevel& l) { return l.mMeterCapacity; }
+    static cSprite*& MeterBar(cLevel& l) { return l.mMeterBar; }
+    static float& LauncherX(cLevel& l) { return l.mLauncherX; }
+    static void QueueLine(cLevel& l, const char* line) { l.mPendingLines.PushBack(new cString(line)); }
+    static int32_t PendingCount(cLevel& l) { return l.mPendingLines.Count(); }
+};

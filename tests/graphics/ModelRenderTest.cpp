@@ -99,6 +99,41 @@ TEST_F(ModelRender, TexturedSpriteShowsItsPictureUprightThroughItsMaterial)
     EXPECT_TRUE(Near(At(110, 70), 0xFF000000)) << "the colour fade reaches the picture";
 }
 
+// The hardware-buffer path: the mesh is built into managed buffers of the device and drawn from them,
+// frame after frame (each rebuild opens the buffers the last draw closed), to the same picture.
+TEST_F(ModelRender, HardwareBuffersDrawTheSamePicture)
+{
+    cSprite* sprite = new cSprite;
+    sprite->SetHardwareBuffers(true);
+    sprite->SetBillboard(false);
+    sprite->SetYDown(true);
+    sprite->SetCornerOrigin(true);
+    sprite->SetSize(1000, 500);
+    sprite->SetPosition(300, 300, 0);
+    sprite->SetMaterialByName("SYSTEM/default");
+    sprite->SetTextureByName("pic", 0);
+    body->AddModel(sprite);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        renderer->ResetStatistics();
+        Frame();
+        ASSERT_NE(sprite->GetVertexBuffer(), nullptr);
+        EXPECT_FALSE(sprite->AreVerticesLocked()) << "drawn from unlocked buffers";
+        EXPECT_EQ(renderer->GetStatistics().hardwareDraws, 1);
+        EXPECT_EQ(renderer->GetStatistics().hardwareVertices, 4);
+        EXPECT_TRUE(Near(At(50, 40), 0xFFFF0000)) << "top-left red";
+        EXPECT_TRUE(Near(At(110, 70), 0xFFFFFFFF)) << "bottom-right white";
+        EXPECT_TRUE(Near(At(10, 10), 0xFF000000)) << "outside";
+    }
+    // The vertices can be opened for changes, and are written straight into the buffer.
+    uint8_t* vertices = sprite->LockVertices();
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices, sprite->GetVertexData());
+    sprite->UnlockVertices();
+    EXPECT_EQ(sprite->GetVertexData(), nullptr);
+}
+
 TEST_F(ModelRender, BlendedParticlesAndAnOpaqueLineInOneFrame)
 {
     cLine* line = new cLine;

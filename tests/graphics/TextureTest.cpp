@@ -224,6 +224,35 @@ TEST_F(TextureTest, TemporaryTexturesHoldPlanesButNoDeviceTexture)
     EXPECT_EQ(TexelOf(into->GetD3DTexture(), 1, 1), 0x400000FFu);
 }
 
+TEST_F(TextureTest, DescriptionTellsTheTexelsAndTheLock)
+{
+    struct Case
+    {
+        int32_t format;
+        int32_t bytesPerTexel;
+    };
+    for (const Case& c : {Case{kTextureFormatArgb32, 4}, Case{kTextureFormatA8, 1}})
+    {
+        SCOPED_TRACE(c.format);
+        cTexture* t = Manager()->CreateTexture("d", 8, 4, c.format, kTextureNormal, false);
+        cTextureDescription d = t->GetDescription();
+        EXPECT_EQ(d.format, c.format);
+        EXPECT_EQ(d.width, 8u);
+        EXPECT_EQ(d.height, 4u);
+        EXPECT_EQ(d.bytesPerTexel, c.bytesPerTexel);
+        EXPECT_FALSE(d.locked);
+        EXPECT_EQ(d.lockBits, nullptr);
+        ASSERT_TRUE(t->Lock(false));
+        d = t->GetDescription();
+        EXPECT_TRUE(d.locked);
+        EXPECT_NE(d.lockBits, nullptr);
+        EXPECT_GE(d.lockPitch, 8 * c.bytesPerTexel);
+        t->Unlock();
+        EXPECT_FALSE(t->GetDescription().locked);
+        Manager()->DestroyTexture("d");
+    }
+}
+
 TEST_F(TextureTest, RecreatingDropsTheOldDeviceTexture)
 {
     cTexture* t = Manager()->CreateTexture("r", 4, 4, kTextureFormatArgb32, kTextureNormal, true);

@@ -1,5 +1,6 @@
 // PictureTest.cpp -- a text, a panel, a button in its looks and the console view, drawn on llvmpipe
 #include "GuiTestSupport.h"
+#include "HeadlessAdapter.h"
 
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
@@ -19,43 +20,6 @@
 
 namespace
 {
-// The OpenGL adapter, except that the display offers its desktop mode: the headless video driver
-// lists a single mode of size 0 and no format, which no back buffer matches.
-class HeadlessAdapter : public platform::Adapter
-{
-  public:
-    explicit HeadlessAdapter(platform::Adapter* gl) : mGl(gl) { mGl->GetAdapterDisplayMode(mDesktop); }
-    ~HeadlessAdapter() override { mGl->Release(); }
-    uint32_t GetAdapterModeCount(platform::Format format) override
-    {
-        return format == mDesktop.format ? 1 : 0;
-    }
-    platform::Result EnumAdapterModes(platform::Format format, uint32_t index,
-                                      platform::AdapterMode& mode) override
-    {
-        if (format != mDesktop.format || index != 0)
-            return platform::Result::InvalidCall;
-        mode = mDesktop;
-        return platform::Result::Ok;
-    }
-    platform::Result GetAdapterDisplayMode(platform::AdapterMode& mode) override
-    {
-        mode = mDesktop;
-        return platform::Result::Ok;
-    }
-    platform::Result GetDeviceCaps(platform::Caps& caps) override { return mGl->GetDeviceCaps(caps); }
-    void GetWorkArea(uint32_t& width, uint32_t& height) override { mGl->GetWorkArea(width, height); }
-    platform::Result CreateDevice(SDL_Window* window, uint32_t flags, platform::PresentParameters& params,
-                                  platform::Device** device) override
-    {
-        return mGl->CreateDevice(window, flags, params, device);
-    }
-
-  private:
-    platform::Adapter* mGl;
-    platform::AdapterMode mDesktop;
-};
-
 // The renderer on the OpenGL device (640 x 480 pixels: the GUI screen at 0.4 of its size), the GUI
 // layer among its layers, and the pak of the build for fonts and textures.
 class Picture : public ::testing::Test
@@ -72,7 +36,7 @@ class Picture : public ::testing::Test
             []() -> platform::Adapter*
             {
                 platform::Adapter* gl = platform::gl::CreateAdapter();
-                return gl ? new HeadlessAdapter(gl) : nullptr;
+                return gl ? new guitest::HeadlessAdapter(gl) : nullptr;
             });
         mRenderer = std::make_unique<cRenderer>();
         ASSERT_TRUE(mRenderer->CreateDirect3D());

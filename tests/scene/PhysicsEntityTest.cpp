@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
+#include "scene/cCollisionGroup.h"
 #include "scene/cpPoint.h"
 
 namespace
@@ -246,4 +247,27 @@ TEST_F(PhysicsEntityTest, ShapesWithoutBoundsOrInertiaLog)
     EXPECT_EQ(lines[0], "PhysicsEntity||3|ComputeInertia function is not implemented.");
     EXPECT_EQ(lines[1], "BoundedObject||3|ComputeBoundingSphere function is not implemented.");
     EXPECT_EQ(bare.GetRadius(), 0.0f);
+}
+
+// A collision group names its members in the order they joined, each once.
+TEST(CollisionGroup, MembersJoinOnceAndLeaveByIdentity)
+{
+    cCollisionGroup group("Walls");
+    EXPECT_STREQ(group.GetName().CStr(), "Walls");
+    cpSphere a, b;
+    a.SetName("Same");
+    b.SetName("Same");
+    EXPECT_TRUE(group.AddMember(&a));
+    EXPECT_TRUE(group.AddMember(&b)) << "a shared name is no reason to refuse";
+    EXPECT_FALSE(group.AddMember(&a));
+    EXPECT_FALSE(group.AddMember(nullptr));
+    ASSERT_EQ(group.GetMemberCount(), 2);
+    EXPECT_EQ(group.GetMember(0), &a);
+    EXPECT_EQ(group.GetMember(1), &b);
+    EXPECT_TRUE(group.RemoveMember(&a));
+    EXPECT_FALSE(group.RemoveMember(&a));
+    EXPECT_FALSE(group.HasMember(&a));
+    EXPECT_TRUE(group.HasMember(&b));
+    group.Clear();
+    EXPECT_EQ(group.GetMemberCount(), 0);
 }

@@ -10,6 +10,7 @@
 
 #include "entities/ceOrbel.h"
 #include "game/cGame.h"
+#include "gui/HeadlessAdapter.h"
 #include "game/cLevel.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
@@ -53,6 +54,7 @@ struct cLevelTestAccess
         level.mMeterFullTime = fullTime;
     }
     static void SetTimerMusic(cLevel& level, bool on) { level.mTimerMusicOn = on; }
+    static void SetMeterLevel(cLevel& level, float fill) { level.mMeterLevel = fill; }
 };
 
 namespace hudtest
@@ -82,6 +84,8 @@ class HudTest : public ::testing::Test
   protected:
     // The virtual screen width of the renderer made in SetUp.
     virtual int32_t ScreenPixels() const { return 1600; }
+    // Draws on llvmpipe instead of the recording device.
+    virtual bool OnOpenGl() const { return false; }
 
     void SetUp() override
     {
@@ -98,23 +102,40 @@ class HudTest : public ::testing::Test
         mFiles = std::make_unique<cFileSystem>();
         mFiles->InitPak();
         mInterpreter->LoadLanguage();
-        // Full-screen modes 1200 pixels high, so that pixels are GUI units.
-        platform::AdapterDescription screens = platform::recording::RecordingAdapter::DefaultDescription();
-        screens.desktop = {2560, 1200, 60, platform::Format::X8R8G8B8};
-        screens.modes.clear();
-        for (uint32_t w : {1600u, 1920u, 2560u})
-            screens.modes.push_back({w, 1200, 60, platform::Format::X8R8G8B8});
-        mAdapter = new platform::recording::RecordingAdapter(screens);
-        platform::SetAdapterFactory(
-            [this]
-            {
-                mAdapter->AddRef();
-                return mAdapter;
-            });
-        mRenderer = std::make_unique<cRenderer>();
-        ASSERT_TRUE(mRenderer->CreateDirect3D());
-        ASSERT_TRUE(mRenderer->InitDevice("hud", ScreenPixels(), 1200, false));
-        ASSERT_EQ(mRenderer->GetVirtualWidth(), ScreenPixels());
+        if (OnOpenGl())
+        {
+            // A 640 x 480 window on llvmpipe: the GUI screen 1600 wide at 0.4 of its size.
+            platform::SetAdapterFactory(
+                []() -> platform::Adapter*
+                {
+                    platform::Adapter* gl = platform::gl::CreateAdapter();
+                    return gl ? new guitest::HeadlessAdapter(gl) : nullptr;
+                });
+            mRenderer = std::make_unique<cRenderer>();
+            ASSERT_TRUE(mRenderer->CreateDirect3D());
+            ASSERT_TRUE(mRenderer->InitDevice("hud", 640, 480, true));
+        }
+        else
+        {
+            // Full-screen modes 1200 pixels high, so that pixels are GUI units.
+            platform::AdapterDescription screens =
+                platform::recording::RecordingAdapter::DefaultDescription();
+            screens.desktop = {2560, 1200, 60, platform::Format::X8R8G8B8};
+            screens.modes.clear();
+            for (uint32_t w : {1600u, 1920u, 2560u})
+                screens.modes.push_back({w, 1200, 60, platform::Format::X8R8G8B8});
+            mAdapter = new platform::recording::RecordingAdapter(screens);
+            platform::SetAdapterFactory(
+                [this]
+                {
+                    mAdapter->AddRef();
+                    return mAdapter;
+                });
+            mRenderer = std::make_unique<cRenderer>();
+            ASSERT_TRUE(mRenderer->CreateDirect3D());
+            ASSERT_TRUE(mRenderer->InitDevice("hud", ScreenPixels(), 1200, false));
+            ASSERT_EQ(mRenderer->GetVirtualWidth(), ScreenPixels());
+        }
         mGui = std::make_unique<cGuiService>();
         mGui->Create(&gConsoleLog);
         gui = cInterface::GetInstance();

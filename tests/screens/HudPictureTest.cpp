@@ -1,0 +1,193 @@
+// HudPictureTest.cpp -- the HUD in play drawn on llvmpipe: task rows, a half-full treasure meter, a story
+// panel
+#include "HudTestSupport.h"
+
+#include <stb_image.h>
+
+#include <functional>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+using namespace hudtest;
+using HUD = cGameInterface;
+
+namespace
+{
+struct Rgb
+{
+    double r = 0, g = 0, b = 0;
+};
+
+// The mean colour of the part [left, right) x [top, bottom) (fractions of the picture) of a pak
+// texture's picture drawn over black: its colours times its alpha.
+Rgb PictureMean(const char* name, double left, double top, double right, double bottom)
+{
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load((std::string("pakroot/textures/") + name + ".png").c_str(), &w, &h, &n, 4);
+    Rgb mean;
+    if (!pixels)
+        return mean;
+    const int x0 = int(left * w), x1 = int(right * w), y0 = int(top * h), y1 = int(bottom * h);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const stbi_uc* p = pixels + (size_t(y) * w + x) * 4;
+            mean.r += p[0] * p[3] / 255.0;
+            mean.g += p[1] * p[3] / 255.0;
+            mean.b += p[2] * p[3] / 255.0;
+        }
+    const double count = double(x1 - x0) * (y1 - y0);
+    stbi_image_free(pixels);
+    return {mean.r / count, mean.g / count, mean.b / count};
+}
+Rgb PictureMean(const char* name, double top = 0.0, double bottom = 1.0)
+{
+    return PictureMean(name, 0.0, top, 1.0, bottom);
+}
+
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, double tolerance)
+{
+    const double d = std::max(
+        {std::abs(actual.r - expected.r), std::abs(actual.g - expected.g), std::abs(actual.b - expected.b)});
+    if (d <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "drawn (" << actual.r << ", " << actual.g << ", " << actual.b << ") expected (" << expected.r
+           << ", " << expected.g << ", " << expected.b << ")";
+}
+
+class HudPicture : public HudTest
+{
+  protected:
+    static constexpr int32_t kWidth = 640;
+    static constexpr int32_t kHeight = 480;
+    static constexpr double kScale = double(kHeight) / 1200.0;
+
+    bool OnOpenGl() const override { return true; }
+
+    // Two frames, then the picture, also written beside the build for a look.
+    void Draw(const char* name)
+    {
+        gui->SetMousePixel(int16_t(kWidth / 2), int16_t(-2000));
+        for (int i = 0; i < 2; ++i)
+            Renderer()->RenderFrame(1.0f / 60.0f);
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h));
+        ASSERT_EQ(w, uint32_t(kWidth));
+        ASSERT_EQ(h, uint32_t(kHeight));
+        std::vector<uint8_t> rgba(mPixels.size() * 4);
+        for (size_t i = 0; i < mPixels.size(); ++i)
+        {
+            rgba[i * 4] = uint8_t(mPixels[i] >> 16);
+            rgba[i * 4 + 1] = uint8_t(mPixels[i] >> 8);
+            rgba[i * 4 + 2] = uint8_t(mPixels[i]);
+            rgba[i * 4 + 3] = 255;
+        }
+        std::filesystem::create_directories("hud_pictures");
+        stbi_write_png((std::string("hud_pictures/") + name + ".png").c_str(), kWidth, kHeight, 4,
+                       rgba.data(), kWidth * 4);
+    }
+
+    // The mean colour of the GUI rectangle [x0, x1) x [y0, y1).
+    Rgb Mean(double x0, double y0, double x1, double y1) const
+    {
+        Rgb mean;
+        int count = 0;
+        for (int y = int(y0 * kScale + 0.5); y < int(y1 * kScale + 0.5); ++y)
+            for (int x = int(x0 * kScale + 0.5); x < int(x1 * kScale + 0.5); ++x)
+            {
+                const uint32_t c = mPixels[size_t(y) * kWidth + x];
+                mean.r += (c >> 16) & 0xFF;
+                mean.g += (c >> 8) & 0xFF;
+                mean.b += c & 0xFF;
+                ++count;
+            }
+        return {mean.r / count, mean.g / count, mean.b / count};
+    }
+
+    std::vector<uint32_t> mPixels;
+};
+} // namespace
+
+TEST_F(HudPicture, PlayWithThreeTasksAHalfFullTreasureMeterAndAStoryPanel)
+{
+    // The glow picture of the markers' orbel kind.
+    auto* orbel = new cModule();
+    orbel->SetName("orbel_11");
+    orbel->RegisterStringProperty(9000, 0, "ImageGlow", "orbels/orbel_11_glow");
+    cGameTestAccess::Orbels(*game).Insert(orbel);
+
+    UseLevel("level_1_01", "quest");
+    SetLevelText("NameText", "NONE");
+    cLevelTestAccess::SetMeterLevel(*level, 0.5f);
+    cLevelTestAccess::SetMeter(*level, 2, 4, 0.0f);
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.05f);
+    level->GetTaskSlot(0) = TaskSlot{TaskSlot::kTime, TaskSlot::kActive, 75};
+    level->GetTaskSlot(1) = TaskSlot{TaskSlot::kOrbels, TaskSlot::kActive, 12};
+    level->GetTaskSlot(2) = TaskSlot{TaskSlot::kStars, TaskSlot::kActive, 3};
+    hud->Say(800, 650, "GUI_PAUSED", true, 2);
+    Run(1.2f);
+    // Half full: four markers stacked from 610 up to the meter's level.
+    EXPECT_FLOAT_EQ(level->GetMeterY(), 448.0f);
+    EXPECT_EQ(hud->GetMarkerCount(), 4);
+    Draw("play");
+
+    // The task icons in cells of their upper halves (the values are written in the lower ones): each
+    // cell near its own picture's, and the icon nearer to its own picture than to the other two.
+    const char* icons[] = {"gui/main/task_icon_time", "gui/main/task_icon_limit", "gui/main/task_icon_star"};
+    const auto cells = [](const std::function<Rgb(double, double, double, double)>& mean)
+    {
+        std::vector<Rgb> out;
+        for (int cy = 0; cy < 2; ++cy)
+            for (int cx = 0; cx < 4; ++cx)
+                out.push_back(mean(cx * 32.0, cy * 32.0, cx * 32.0 + 32, cy * 32.0 + 32));
+        return out;
+    };
+    const auto distance = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b)
+    {
+        double d = 0;
+        for (size_t k = 0; k < a.size(); ++k)
+            d += std::abs(a[k].r - b[k].r) + std::abs(a[k].g - b[k].g) + std::abs(a[k].b - b[k].b);
+        return d;
+    };
+    std::vector<Rgb> pictures[3];
+    for (int i = 0; i < 3; ++i)
+        pictures[i] = cells([&](double x0, double y0, double x1, double y1)
+                            { return PictureMean(icons[i], x0 / 128, y0 / 128, x1 / 128, y1 / 128); });
+    for (int i = 0; i < 3; ++i)
+    {
+        const double x = 1600 - 136.0 * (i + 1);
+        const std::vector<Rgb> drawn = cells([&](double x0, double y0, double x1, double y1)
+                                             { return Mean(x + x0, 1072 + y0, x + x1, 1072 + y1); });
+        for (size_t k = 0; k < drawn.size(); ++k)
+            EXPECT_TRUE(Near(drawn[k], pictures[i][k], 32)) << icons[i] << " cell " << k;
+        for (int j = 0; j < 3; ++j)
+        {
+            if (j != i)
+            {
+                EXPECT_LT(distance(drawn, pictures[i]), distance(drawn, pictures[j]))
+                    << icons[i] << " " << icons[j];
+            }
+        }
+    }
+    // The story picture above the panel, the panel above its text.
+    EXPECT_TRUE(Near(Mean(272, 10, 1296, 522), PictureMean("gui/main/story_03"), 10)) << "story picture";
+    EXPECT_TRUE(Near(Mean(272, 522, 1296, 622), PictureMean("gui/main/story_panel", 0.0, 100.0 / 496), 12))
+        << "story panel";
+    // The meter: its top alone where the markers are not, brighter where they stack.
+    const char* top = "gui/main/treasure_meter_top";
+    EXPECT_TRUE(Near(Mean(0, 212, 128, 312), PictureMean(top, 20.0 / 512, 120.0 / 512), 12))
+        << "above the markers";
+    const Rgb markers = Mean(16, 480, 112, 620);
+    const Rgb bare = PictureMean(top, 288.0 / 512, 428.0 / 512);
+    EXPECT_GT(markers.r + markers.g + markers.b, bare.r + bare.g + bare.b + 30) << "the markers show";
+    // Empty play field stays dark.
+    EXPECT_TRUE(Near(Mean(1400, 300, 1580, 900), Rgb{}, 2));
+
+    cGameTestAccess::Orbels(*game).RemoveElement(orbel);
+    delete orbel;
+}
