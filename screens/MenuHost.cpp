@@ -1,6 +1,7 @@
 // MenuHost.cpp -- the game's answers to the menu layer
 #include "screens/MenuHost.h"
 
+#include "entities/ceProjectile.h"
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
@@ -136,6 +137,27 @@ class cGameMenuHost : public cMenuHost
     {
         const platform::Window* window = platform::MainWindow();
         return window && (window->IsMinimised() || !window->IsInFront());
+    }
+
+    int32_t GetTaskState(int32_t slot) override
+    {
+        return Level() && slot >= 0 && slot < 3 ? Level()->GetTaskSlot(slot).state : 0;
+    }
+    void RaiseLevelState(const cString& level, int32_t value) override
+    {
+        if (cProfile* profile = Profile())
+            profile->RaiseLevelState(level, value);
+    }
+    void LaunchStarBurst(float x, float y, float size) override
+    {
+        cLevel* level = Level();
+        auto* burst =
+            level ? static_cast<ceProjectile*>(level->SpawnEntity("projectile", "PROJECTILE")) : nullptr;
+        if (!burst)
+            return;
+        const cVector3 at(x, y, 0.0f);
+        burst->SetKind(0xFFFFFFFF, 10, 0xFFFFFFFF, size);
+        burst->Launch(at, at, 0.6f);
     }
 
   private:

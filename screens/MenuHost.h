@@ -56,6 +56,14 @@ class cMenuHost
     virtual void ToggleFullScreen() = 0;
     // The game window is minimised or not in front.
     virtual bool IsWindowAway() = 0;
+
+    // The results of the level that ended.
+    // State of the live level's task slot 0..2 (2 = done); 0 without a level.
+    virtual int32_t GetTaskState(int32_t slot) = 0;
+    // The stored stars of level become value only when value is higher.
+    virtual void RaiseLevelState(const cString& level, int32_t value) = 0;
+    // A white burst of size in the live level at a GUI point, for 0.6 s.
+    virtual void LaunchStarBurst(float x, float y, float size) = 0;
 };
 
 // The game's answers.

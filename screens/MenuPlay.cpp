@@ -34,8 +34,4 @@ void cMenuInterface::SetupInGame()
 void cMenuInterface::OnInGameEvent(cInterfaceObject*, int, float, float) {}
 void cMenuInterface::StepOffer(float) {}
 void cMenuInterface::StepInGame(float) {}
-void cMenuInterface::StepResultStars(float) {}
-void cMenuInterface::SetupResultsDialog() {}
-void cMenuInterface::OnPlayDialogEvent(cInterfaceObject*, int, float, float) {}
 void cMenuInterface::PrepareOptionsDialog() {}
-void cMenuInterface::ShowLevelResult() {}

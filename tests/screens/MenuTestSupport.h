@@ -95,6 +95,19 @@ class RecordingHost : public cMenuHost
     void Quit(bool force) override { Record(force ? "Quit 1" : "Quit 0"); }
     void ToggleFullScreen() override { Record("ToggleFullScreen"); }
     bool IsWindowAway() override { return windowAway; }
+    int32_t GetTaskState(int32_t slot) override { return slot >= 0 && slot < 3 ? taskStates[slot] : 0; }
+    void RaiseLevelState(const cString& level, int32_t value) override
+    {
+        int& state = levelStates[level.CStr()];
+        if (value > state)
+            state = value;
+    }
+    void LaunchStarBurst(float x, float y, float size) override
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "Burst %g %g %g", double(x), double(y), double(size));
+        Record(line);
+    }
 
     void Record(const std::string& line) { calls.push_back(line); }
     int Count(const std::string& line) const
@@ -117,6 +130,7 @@ class RecordingHost : public cMenuHost
     bool corrupted = false;
     bool paused = false;
     bool windowAway = false;
+    int taskStates[3] = {};
     int saves = 0;
     std::map<std::string, float> numbers;
     std::map<std::string, std::string> texts;
