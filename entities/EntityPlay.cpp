@@ -2,6 +2,7 @@
 #include "entities/EntityPlay.h"
 
 #include "game/cGame.h"
+#include "game/cLevel.h"
 #include "graphics/cRenderer.h"
 
 namespace
@@ -44,4 +45,14 @@ int32_t GetPlayWidth()
 cVector3 PlayfieldToHud(const cVector3& point)
 {
     return cVector3(point.x + float(GetPlayWidth() / 2 - 800), point.y, point.z);
+}
+
+cColor PlayWaveColourAt(cLevel* level, const cVector3& point)
+{
+    return level ? level->GetBackgroundColourAt(point) : 0xFFFFFFFFu;
+}
+
+bool PlayIsInteractive(cLevel* level)
+{
+    return !level || level->IsInteractive();
 }

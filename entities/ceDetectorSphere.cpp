@@ -1,8 +1,6 @@
 // ceDetectorSphere.cpp -- an invisible sensor ball that records what touches it without pushing it
 #include "entities/ceDetectorSphere.h"
 
-#include "entities/ceGameEntity.h"
-
 ceDetectorSphere::ceDetectorSphere()
 {
     SetType("DETECTORSPHERE");
@@ -12,12 +10,6 @@ ceDetectorSphere::ceDetectorSphere()
     mKeepsContacts = true;
     mCanBeHit = false;
     mDynamic = true;
-}
-
-ceDetectorSphere::~ceDetectorSphere()
-{
-    if (mWatcher)
-        mWatcher->ForgetDetector(this);
 }
 
 cBody* ceDetectorSphere::Spawn(const cString& name)

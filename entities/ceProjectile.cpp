@@ -107,6 +107,16 @@ cBody* ceProjectile::Spawn(const cString& name)
     return projectile;
 }
 
+ceOrbel* ceProjectile::GetTargetOrbel() const
+{
+    return mTargetOrbel.Get();
+}
+
+void ceProjectile::SetTargetOrbel(ceOrbel* orbel)
+{
+    mTargetOrbel.Set(orbel);
+}
+
 void ceProjectile::UpdateProperty(cProperty* property)
 {
     cBody::UpdateProperty(property);

@@ -54,8 +54,8 @@ class ceProjectile : public cBody
     int32_t GetKind() const { return mKind; }
     // The orbel collected on arrival of kind 0; watched, so an orbel deleted before the arrival is
     // simply forgotten.
-    ceOrbel* GetTargetOrbel() const { return mTargetOrbel.Get(); }
-    void SetTargetOrbel(ceOrbel* orbel) { mTargetOrbel.Set(orbel); }
+    ceOrbel* GetTargetOrbel() const;
+    void SetTargetOrbel(ceOrbel* orbel);
     // The colour credited to the meter on arrival of kind 1.
     void SetColorIndex(int32_t index) { mColorIndex = index; }
     int32_t GetColorIndex() const { return mColorIndex; }

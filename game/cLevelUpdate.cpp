@@ -591,7 +591,9 @@ void cLevel::UpdateAmbientSound(float dt)
     {
         if (mAmbientFailed)
             return;
-        mAmbientChannel = mLinks->PlaySound(GetStringProperty("AmbientSfx"), 0.0f, 0.0f, 1.0f, true);
+        const cString& sound = GetStringProperty("AmbientSfx");
+        // A level without an ambient loop has nothing to start.
+        mAmbientChannel = sound.IsEmpty() ? nullptr : mLinks->PlaySound(sound, 0.0f, 0.0f, 1.0f, true);
         mAmbientFailed = mAmbientChannel == nullptr;
         return;
     }

@@ -272,7 +272,7 @@ TEST_F(LevelCommandsTest, CommandsSpawnAndDriveBodies)
              EXPECT_EQ(a->GetOutgoingCount(), 1);
          }},
         {"itemmovep moves a game entity",
-         {"SpawnSpecial a GAMEENTITY x 0 0 0", "itemmovep a 50 60 0 0"},
+         {"SpawnSpecial a GAMEENTITY x 0 0 0", "itemmovep a 50 60 1 0"},
          [](LevelTest& t, cLevel&)
          {
              auto* a = static_cast<LevelCommandsTest&>(t).Child("a");

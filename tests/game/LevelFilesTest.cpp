@@ -244,14 +244,14 @@ TEST_F(LevelFilesTest, SaveBlocksOfMissingChildrenAreSkipped)
     WriteSave("gone",
               Script({"> \"Outside\"", "\tsp \"Description\" \"inside\"", "\t> \"deeper\"", "\t<", "\t<",
                       "sp \"OriginalName\" \"level_9_05\"", "SpawnSpecial w GAMEENTITY x 1 2 0", "> w",
-                      "\tsp \"Position\" 5 6 0", "\t<", "sp \"Description\" \"level\""}));
+                      "\tsp \"Save_InternalTimer\" 5", "\t<", "sp \"Description\" \"level\""}));
     level->Load("gone", true);
     EXPECT_STREQ(level->GetStringProperty("Description").CStr(), "level");
     EXPECT_STREQ(level->GetLevelName().CStr(), "level_9_05");
     EXPECT_EQ(outside->GetProperty("Value"), 7.0f);
-    auto* w = Child("w");
+    auto* w = Child<ceGameEntity>("w");
     ASSERT_NE(w, nullptr);
-    EXPECT_FLOAT_EQ(w->GetLocalPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(w->GetInternalTimer(), 5.0f);
 }
 
 // An independent copy of the engine's generator, to know the relaxed layout's draws.
