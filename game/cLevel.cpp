@@ -3,18 +3,15 @@
 
 #include "entities/ceOrbel.h"
 #include "entities/ceParticleHolder.h"
-#include "game/cGame.h"
 #include "graphics/cLayer.h"
 #include "graphics/cParticleSystem.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cSprite.h"
 #include "graphics/cWaveMesh.h"
-#include "gui/ciImagePanel.h"
 #include "kernel/cInterpreter.h"
 #include "kernel/cProperty.h"
 #include "scene/cPhysicsEntity.h"
 #include "scene/cPhysicsWorld.h"
-#include "screens/cGameInterface.h"
 #include "sound/cSoundChannel.h"
 
 namespace
@@ -435,14 +432,6 @@ float cLevel::GetMeterY() const
     const float f =
         mLevelName.IsEqualText(kEndlessLevel) ? mMeterLevel * 0.84f + 0.08f : mMeterLevel * 0.726f + 0.137f;
     return (1.0f - f) * 512.0f + 192.0f;
-}
-
-void cLevel::FadeScreen(cColor colour, float seconds)
-{
-    cGame* game = GetGame();
-    cGameInterface* hud = game ? game->GetGameInterface() : nullptr;
-    if (ciImagePanel* fader = hud ? hud->GetScreenFader() : nullptr)
-        fader->FadeColour(colour, seconds);
 }
 
 void cLevel::SetPaused(bool paused)

@@ -6,6 +6,7 @@
 #include "entities/ceTextHolder.h"
 #include "entities/ceTile.h"
 #include "game/cGame.h"
+#include "gui/ciImagePanel.h"
 #include "kernel/cCommand.h"
 #include "kernel/cInterpreter.h"
 #include "screens/cGameInterface.h"
@@ -277,6 +278,13 @@ void cLevel::QueueLine(const cString& line)
         return;
     }
     mPendingLines.PushBack(new cString(line));
+}
+
+void cLevel::FadeScreen(cColor colour, float seconds)
+{
+    cGameInterface* hud = Hud();
+    if (ciImagePanel* fader = hud ? hud->GetScreenFader() : nullptr)
+        fader->FadeColour(colour, seconds);
 }
 
 void cLevel::SpawnSpecial(cCommand* c)

@@ -419,3 +419,45 @@ TEST_F(LevelCommandsTest, HiddenCommandsLeaveBodiesOutsideTheLevelAlone)
     EXPECT_EQ(DeadCount(objects), 1);
 }
 } // namespace
+
+namespace
+{
+// A background view with two stages, the control that "fadebg" turns back.
+class LevelStagesTest : public LevelCommandsTest
+{
+  protected:
+    void SetUp() override
+    {
+        LevelCommandsTest::SetUp();
+        WriteData("scripts/controls/bgview.vsc", leveltest::Script({"AddStage calm", "AddStage raised"}));
+    }
+};
+
+TEST_F(LevelStagesTest, SpawnSpecialTakesOnlyAStageTheEntityHas)
+{
+    const struct
+    {
+        const char* stage;
+        int32_t expected;
+    } cases[] = {{"1", 1}, {"0", 0}, {"idle", 0}, {"2", 0}, {"-1", 0}, {"99999999999", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stage);
+        level->Reset();
+        Run(std::string("SpawnSpecial view GAMEENTITY controls/bgview 0 0 ") + c.stage);
+        auto* view = Child<ceGameEntity>("view");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetStageCount(), 2);
+        EXPECT_EQ(view->GetStage(), c.expected);
+    }
+}
+
+TEST_F(LevelStagesTest, FadeBgTurnsRaisedBackgroundViewsBack)
+{
+    Run("SpawnSpecial raised GAMEENTITY controls/bgview 0 0 1");
+    Run("SpawnSpecial calm GAMEENTITY controls/bgview 0 0 0");
+    Run("fadebg");
+    EXPECT_EQ(Child<ceGameEntity>("raised")->GetStage(), 0);
+    EXPECT_EQ(Child<ceGameEntity>("calm")->GetStage(), 0);
+}
+} // namespace
