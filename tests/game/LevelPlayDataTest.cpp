@@ -111,14 +111,11 @@ TEST_F(LevelPlayDataTest, TheSameSeedPlaysTheSameEndlessLevel)
 
 TEST_F(LevelPlayDataTest, TheRelaxedLevelFillsDuringItsFirstSeconds)
 {
-    ceOrbel probe;
-    probe.LoadDefinition("orbel_01");
-    if (probe.GetColorIndex(false) != 0)
-        GTEST_SKIP() << "the fill draws from the colours in play, which needs the orbels' colours";
     Start("level_d_01");
     // Orbels come in; they also leave (matched, or through the bottom), so count the arrivals.
     int32_t last = Count("ORBEL");
-    auto arrivals = [&](int32_t frames) {
+    auto arrivals = [&](int32_t frames)
+    {
         int32_t added = 0;
         for (int32_t i = 0; i < frames; ++i)
         {
@@ -178,4 +175,36 @@ TEST_F(LevelPlayDataTest, AHiddenSceneIsPlayedToItsResultTheSameWayForTheSameSee
     const auto second = play();
     EXPECT_EQ(second.first, first.first);
     EXPECT_EQ(second.second, first.second) << "the same profile file, byte for byte";
+}
+
+TEST_F(LevelPlayDataTest, TheLauncherIsFedFromTheColoursInPlayAndSwapsOnTheRightButton)
+{
+    Start("level_1_01");
+    Frames(60);
+    ceOrbel* loaded = level->GetLoadedOrbel();
+    ceOrbel* next = level->GetNextOrbel();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(next, nullptr);
+    // The level weighs colours 0 to 3, all of them in play in its layout.
+    for (ceOrbel* orbel : {loaded, next})
+    {
+        EXPECT_GE(orbel->GetColorIndex(false), 0) << orbel->GetKind().CStr();
+        EXPECT_LE(orbel->GetColorIndex(false), 3) << orbel->GetKind().CStr();
+        EXPECT_TRUE(orbel->IsHeld());
+    }
+    const std::string loadedKind(loaded->GetKind().View()), nextKind(next->GetKind().View());
+    level->OnEvent(nullptr, 3, 0, 2.0f, 0.0f, nullptr);
+    ASSERT_NE(level->GetLoadedOrbel(), nullptr);
+    EXPECT_EQ(std::string(level->GetLoadedOrbel()->GetKind().View()), nextKind);
+    EXPECT_EQ(std::string(level->GetNextOrbel()->GetKind().View()), loadedKind);
+    EXPECT_EQ(links.Calls("Sound sfx/gui_switch").size(), 1u);
+    // A drop lets the orbel go; half a second later the next one is loaded.
+    ceOrbel* dropped = level->GetLoadedOrbel();
+    level->OnEvent(nullptr, 3, 0, 0.0f, 0.0f, nullptr);
+    EXPECT_FALSE(dropped->IsHeld());
+    EXPECT_EQ(level->GetLoadedOrbel(), nullptr);
+    Frames(40);
+    ASSERT_NE(level->GetLoadedOrbel(), nullptr);
+    EXPECT_EQ(std::string(level->GetLoadedOrbel()->GetKind().View()), loadedKind);
+    EXPECT_NE(level->GetNextOrbel(), nullptr);
 }
