@@ -150,7 +150,7 @@ void ceTextHolder::Update(float dt, float frameDt)
         }
         else
         {
-            AppearStep(mPhaseTime / mAppearTime);
+            ModeStep(false, mPhaseTime / mAppearTime);
         }
     }
     // 4.
@@ -183,17 +183,20 @@ void ceTextHolder::Update(float dt, float frameDt)
         }
         else
         {
-            VanishStep((mVanishTime - mPhaseTime) / mVanishTime);
+            ModeStep(true, (mVanishTime - mPhaseTime) / mVanishTime);
         }
     }
     // 6.
     cBody::Update(dt, frameDt);
 }
 
-void ceTextHolder::AppearStep(float p)
+// The mode's look at s through a phase: p from 0 to 1 while appearing, r from 1 to 0 while vanishing.
+// Modes 1 and 2 fade, 3 shrinks from (grows to) double size drifting, 4 and 5 slide in from one side
+// and out to the other, 6 grows from nothing but only fades out; 0 shows at once.
+void ceTextHolder::ModeStep(bool vanishing, float s)
 {
-    const int32_t f = int32_t(255.0f * p);
-    const float slide = kSlide * (1.0f - p) * (1.0f - p);
+    const int32_t f = int32_t(255.0f * s);
+    const float slide = kSlide * (1.0f - s) * (1.0f - s);
     switch (mMode)
     {
     case 0:
@@ -205,20 +208,23 @@ void ceTextHolder::AppearStep(float p)
     case 2:
         Place(1.0f, f, cText::Left, 0.0f, 0.0f);
         break;
-    // Shrinks from double size.
     case 3:
-        Place(2.0f - p, f, cText::Centred, 0.0f, mSize * (1.0f - (2.0f - p)) * 0.5f);
+    {
+        const float z = 2.0f - s;
+        Place(z, f, cText::Centred, 0.0f, mSize * (1.0f - z) * (vanishing ? -0.5f : 0.5f));
         break;
-    // Slides in from the left, or from the right.
+    }
     case 4:
-        Place(1.0f, f, cText::Centred, -slide, 0.0f);
+        Place(1.0f, f, cText::Centred, vanishing ? slide : -slide, 0.0f);
         break;
     case 5:
-        Place(1.0f, f, cText::Centred, slide, 0.0f);
+        Place(1.0f, f, cText::Centred, vanishing ? -slide : slide, 0.0f);
         break;
-    // Grows from nothing.
     case 6:
-        Place(p, f, cText::Centred, 0.0f, mSize * (1.0f - p) * 0.5f);
+        if (vanishing)
+            Place(1.0f, f, cText::Centred, 0.0f, 0.0f);
+        else
+            Place(s, f, cText::Centred, 0.0f, mSize * (1.0f - s) * 0.5f);
         break;
     default:
         break;
@@ -232,38 +238,6 @@ void ceTextHolder::HoldStep()
     Place(1.0f, kFull, mMode == 2 ? cText::Left : cText::Centred, 0.0f, 0.0f);
     if (mText)
         mText->SetOffset(cVector3());
-}
-
-void ceTextHolder::VanishStep(float r)
-{
-    const int32_t f = int32_t(255.0f * r);
-    const float slide = kSlide * (1.0f - r) * (1.0f - r);
-    switch (mMode)
-    {
-    case 0:
-        Place(1.0f, kFull, cText::Centred, 0.0f, 0.0f);
-        break;
-    case 1:
-    case 6:
-        Place(1.0f, f, cText::Centred, 0.0f, 0.0f);
-        break;
-    case 2:
-        Place(1.0f, f, cText::Left, 0.0f, 0.0f);
-        break;
-    // Grows to double size, drifting down.
-    case 3:
-        Place(2.0f - r, f, cText::Centred, 0.0f, mSize * (1.0f - (2.0f - r)) * -0.5f);
-        break;
-    // Leaves to the right, or to the left.
-    case 4:
-        Place(1.0f, f, cText::Centred, slide, 0.0f);
-        break;
-    case 5:
-        Place(1.0f, f, cText::Centred, -slide, 0.0f);
-        break;
-    default:
-        break;
-    }
 }
 
 // fade kFull is the colours themselves, else their alpha scaled by fade / 256; the offset is only

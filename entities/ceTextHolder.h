@@ -52,10 +52,9 @@ class ceTextHolder : public cBody
     class cHeldText;
     friend class cHeldText;
 
-    // One appear, hold or vanish step: p runs 0 to 1 through appear, r 1 to 0 through vanish.
-    void AppearStep(float p);
+    // One appear or vanish step of the mode, and the hold step.
+    void ModeStep(bool vanishing, float s);
     void HoldStep();
-    void VanishStep(float r);
     // Metrics and placement of a step.
     void Place(float glyphScale, int32_t fade, int32_t alignment, float slide, float offsetY);
     void RemoveText();

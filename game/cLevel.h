@@ -415,7 +415,7 @@ class cLevel : public cBody, public cEventHandler
     // The play tests set and read the rules' state directly.
     friend struct cLevelPlayTestAccess;
     // A draw r of the level's generator.
-    float Draw() { return mRandom.Float(1.0f); }
+    float NextRandom() { return mRandom.Float(1.0f); }
     // Update's pieces, in the order they run.
     void UpdateLowTimeMusic();
     void UpdateClocks(float dt);

@@ -164,7 +164,7 @@ void cLevel::SendKeyToChest(ceGameEntity* key, cGroup* objects, float w)
     const cVector3 shift(w * 0.5f - 800.0f, 0.0f, 0.0f);
     const cVector3 from = key->GetLocalPosition() + shift;
     LaunchSpark(from, chest->GetLocalPosition() + shift, 0xFFFF8080, 0xC0FF8080);
-    mLinks->PlaySound("sfx/gui_star", 0.5f + 0.2f * Draw(), PanOf(from), 0.7f, false);
+    mLinks->PlaySound("sfx/gui_star", 0.5f + 0.2f * NextRandom(), PanOf(from), 0.7f, false);
     key->StartRemoval();
 }
 

@@ -240,7 +240,7 @@ void cLevel::FireMeterShot(int32_t whole)
         ShowMeterText(1);
     if (mCandidates.Count() == 0)
         return;
-    ceOrbel* target = mCandidates.At(int32_t(Draw() * float(mCandidates.Count())));
+    ceOrbel* target = mCandidates.At(int32_t(NextRandom() * float(mCandidates.Count())));
     cLevel* live = LiveLevel(this);
     if (ceProjectile* shot = static_cast<ceProjectile*>(live->SpawnEntity("projectile", "PROJECTILE")))
     {
@@ -441,10 +441,10 @@ void cLevel::UpdateAmbientBursts(float dt)
     const float w = float(GetVirtualWidth());
     for (int32_t burst = 0; burst < 6; ++burst)
     {
-        const float r1 = Draw();
-        const float r2 = Draw();
+        const float r1 = NextRandom();
+        const float r2 = NextRandom();
         float s = (0.2f + 1.3f * r1) * (0.4f + 0.6f * r2);
-        const int32_t k = int32_t(12.0f * Draw());
+        const int32_t k = int32_t(12.0f * NextRandom());
         cpeSimplePointEmitter* emitter;
         cVector3 position, velocity;
         float spread, speed;
@@ -453,41 +453,42 @@ void cLevel::UpdateAmbientBursts(float dt)
         if (k == 0)
         {
             emitter = &mBubbleEmitterC;
-            s = 2.0f + Draw();
-            const bool left = Draw() < 0.5f;
-            position.y = 1216.0f + 512.0f * Draw();
-            position.x = left ? -512.0f + Draw() * w * 0.5f : w * 0.5f + 512.0f + Draw() * w * 0.5f;
+            s = 2.0f + NextRandom();
+            const bool left = NextRandom() < 0.5f;
+            position.y = 1216.0f + 512.0f * NextRandom();
+            position.x =
+                left ? -512.0f + NextRandom() * w * 0.5f : w * 0.5f + 512.0f + NextRandom() * w * 0.5f;
             velocity = cVector3(0.0f, -512.0f * s, 0.0f);
             spread = 48.0f * s;
             speed = 64.0f * s;
             colour = LerpColor(0x50FFFFFF, 0x288080FF, s / 3.0f);
-            const float a = Draw();
-            n = int32_t(4.0f * float(int32_t(4.0f * a)) * Draw());
+            const float a = NextRandom();
+            n = int32_t(4.0f * float(int32_t(4.0f * a)) * NextRandom());
         }
         else if (k <= 2)
         {
             emitter = &mBubbleEmitterB;
-            s = 0.9f + 0.6f * Draw();
-            position.y = 1216.0f + 512.0f * Draw();
-            position.x = -512.0f + Draw() * (w + 1024.0f);
+            s = 0.9f + 0.6f * NextRandom();
+            position.y = 1216.0f + 512.0f * NextRandom();
+            position.x = -512.0f + NextRandom() * (w + 1024.0f);
             velocity = cVector3(0.0f, -256.0f * s, 0.0f);
             spread = 48.0f * s;
             speed = 48.0f * s;
             colour = LerpColor(0x40FFFFFF, 0x208080FF, 2.0f * s / 3.0f);
-            const float a = Draw();
-            n = int32_t(4.0f * float(int32_t(4.0f * a)) * Draw());
+            const float a = NextRandom();
+            n = int32_t(4.0f * float(int32_t(4.0f * a)) * NextRandom());
         }
         else
         {
             emitter = &mBubbleEmitterA;
-            position.y = 1216.0f + 512.0f * Draw() - 350.0f / (s * s);
-            position.x = -512.0f + Draw() * (w + 1024.0f);
+            position.y = 1216.0f + 512.0f * NextRandom() - 350.0f / (s * s);
+            position.x = -512.0f + NextRandom() * (w + 1024.0f);
             velocity = cVector3(0.0f, -96.0f * s * s, 0.0f);
             spread = 48.0f * s;
             speed = 32.0f * s;
             colour = LerpColor(0x20FFFFFF, 0x108080FF, 2.0f * s / 3.0f);
-            const float a = Draw();
-            const float b = Draw();
+            const float a = NextRandom();
+            const float b = NextRandom();
             n = int32_t(16.0f * float(int32_t(4.0f * a)) * b * b);
         }
         position.z = 0.0f;
@@ -497,7 +498,7 @@ void cLevel::UpdateAmbientBursts(float dt)
         emitter->SetScale(0.66f * s);
         emitter->EmitBurst(n);
     }
-    mBurstTimer = 1.4f * Draw();
+    mBurstTimer = 1.4f * NextRandom();
 }
 
 // Five blob bursts where a background control appears at the end.
@@ -507,9 +508,9 @@ void cLevel::PlayBlobBursts(const cVector3& position)
     mBlobEmitter.SetVelocity(cVector3(0.0f, 0.0f, 0.0f), 48.0f, 0);
     for (int32_t i = 0; i < 5; ++i)
     {
-        mBlobEmitter.SetStartColor(LerpColor(0x40FFC080, 0x10FFFFC0, Draw()));
-        mBlobEmitter.SetScale(0.6f + 1.4f * Draw());
-        mBlobEmitter.EmitBurst(int32_t((Draw() + 1.0f) * 5.0f));
+        mBlobEmitter.SetStartColor(LerpColor(0x40FFC080, 0x10FFFFC0, NextRandom()));
+        mBlobEmitter.SetScale(0.6f + 1.4f * NextRandom());
+        mBlobEmitter.EmitBurst(int32_t((NextRandom() + 1.0f) * 5.0f));
     }
 }
 

@@ -343,8 +343,8 @@ void cLevel::UpdateEndSequence(float dt)
             }
         if (appeared)
         {
-            const float volume = 0.8f + 0.2f * Draw();
-            mLinks->PlaySound("sfx/background_appear", volume, 0.0f, 0.7f + 0.3f * Draw(), false);
+            const float volume = 0.8f + 0.2f * NextRandom();
+            mLinks->PlaySound("sfx/background_appear", volume, 0.0f, 0.7f + 0.3f * NextRandom(), false);
         }
     }
     const cString& endText = GetStringProperty("EndText");
@@ -504,8 +504,9 @@ void cLevel::PlaceLauncher()
         x = margin;
         if (mLauncherX > margin && knocks)
         {
-            const float volume = 0.8f + 0.4f * Draw();
-            mLinks->PlaySound("sfx/orbel_metalhit2", volume, -kInterfacePan, 0.25f + 0.1f * Draw(), false);
+            const float volume = 0.8f + 0.4f * NextRandom();
+            mLinks->PlaySound("sfx/orbel_metalhit2", volume, -kInterfacePan, 0.25f + 0.1f * NextRandom(),
+                              false);
         }
     }
     if (x >= 1600.0f - margin)
@@ -513,8 +514,9 @@ void cLevel::PlaceLauncher()
         x = 1600.0f - margin;
         if (mLauncherX < 1600.0f - margin && knocks)
         {
-            const float volume = 0.8f + 0.4f * Draw();
-            mLinks->PlaySound("sfx/orbel_metalhit2", volume, kInterfacePan, 0.25f + 0.1f * Draw(), false);
+            const float volume = 0.8f + 0.4f * NextRandom();
+            mLinks->PlaySound("sfx/orbel_metalhit2", volume, kInterfacePan, 0.25f + 0.1f * NextRandom(),
+                              false);
         }
     }
     mLauncherX = x;
@@ -570,8 +572,8 @@ void cLevel::RelaxedFill()
     const uint32_t every = uint32_t(2.0f * mLevelTime * mLevelTime + 3.0f);
     if (gRelaxedFillSteps % every != 0)
         return;
-    const int32_t y = int32_t(Draw() * 448.0f - 512.0f);
-    const int32_t x = int32_t(Draw() * 1600.0f);
+    const int32_t y = int32_t(NextRandom() * 448.0f - 512.0f);
+    const int32_t x = int32_t(NextRandom() * 1600.0f);
     const int32_t k = PickOrbelColour();
     // With no colour in play there is nothing to add; an "orbel_00" would be an orbel of no kind.
     if (k >= 0)
@@ -604,8 +606,8 @@ void cLevel::UpdateAmbientSound(float dt)
         mAmbientVolume = std::max(mAmbientTarget, mAmbientVolume - step);
     if (mAmbientVolume == mAmbientTarget)
     {
-        mAmbientTarget = (Draw() + 1.0f) * 0.4f;
-        mAmbientRate = 1.0f / (50.0f - 46.0f * Draw());
+        mAmbientTarget = (NextRandom() + 1.0f) * 0.4f;
+        mAmbientRate = 1.0f / (50.0f - 46.0f * NextRandom());
     }
     mAmbientChannel->SetVolume(mAmbientVolume);
 }

@@ -124,7 +124,27 @@ TEST_F(GameEntity, EdgeDefinitionsAreSafe)
     lonely.LoadDefinition("hidden/star");
     EXPECT_EQ(lonely.GetDetector(), nullptr);
     lonely.Update(0.005f, 0.1f);
+    // A chest in a level that cannot make bubble items releases none.
+    Definition("hidden/chest", {"sp \"Image\" \"hidden/chest_a\"", "sp \"Type\" \"hidden\"",
+                                "sp \"HiddenGroup\" 200"});
+    ceGameEntity chest;
+    chest.SetSpawned(true);
+    chest.LoadDefinition("hidden/chest");
+    for (uint32_t seed = 1; seed < 10; ++seed)
+    {
+        bare.GetRandom() = cRandom(seed);
+        chest.SetStringProperty("Image", "hidden/chest_a");
+        chest.OpenChest();
+    }
+    EXPECT_EQ(bare.GetChildCount(), 0);
     SetPlayScreens(level.get(), hud.get());
+    // A bubble star without its glow.
+    Definition("controls/ho_star", {"sp \"Image\" \"controls/ho_star\"", "sp \"Type\" \"hidden\""});
+    ceGameEntity* star = Spawn("star", "controls/ho_star", 400, 300);
+    EXPECT_EQ(star->GetGlow(), nullptr);
+    star->StartRemoval();
+    Frames(12, 0.1f);
+    EXPECT_TRUE(star->IsDead());
 }
 
 TEST_F(GameEntity, InheritedPropertyNamesKeepTheirOwnMeaning)

@@ -1,0 +1,241 @@
+// MenuPictureTest.cpp -- the main menu, the episode page and the level choice drawn on llvmpipe at width 1600
+#include <filesystem>
+
+#include "MenuTestSupport.h"
+#include "gui/cFader.h"
+#include "gui/cGuiService.h"
+#include "gui/cMousePointer.h"
+#include "platform/gl/GlAdapter.h"
+#include "screens/MenuPlaces.h"
+#include "gui/HeadlessAdapter.h"
+
+#include <stb_image.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+using namespace menutest;
+using M = cMenuInterface;
+namespace places = menu::places;
+
+namespace
+{
+// A picture of the build's pak, as the generator drew it.
+struct Image
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    explicit Image(const std::string& texture)
+    {
+        int n = 0;
+        stbi_uc* rgba = stbi_load(("pakroot/textures/" + texture + ".png").c_str(), &width, &height, &n, 4);
+        if (!rgba)
+            return;
+        argb.resize(size_t(width) * height);
+        for (size_t i = 0; i < argb.size(); ++i)
+            argb[i] = uint32_t(rgba[i * 4 + 3]) << 24 | uint32_t(rgba[i * 4]) << 16 |
+                      uint32_t(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];
+        stbi_image_free(rgba);
+    }
+    // The texel at a share of the width and height, blended over black.
+    uint32_t OverBlack(float u, float v) const
+    {
+        const uint32_t c = argb[size_t(v * float(height - 1)) * width + size_t(u * float(width - 1))];
+        const uint32_t a = c >> 24;
+        auto channel = [&](int shift) { return ((c >> shift & 0xFF) * a / 255) << shift; };
+        return 0xFF000000 | channel(16) | channel(8) | channel(0);
+    }
+};
+
+// The renderer on the OpenGL device at 640 x 480 pixels (the GUI screen of width 1600 at 0.4), the GUI
+// layer, and the menu layer on it answering to a recording game.
+class MenuPicture : public ::testing::Test
+{
+  protected:
+    static constexpr int32_t kWidth = 640;
+    static constexpr int32_t kHeight = 480;
+    static constexpr float kScale = float(kHeight) / 1200.0f;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
+        GetInterpreter()->LoadLanguage();
+        platform::SetAdapterFactory(
+            []() -> platform::Adapter*
+            {
+                platform::Adapter* gl = platform::gl::CreateAdapter();
+                return gl ? new guitest::HeadlessAdapter(gl) : nullptr;
+            });
+        mRenderer = std::make_unique<cRenderer>();
+        ASSERT_TRUE(mRenderer->CreateDirect3D());
+        ASSERT_TRUE(mRenderer->InitDevice("menu", kWidth, kHeight, true));
+        ASSERT_EQ(mRenderer->GetVirtualWidth(), 1600);
+        mService = std::make_unique<cGuiService>();
+        mService->Create(&gConsoleLog);
+        gui = mService->GetInterface();
+        gui->SetGuiWidth(float(mRenderer->GetVirtualWidth()));
+        gui->SetMouseRange(kWidth, kHeight);
+        gui->GetTopFader()->Hide();
+        gui->SetMousePixel(-2000, -2000);
+        menu = new cMenuInterface();
+        menu->SetHost(&host);
+        gui->AddWidget(menu);
+        gui->SortWidgets();
+        // Past the intro: the white cover gone.
+        menu->BuildWidgets();
+        menu->SetPage(M::kPageIntroEnd, M::kPageInGame);
+        Advance(2.0f);
+        ASSERT_EQ(menu->GetPage(), M::kPageMainMenu);
+    }
+
+    void TearDown() override
+    {
+        mService.reset();
+        mRenderer.reset();
+        platform::SetAdapterFactory({});
+        mPak.Close();
+    }
+
+    // Every move and fade at its end: long frames on the menu's own clock.
+    void Advance(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.5f)
+            menu->Update(0.5f, 0.5f);
+        menu->FinishMoves();
+    }
+
+    void ClickOn(cInterfaceObject* widget) { menu->OnEvent(widget, Click, 0, 0, 0, nullptr); }
+
+    void Draw(const char* name)
+    {
+        for (int i = 0; i < 2; ++i)
+            mRenderer->RenderFrame(1.0f / 64.0f);
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(mRenderer->GetDevice()->ReadBackBuffer(mPixels, w, h));
+        ASSERT_EQ(w, uint32_t(kWidth));
+        std::vector<uint8_t> rgba(mPixels.size() * 4);
+        for (size_t i = 0; i < mPixels.size(); ++i)
+        {
+            rgba[i * 4] = uint8_t(mPixels[i] >> 16);
+            rgba[i * 4 + 1] = uint8_t(mPixels[i] >> 8);
+            rgba[i * 4 + 2] = uint8_t(mPixels[i]);
+            rgba[i * 4 + 3] = 255;
+        }
+        std::filesystem::create_directories("menu_pictures");
+        stbi_write_png((std::string("menu_pictures/") + name + ".png").c_str(), kWidth, kHeight, 4,
+                       rgba.data(), kWidth * 4);
+    }
+
+    uint32_t PixelAt(float x, float y) const
+    {
+        return mPixels[size_t(y * kScale) * kWidth + size_t(x * kScale)];
+    }
+    static int Brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
+    // Pixels of a GUI rectangle brighter than the threshold.
+    int InkIn(float x0, float y0, float x1, float y1, int threshold = 90) const
+    {
+        int count = 0;
+        for (float y = std::max(0.0f, y0); y < std::min(1199.0f, y1); y += 1 / kScale)
+            for (float x = std::max(0.0f, x0); x < std::min(1599.0f, x1); x += 1 / kScale)
+                count += Brightness(PixelAt(x, y)) > threshold;
+        return count;
+    }
+    // The widget's picture, drawn at its own size, matches the texture at a share of its area.
+    void ExpectPicture(const cInterfaceObject* widget, const char* texture, float u, float v,
+                       const char* what)
+    {
+        const Image image(texture);
+        ASSERT_FALSE(image.argb.empty()) << texture;
+        const float x = WorldX(widget) + u * widget->GetWidth();
+        const float y = WorldY(widget) + v * widget->GetHeight();
+        EXPECT_TRUE(NearRgb(PixelAt(x, y), image.OverBlack(u, v), 40)) << what;
+    }
+    static float WorldX(const cInterfaceObject* w)
+    {
+        return w->GetParentWidget() && w->GetParentWidget()->GetParentWidget()
+                   ? w->GetX() + WorldX(w->GetParentWidget())
+                   : w->GetX();
+    }
+    static float WorldY(const cInterfaceObject* w)
+    {
+        return w->GetParentWidget() && w->GetParentWidget()->GetParentWidget()
+                   ? w->GetY() + WorldY(w->GetParentWidget())
+                   : w->GetY();
+    }
+    static ::testing::AssertionResult NearRgb(uint32_t actual, uint32_t expected, int tolerance)
+    {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
+                return ::testing::AssertionFailure()
+                       << std::hex << "pixel 0x" << actual << ", expected 0x" << expected;
+        return ::testing::AssertionSuccess();
+    }
+
+    RecordingHost host;
+    cInterface* gui = nullptr;
+    cMenuInterface* menu = nullptr;
+
+  private:
+    guitest::BuildPak mPak;
+    std::unique_ptr<cRenderer> mRenderer;
+    std::unique_ptr<cGuiService> mService;
+    std::vector<uint32_t> mPixels;
+};
+
+TEST_F(MenuPicture, MainMenu)
+{
+    Advance(3.5f);
+    Draw("main_menu");
+    ExpectPicture(menu->Main().title, "gui/menu/title", 0.5f, 0.5f, "title");
+    ExpectPicture(menu->Shared().coinIcon, "gui/main/coin_star", 0.5f, 0.5f, "star coin");
+    EXPECT_GT(InkIn(0, 1100, 1600, 1172), 20) << "the star total";
+    EXPECT_GT(InkIn(800 - 211.5f, 950, 800 + 211.5f, 1050), 200) << "the play button";
+    EXPECT_GT(InkIn(0, 1100, 250, 1200), 50) << "the quit corner";
+    EXPECT_GT(InkIn(1600 - 252, 1100, 1600, 1200), 50) << "the options corner";
+    EXPECT_LT(InkIn(0, 0, 300, 300), 5) << "nothing in the top left";
+}
+
+TEST_F(MenuPicture, EpisodePage)
+{
+    ClickOn(menu->Main().playButton);
+    Advance(2.0f);
+    ASSERT_EQ(menu->GetPage(), M::kPageEpisodes);
+    Draw("episodes");
+    // Open episodes show their picture as drawn; locked ones are dimmed and carry the lock.
+    int open = 0, locked = 0;
+    for (int k = 0; k < M::kEpisodeCount; ++k)
+    {
+        const cMenuPlace shown = places::EpisodeShown(k);
+        const int ink = InkIn(shown.X(1600) + 20, 300, shown.X(1600) + 170, 460, 150);
+        if (k == 0 || k == 5)
+            open += ink;
+        else
+            locked += ink;
+        EXPECT_GT(InkIn(shown.X(1600), 160, shown.X(1600) + 192, 800), 300) << "episode " << k;
+    }
+    EXPECT_GT(open / 2, locked / 4) << "locked panels are dimmed";
+    EXPECT_GT(InkIn(800 - 256, 8, 800 + 256, 150), 100) << "the title plate";
+    EXPECT_GT(InkIn(800 + 268, 0, 800 + 460, 100), 50) << "the store button at the top";
+}
+
+TEST_F(MenuPicture, LevelChoice)
+{
+    host.ListStoryLevels();
+    host.levelStates["level_1_01"] = 3;
+    ClickOn(menu->Main().playButton);
+    Advance(2.0f);
+    ClickOn(menu->Episodes().panels[0]);
+    Advance(2.0f);
+    ASSERT_EQ(menu->GetPage(), M::kPageLevels);
+    Draw("levels");
+    for (int n = 0; n < M::kLevelButtons; ++n)
+    {
+        const cMenuPlace shown = places::LevelPlateShown(n);
+        EXPECT_GT(InkIn(shown.X(1600), shown.y, shown.X(1600) + 200, shown.y + 200), 100)
+            << "level " << n + 1;
+    }
+    EXPECT_GT(InkIn(800 - 256, 8, 800 + 256, 150), 100) << "the episode title";
+    EXPECT_LT(InkIn(300, 1000, 1300, 1080), 5) << "no name line without a hover";
+}
+} // namespace
