@@ -145,8 +145,10 @@ cGame::cGame()
 
 cGame::~cGame()
 {
-    // Shutdown runs the game's hook while the game is still whole.
+    // Shutdown runs the game's hook while the game is still whole; a game that never started still
+    // owns its lists.
     Shutdown();
+    DeleteOwnedObjects();
     delete mPlayScreens;
     if (gGame == this)
         gGame = nullptr;
@@ -248,7 +250,7 @@ void cGame::OnInitApplication()
         interpreter->RunFile("scripts/init", nullptr);
 }
 
-void cGame::OnShutdown()
+void cGame::DeleteOwnedObjects()
 {
     delete mLevel;
     mLevel = nullptr;
@@ -260,6 +262,11 @@ void cGame::OnShutdown()
     mControlCatalogue.DeleteAll();
     mTileCatalogue.DeleteAll();
     mOrbelCatalogue.DeleteAll();
+}
+
+void cGame::OnShutdown()
+{
+    DeleteOwnedObjects();
     // The game owns both screens: each leaves the GUI layer and is deleted here, once.
     cInterface* gui = cInterface::GetInstance();
     if (mMenuInterface)
@@ -313,54 +320,43 @@ void cGame::BuildCatalogues()
     }
 }
 
-bool cGame::IsListed(cNamedList& list, const cString& name, const char* what)
+template <typename Prototype, typename Load>
+void cGame::AddEntry(cNamedList& list, const cString& name, const char* what, Load load)
 {
     // The list's unique-name rule would rename a second copy into another real name: it is skipped.
-    if (!list.Find(name))
-        return false;
-    cModule::Log(0, cString(what) + " '" + name + "' is listed once; its first copy (the pak's) is used.");
-    return true;
+    if (list.Find(name))
+    {
+        cModule::Log(0,
+                     cString(what) + " '" + name + "' is listed once; its first copy (the pak's) is used.");
+        return;
+    }
+    Prototype* entry = new Prototype();
+    load(*entry);
+    entry->SetName(name);
+    list.Insert(entry);
 }
 
 void cGame::AddLevel(const cString& name)
 {
-    if (IsListed(mLevelCatalogue, name, "Level"))
-        return;
-    cLevel* level = new cLevel();
-    level->Load(name, false);
-    level->SetName(name);
-    mLevelCatalogue.Insert(level);
+    AddEntry<cLevel>(mLevelCatalogue, name, "Level", [&](cLevel& level) { level.Load(name, false); });
 }
 
 void cGame::AddOrbelKind(const cString& name)
 {
-    if (IsListed(mOrbelCatalogue, name, "Orbel kind"))
-        return;
-    ceOrbel* orbel = new ceOrbel();
-    orbel->LoadDefinition(name);
-    orbel->SetName(name);
-    mOrbelCatalogue.Insert(orbel);
+    AddEntry<ceOrbel>(mOrbelCatalogue, name, "Orbel kind",
+                      [&](ceOrbel& orbel) { orbel.LoadDefinition(name); });
 }
 
 void cGame::AddControl(const cString& name)
 {
     const cString definition = "controls/" + name;
-    if (IsListed(mControlCatalogue, definition, "Control"))
-        return;
-    ceGameEntity* control = new ceGameEntity();
-    control->LoadDefinition(definition);
-    control->SetName(definition);
-    mControlCatalogue.Insert(control);
+    AddEntry<ceGameEntity>(mControlCatalogue, definition, "Control",
+                           [&](ceGameEntity& control) { control.LoadDefinition(definition); });
 }
 
 void cGame::AddTile(const cString& name)
 {
-    if (IsListed(mTileCatalogue, name, "Tile"))
-        return;
-    ceTile* tile = new ceTile();
-    tile->LoadDefinition(name, false);
-    tile->SetName(name);
-    mTileCatalogue.Insert(tile);
+    AddEntry<ceTile>(mTileCatalogue, name, "Tile", [&](ceTile& tile) { tile.LoadDefinition(name, false); });
 }
 
 // Frames, states and quitting.

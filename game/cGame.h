@@ -124,12 +124,15 @@ class cGame : public cTarq
     class cGameScreens;
 
     void UpdateStateSwitch();
+    // The live level, the current profile and every list's objects.
+    void DeleteOwnedObjects();
     // One profile loaded per profile file of the user folder, into the list.
     void AddProfiles();
     // The catalogues from the pak's directory, then from the loose files of the data folder.
     void BuildCatalogues();
-    // One catalogue entry; a name already listed keeps its first entry (the pak's).
-    bool IsListed(cNamedList& list, const cString& name, const char* what);
+    // One catalogue entry made and loaded; a name already listed keeps its first entry (the pak's).
+    template <typename Prototype, typename Load>
+    void AddEntry(cNamedList& list, const cString& name, const char* what, Load load);
     void AddLevel(const cString& name);
     void AddOrbelKind(const cString& name);
     void AddControl(const cString& name);

@@ -84,20 +84,23 @@ cModel::~cModel()
     mParts.Free();
 }
 
+void cModel::FreeIndices(cModelPart& part)
+{
+    if (part.indexBuffer)
+    {
+        part.indexBuffer->Release();
+        part.indexBuffer = nullptr;
+    }
+    else
+        std::free(part.indices);
+    part.indices = nullptr;
+    part.indexBytesUsed = part.indexBytesCapacity = 0;
+}
+
 void cModel::FreeStorage()
 {
     for (cModelPart& part : mParts)
-    {
-        if (part.indexBuffer)
-        {
-            part.indexBuffer->Release();
-            part.indexBuffer = nullptr;
-        }
-        else
-            std::free(part.indices);
-        part.indices = nullptr;
-        part.indexBytesUsed = part.indexBytesCapacity = 0;
-    }
+        FreeIndices(part);
     if (mVertexBuffer)
     {
         mVertexBuffer->Release();
@@ -183,15 +186,7 @@ void cModel::ReleasePart(cModelPart& part, int32_t index)
             part.textures[s] = nullptr;
             ModelReleaseTexture(texture, this, index, s);
         }
-    if (part.indexBuffer)
-    {
-        part.indexBuffer->Release();
-        part.indexBuffer = nullptr;
-    }
-    else
-        std::free(part.indices);
-    part.indices = nullptr;
-    part.indexBytesUsed = part.indexBytesCapacity = 0;
+    FreeIndices(part);
 }
 
 void cModel::RebuildGeometry()

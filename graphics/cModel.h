@@ -233,6 +233,7 @@ class cModel
     friend class cShownModels;
     void ReleasePart(cModelPart& part, int32_t index);
 
+    static void FreeIndices(cModelPart& part);
     void FreeStorage();
     // Hardware buffers: locks every unlocked buffer for writing.
     void LockStorage();

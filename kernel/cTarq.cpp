@@ -295,6 +295,8 @@ void cTarq::Shutdown()
 {
     if (!mInitialised)
         return;
+    // The quit request is being carried out: scripts of the shutdown itself run whole.
+    cInterpreter::SetStopCheck(nullptr);
     RemoveChild(mFileSystem);
     RemoveChild(mInterpreter);
     OnShutdown();
@@ -303,7 +305,6 @@ void cTarq::Shutdown()
     DestroyGraphics();
     delete mInterpreter;
     mInterpreter = nullptr;
-    cInterpreter::SetStopCheck(nullptr);
     SetLogForwardHook(nullptr);
     if (mConsoleLog)
         mConsoleLog->Release();

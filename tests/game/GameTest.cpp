@@ -5,6 +5,7 @@
 #include "entities/ceTile.h"
 #include "game/cProfile.h"
 #include "gui/cFader.h"
+#include "platform/Files.h"
 #include "screens/cGameInterface.h"
 #include "screens/cMenuInterface.h"
 
@@ -280,5 +281,75 @@ TEST_F(GameTest, ShutdownDeletesEveryScreenOnce)
     EXPECT_EQ(game.GetLevel(), nullptr);
     EXPECT_GT(widgets, 0);
     // The sanitizer build shows any second delete or leak of the HUD here.
+}
+} // namespace
+
+namespace
+{
+using namespace gametest;
+
+// A story level resumed from its save is saved again; a read-only or failing save is reported.
+class InProgressSave : public GameFixture
+{
+  protected:
+    void SetUp() override
+    {
+        WriteData({{"scripts/init.vsc", ""}}, {});
+        fs::create_directories(UserFolder());
+        save = UserFolder() / "profile0_story.vsc";
+        filetest::WriteBytes(save, "sp \"Type\" \"normal\"\r\nsp \"OriginalName\" \"level_1_03\"\r\n");
+    }
+    // The game with profile0 current, the save loaded and its delay run out.
+    TestGame& Resume()
+    {
+        TestGame& game = Start();
+        Run(1.0f);
+        game.SetProfile("profile0");
+        game.LoadLevel("profile0_story", true);
+        Run(0.6f);
+        return game;
+    }
+    fs::path save;
+};
+
+TEST_F(InProgressSave, AResumedStoryLevelIsSavedAgainWithTheProfile)
+{
+    TestGame& game = Resume();
+    ASSERT_TRUE(game.GetLevel()->IsStarted());
+    EXPECT_TRUE(Logged("Game saved."));
+    EXPECT_EQ(game.GetProfile()->GetProperty("IsStoryLevelInProgress"), 1.0f);
+    EXPECT_EQ(game.GetProfile()->GetStringProperty("StoryOriginalLevelName"), "level_1_03");
+    EXPECT_NE(filetest::ReadBytes(save).find("level_1_03"), std::string::npos);
+    cProfile reread;
+    EXPECT_TRUE(reread.Load("profile0"));
+    EXPECT_EQ(reread.GetStringProperty("StoryOriginalLevelName"), "level_1_03");
+}
+
+TEST_F(InProgressSave, AReadOnlySaveIsReportedAndLeftAlone)
+{
+    const std::string before = filetest::ReadBytes(save);
+    fs::permissions(save, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TestGame& game = Resume();
+    EXPECT_TRUE(Logged("Cannot save level. File is read only."));
+    EXPECT_FALSE(Logged("Game saved."));
+    EXPECT_EQ(filetest::ReadBytes(save), before);
+    cProfile reread;
+    reread.Load("profile0");
+    EXPECT_EQ(reread.GetProperty("IsStoryLevelInProgress"), 1.0f) << "the profile is saved all the same";
+    (void)game;
+}
+
+TEST_F(InProgressSave, AFailedWriteIsNoSave)
+{
+    platform::SetFileHooks(
+        {[](const char* path) { return std::string(path).find("_story") != std::string::npos; }, nullptr});
+    TestGame& game = Start();
+    Run(1.0f);
+    game.SetProfile("profile0");
+    game.LoadLevel("profile0_story", true);
+    Run(0.6f);
+    platform::SetFileHooks({});
+    EXPECT_FALSE(Logged("Game saved."));
+    EXPECT_TRUE(Logged("Cannot save level. The file could not be written."));
 }
 } // namespace

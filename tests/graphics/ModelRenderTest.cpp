@@ -62,6 +62,21 @@ class ModelRender : public ::testing::Test
         pixels.clear();
         renderer->RenderFrame(1.0f / 60.0f);
     }
+    // The picture upright over pixels 30..130 x 30..80, drawn by the body.
+    cSprite* AddPictureSprite(bool hardwareBuffers)
+    {
+        cSprite* sprite = new cSprite;
+        sprite->SetHardwareBuffers(hardwareBuffers);
+        sprite->SetBillboard(false);
+        sprite->SetYDown(true);
+        sprite->SetCornerOrigin(true);
+        sprite->SetSize(1000, 500);
+        sprite->SetPosition(300, 300, 0);
+        sprite->SetMaterialByName("SYSTEM/default");
+        sprite->SetTextureByName("pic", 0);
+        body->AddModel(sprite);
+        return sprite;
+    }
 
     filetest::WorkingFolder folder;
     std::unique_ptr<cInterpreter> interpreter;
@@ -75,15 +90,7 @@ class ModelRender : public ::testing::Test
 
 TEST_F(ModelRender, TexturedSpriteShowsItsPictureUprightThroughItsMaterial)
 {
-    cSprite* sprite = new cSprite;
-    sprite->SetBillboard(false);
-    sprite->SetYDown(true);
-    sprite->SetCornerOrigin(true);
-    sprite->SetSize(1000, 500);
-    sprite->SetPosition(300, 300, 0);
-    sprite->SetMaterialByName("SYSTEM/default");
-    sprite->SetTextureByName("pic", 0);
-    body->AddModel(sprite);
+    cSprite* sprite = AddPictureSprite(false);
     Frame();
     // The quad covers pixels 30..130 x 30..80.
     EXPECT_TRUE(Near(At(50, 40), 0xFFFF0000)) << "top-left red";
@@ -103,16 +110,7 @@ TEST_F(ModelRender, TexturedSpriteShowsItsPictureUprightThroughItsMaterial)
 // frame after frame (each rebuild opens the buffers the last draw closed), to the same picture.
 TEST_F(ModelRender, HardwareBuffersDrawTheSamePicture)
 {
-    cSprite* sprite = new cSprite;
-    sprite->SetHardwareBuffers(true);
-    sprite->SetBillboard(false);
-    sprite->SetYDown(true);
-    sprite->SetCornerOrigin(true);
-    sprite->SetSize(1000, 500);
-    sprite->SetPosition(300, 300, 0);
-    sprite->SetMaterialByName("SYSTEM/default");
-    sprite->SetTextureByName("pic", 0);
-    body->AddModel(sprite);
+    cSprite* sprite = AddPictureSprite(true);
     for (int frame = 0; frame < 3; ++frame)
     {
         SCOPED_TRACE(frame);

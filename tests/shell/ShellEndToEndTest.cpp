@@ -108,11 +108,13 @@ TEST_F(ShellEndToEnd, EditorReceivesTheStartUpLinesInOrderThenStart)
         EXPECT_GE(found, at) << "missing or out of order: " << line;
         at = found < 0 ? at : found + 1;
     }
-    // The game's own initialisation logs between the two lines; the end is exact.
+    // The game's own initialisation logs between the two lines; the end of start-up is exact (its
+    // first frames may log after it).
     const std::vector<std::string> tail = {"Tarq: Application initialized.", kRule, " ", "<start>"};
-    ASSERT_EQ(lines.back(), "<start>");
+    const int start = Find(lines, "<start>");
+    ASSERT_GE(start, int(tail.size()));
     for (size_t i = 0; i < tail.size(); ++i)
-        EXPECT_EQ(lines[lines.size() - tail.size() + i], tail[i]);
+        EXPECT_EQ(lines[size_t(start) + 1 - tail.size() + i], tail[i]);
     EXPECT_EQ(Find(lines, "Tarq: Config file found. Loading..."), -1) << "a first start has no settings file";
 
     struct stat st;

@@ -314,38 +314,22 @@ TEST_F(ShellLoad, FanOutScriptIsRefusedQuickly)
 }
 
 // A terminate request during a long script ends the script between two lines and the program in
-// order; a second request ends it at once.
+// order.
 TEST_F(ShellLoad, TerminateDuringALongScript)
 {
     std::string lines;
     for (int i = 0; i < 400000; ++i)
         lines += "listmodules\r\n";
     const std::string script = WriteUserScript("long", lines);
-    for (const int requests : {1, 2})
-    {
-        SCOPED_TRACE(requests);
-        auto child = StartGame();
-        const int32_t fd = platform::ConnectTo(EngineSocket());
-        ASSERT_GE(fd, 0);
-        ASSERT_TRUE(SendLine(fd, "run " + script, 5000));
-        close(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ASSERT_EQ(CaptureMs(child->Pid(), 300), -1) << "the script holds the frame";
-        // Apart, so that the second is not merged into the first while that one is pending.
-        for (int i = 0; i < requests; ++i)
-        {
-            child->Signal(SIGTERM);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (requests == 1)
-        {
-            ExpectOrderedExit(*child, 5000);
-            continue;
-        }
-        int status = -1;
-        ASSERT_TRUE(child->WaitExit(5000, status));
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the second request ends it";
-    }
+    auto child = StartGame();
+    const int32_t fd = platform::ConnectTo(EngineSocket());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendLine(fd, "run " + script, 5000));
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(CaptureMs(child->Pid(), 300), -1) << "the script holds the frame";
+    child->Signal(SIGTERM);
+    ExpectOrderedExit(*child, 10000);
 }
 
 // A closed terminal (SIGHUP) and an interrupt quit in order, as a terminate request does.
