@@ -352,7 +352,7 @@ void ceProjectile::Arrive()
         mLight.SetVelocity(cVector3(), 256.0f, 0);
         mLight.EmitBurst(16);
         if (ceOrbel* orbel = mTargetOrbel.Get())
-            orbel->Collect(-1);
+            orbel->Collect(0.1f, -1);
     }
     else if (mKind == kMeter)
     {

@@ -138,7 +138,6 @@ cGame::cGame()
     SetName("Game");
     SetType("GAME");
     SetApplicationName("Halvadore");
-    mRandom.SeedFromTickCount();
     mPlayScreens = new cGameScreens(*this);
     gGame = this;
 }

@@ -100,8 +100,6 @@ class cGame : public cTarq
     // Set when a profile failed its integrity check; the menus read and clear it.
     bool IsProfileCorrupted() const { return mProfileCorrupted; }
     void SetProfileCorrupted(bool corrupted) { mProfileCorrupted = corrupted; }
-    // The game's generator; effects and entities step it for their seeds.
-    cRandom& GetRandom() { return mRandom; }
     float GetFramesPerSecond() const { return mFramesPerSecond; }
     float GetFps() const { return mFramesPerSecond; }
     int32_t GetState() const { return mState; }
@@ -150,7 +148,6 @@ class cGame : public cTarq
     cNamedList mControlCatalogue;
     cNamedList mTileCatalogue;
     cNamedList mOrbelCatalogue;
-    cRandom mRandom;
     cMenuInterface* mMenuInterface = nullptr;
     cGameInterface* mGameInterface = nullptr;
     cLevel* mLevel = nullptr;

@@ -186,6 +186,8 @@ void cLevel::Reset()
     mMeterMessageCooldown = mShakeTimer = mScrollSpeed = mWallAccumulator = 0.0f;
     mBonusCount = 0;
     mRowAccumulator = -384.0f;
+    // A replayed endless level starts from the same row parity as a fresh one.
+    mOddRow = false;
     mMeterFullTime = 0.0f;
     mMeterCapacity = mMeterCount = 0;
     mMeterLevel = mPendingMeterFill = 0.0f;

@@ -188,6 +188,12 @@ class cLevel : public cBody, public cEventHandler
     float RandomRange(float a, float b);
     cRandom& GetRandom() { return mRandom; }
 
+    // ---- Used by the orbels' collection ----
+    // The combo and skull texts' cooldown: orbels set it to 0.5, the level's update counts it down.
+    float GetMeterMessageCooldown() const { return mMeterMessageCooldown; }
+    void SetMeterMessageCooldown(float seconds) { mMeterMessageCooldown = seconds; }
+    // ---- End of the orbels' use ----
+
     // ---- Read by the HUD each frame ----
     // Hidden-object goal i of 0..2: the HiddenGroup searched (-1 for none) and how many are left.
     struct HiddenGoal

@@ -182,6 +182,9 @@ class cModule : public cSearchable
     // Deletes every child, in list order, each through its virtual destructor (so each deletes its
     // own subtree as its class does), and leaves the child list empty.
     void DeleteChildModules();
+    // Every watch on this module turns null: at deletion, or earlier for a module that leaves play
+    // while it still exists (a killed orbel must not be collected by a projectile later).
+    void ClearWatches();
 
   private:
     // Index of that very child in the child list, or -1.
@@ -191,8 +194,6 @@ class cModule : public cSearchable
     void ForgetReleased(cModule* child) { mReleased.RemoveValue(child); }
     // Refreshes a property before a read.
     void Refresh(cProperty* property);
-    // Every watch on this module turns null.
-    void ClearWatches();
 
     cString mType = "UNKNOWN";
     cNamedList mChildren;

@@ -268,6 +268,9 @@ cString cString::Left(int32_t n) const
 
 cString cString::Right(int32_t n) const
 {
+    // A name shorter than the ending asked for is its own ending.
+    if (n > Length())
+        n = Length();
     return Mid(Length() - n, n);
 }
 

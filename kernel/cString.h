@@ -49,6 +49,7 @@ class cString
     char At(int32_t i) const { return mBuffer[i]; }
     cString Mid(int32_t start, int32_t count) const;
     cString Left(int32_t n) const;
+    // The last n characters; the whole text when it is shorter.
     cString Right(int32_t n) const;
     cString Tail(int32_t start) const;
 

@@ -142,6 +142,25 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
     RenumberEntities();
     if (!entity->IsGlobal())
         mHashSpace.Remove(entity);
+    ForgetContactsWith(entity);
+}
+
+void cPhysicsWorld::ForgetContactsWith(cPhysicsEntity* entity)
+{
+    // Kept contacts outlive the step; none may name an entity that left (it may be deleted next).
+    entity->mContacts.Clear();
+    for (int32_t i = 0; i < mEntities.Count(); ++i)
+    {
+        cArray<cContact>& kept = GetEntity(i)->mContacts;
+        for (int32_t c = kept.Count() - 1; c >= 0; --c)
+        {
+            const cContact& contact = kept.At(c);
+            if (contact.a == entity || contact.b == entity ||
+                (contact.a && contact.a->GetOwner() == entity) ||
+                (contact.b && contact.b->GetOwner() == entity))
+                kept.RemoveAt(c);
+        }
+    }
 }
 
 void cPhysicsWorld::Step()

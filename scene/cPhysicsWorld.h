@@ -34,7 +34,8 @@ class cPhysicsWorld
     // Inserts the entity (its name may be raised), computes its box and files it unless global. An
     // entity already in a world is refused with a log line.
     void AddEntity(cPhysicsEntity* entity);
-    // Takes the entity out of the list and the hash space; owners call it before deleting it.
+    // Takes the entity out of the list and the hash space, and out of every contact the entities
+    // keep from the last step; owners call it before deleting it.
     void RemoveEntity(cPhysicsEntity* entity);
     // Hash-space moves, contact search, impulses with their collision callbacks, position correction.
     void Step();
@@ -52,6 +53,8 @@ class cPhysicsWorld
     void FindContacts();
     void ResolveContacts();
     void CorrectPositions();
+    // Drops the entity's kept contacts and every kept contact that names it.
+    void ForgetContactsWith(cPhysicsEntity* entity);
 
   private:
     // Positions in the list, the order every pass and every neighbour list follows.

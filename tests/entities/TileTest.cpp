@@ -2,6 +2,8 @@
 #include "EntityTestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "entities/ceTile.h"
 #include "graphics/cModel.h"
@@ -312,4 +314,48 @@ TEST_F(TileTest, HeldTilesNeitherCollideNorTurn)
     EXPECT_TRUE(tile->CanBeHit());
     EXPECT_TRUE(tile->IsDynamic());
     EXPECT_EQ(tile->GetSprite()->GetColor(), 0xFFFFFFFFu);
+}
+
+// Our own tile kinds: each has an outline that lies on its picture (gears about their pin).
+TEST_F(TileTest, OurTileKindsHaveOutlinesOnTheirPictures)
+{
+    namespace fs = std::filesystem;
+    const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path scripts = fs::path(source) / "data" / "scripts";
+    fs::copy(scripts / "tiles", Data() / "scripts" / "tiles",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(scripts / "tilemasks", Data() / "scripts" / "tilemasks",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    int kinds = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scripts / "tiles"))
+    {
+        const std::string kind = entry.path().stem().string();
+        ++kinds;
+        std::unique_ptr<ceTile> tile(Spawned(kind.c_str(), false));
+        EXPECT_GE(tile->GetSegmentCount(), 3) << kind;
+        EXPECT_NE(tile->GetStringProperty("Image"), "") << kind;
+        const cString type = tile->GetStringProperty("Type");
+        const float reach = type == "rotating" ? 256.0f : type == "rotatingsmall" ? 128.0f : 0.0f;
+        for (int32_t i = 0; i < tile->GetSegmentCount(); ++i)
+        {
+            const cVector3 p = tile->GetSegment(i)->GetPosition();
+            if (reach > 0.0f)
+            {
+                EXPECT_LE(p.Length(), reach) << kind;
+            }
+            else
+            {
+                EXPECT_GE(p.x, 0.0f) << kind;
+                EXPECT_GE(p.y, 0.0f) << kind;
+                EXPECT_LE(p.x, 512.0f) << kind;
+            }
+        }
+        // A motor kind turns by itself only as a gear.
+        if (kind.size() > 5 && kind.substr(kind.size() - 5) == "motor")
+        {
+            EXPECT_TRUE(tile->IsGearType()) << kind;
+        }
+    }
+    EXPECT_GT(kinds, 0);
 }

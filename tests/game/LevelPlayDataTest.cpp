@@ -110,11 +110,20 @@ TEST_F(LevelPlayDataTest, TheRelaxedLevelFillsDuringItsFirstSeconds)
     if (probe.GetColorIndex(false) != 0)
         GTEST_SKIP() << "the fill draws from the colours in play, which needs the orbels' colours";
     Start("level_d_01");
-    const int32_t before = Count("ORBEL");
-    Frames(60 * 6);
-    const int32_t filled = Count("ORBEL");
-    EXPECT_GT(filled, before);
-    Frames(60 * 2);
-    // After 5 s no more orbels fall in, but the launcher may still hold its two.
-    EXPECT_LE(Count("ORBEL"), filled + 2);
+    // Orbels come in; they also leave (matched, or through the bottom), so count the arrivals.
+    int32_t last = Count("ORBEL");
+    auto arrivals = [&](int32_t frames) {
+        int32_t added = 0;
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            Frames(1);
+            const int32_t now = Count("ORBEL");
+            added += now > last ? now - last : 0;
+            last = now;
+        }
+        return added;
+    };
+    EXPECT_GT(arrivals(60 * 6), 0);
+    // After 5 s no more orbels fall in, but the launcher may still refill its two.
+    EXPECT_LE(arrivals(60 * 2), 2);
 }

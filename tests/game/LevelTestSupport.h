@@ -1,5 +1,6 @@
 // LevelTestSupport.h -- a live level on the recording renderer, under a root with a neighbour module
 #pragma once
+#include "entities/EntityPlay.h"
 #include <memory>
 #include <string>
 
@@ -62,11 +63,14 @@ class LevelTest : public rendertest::RendererTest
         level->AttachTo(root.get());
         if (Initialised())
             level->Initialise();
+        // The bodies of the level (orbels) reach it as the game's live level.
+        SetPlayScreens(level.get(), nullptr);
         log.Clear();
     }
 
     void TearDown() override
     {
+        SetPlayScreens(nullptr, nullptr);
         level.reset();
         outside.reset();
         root.reset();

@@ -72,6 +72,7 @@ TEST(String, SubStrings)
         {cString().Mid(0, 0), ""}, {s.Left(6), "Levels"},
         {s.Right(2), "05"},        {s.Tail(7), "level_1_05"},
         {s.Tail(17), ""},          {s.Left(17), "Levels/level_1_05"},
+        {cString("7").Right(2), "7"}, // shorter than the ending: the whole text, nothing before it
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.got.CStr(), c.want);

@@ -243,6 +243,29 @@ TEST_F(PhysicsWorldTest, ContactListsOfTheEntities)
     EXPECT_EQ(a->GetContactCount(), 0);
 }
 
+// Kept contacts last until the next step; an entity that leaves the world (to be deleted) leaves them.
+TEST_F(PhysicsWorldTest, KeptContactsForgetAnEntityThatLeaves)
+{
+    cProbeSphere* a = Add(new cProbeSphere(), "A");
+    cProbeSphere* b = Add(new cProbeSphere(), "B");
+    cProbeSphere* c = Add(new cProbeSphere(), "C");
+    for (cProbeSphere* s : {a, b, c})
+    {
+        s->SetMass(1.0f);
+        s->SetKeepsContacts(true);
+    }
+    b->SetPositionXYZ(1.5f, 0, 0);
+    c->SetPositionXYZ(-1.5f, 0, 0);
+    level->Update(0.0f, 0.0f);
+    world->Step();
+    ASSERT_EQ(a->GetContactCount(), 2);
+    world->RemoveEntity(b);
+    delete b;
+    ASSERT_EQ(a->GetContactCount(), 1);
+    EXPECT_EQ(a->GetContact(0).GetOther(a), c);
+    EXPECT_EQ(c->GetContactCount(), 1);
+}
+
 // A massless dynamic sphere is immovable for impulses: no infinite or NaN momenta anywhere.
 TEST_F(PhysicsWorldTest, MasslessSpheresNeverBreakTheScene)
 {

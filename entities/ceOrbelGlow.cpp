@@ -1,0 +1,159 @@
+// ceOrbelGlow.cpp -- the orbel's pulsing glow, its lens over the background and the colour-blind picture
+#include "entities/ceOrbel.h"
+
+#include <cmath>
+
+#include "graphics/ColorFunctions.h"
+#include "graphics/cModel.h"
+#include "graphics/cSprite.h"
+
+namespace
+{
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int32_t kRings = 5;
+constexpr int32_t kSegments = 12;
+constexpr int32_t kLensVertices = 1 + kRings * kSegments;
+constexpr int32_t kLensIndices = 3 * (kSegments + 2 * kSegments * (kRings - 1));
+// Texture coordinates of a playfield point on the level's background picture, by texture detail.
+constexpr float kLensScale = 0.00041643481f;
+constexpr float kLensScaleLow = 0.00046860357f;
+constexpr float kLensAspect = 2.0f;
+constexpr float kLensAspectLow = 0.96f;
+
+} // namespace
+
+// Colour-blind picture -----------------------------------------------------------------------------------
+
+void ceOrbel::SetColorBlindTexture(bool on)
+{
+    mColorBlindImage = on;
+    if (!mImage)
+        return;
+    // "orbels/" is replaced by the colour-blind folder.
+    const cString& image = GetStringProperty("Image");
+    if (on)
+        mImage->SetTextureByName("orbels/colorblind/" + image.Tail(7), 0);
+    else
+        mImage->SetTextureByName(image, 0);
+}
+
+void ceOrbel::SwitchColorBlindImage()
+{
+    const bool wanted = GetGameLink().IsColorBlind();
+    if (wanted == mColorBlindImage)
+        return;
+    SetColorBlindTexture(wanted);
+    RefreshGlow();
+}
+
+void ceOrbel::ApplyColorBlindImage(bool resize)
+{
+    if (resize)
+        for (cSprite* sprite : {mImage, mMaterial, mShadow, mGlow})
+            if (sprite)
+                sprite->SetSize(44.0f, 44.0f);
+    SetColorBlindTexture(GetGameLink().IsColorBlind());
+}
+
+// Glow -------------------------------------------------------------------------------------------------
+
+void ceOrbel::AnimateGlow(float dt, float frameDt)
+{
+    if (!mGlow)
+        return;
+    // 1
+    if (mDissolveTimer == 0.0f)
+    {
+        mGlowPhase += dt;
+        const float t = mGlowPhase;
+        const int32_t index = GetColorIndex(false);
+        if (IsFigure())
+        {
+            const float w = (std::sin(2.0f * kPi * t) + 1.0f) / 2.0f;
+            mGlow->SetColor(LerpColor(0xffffffff, 0x00ffffff, w));
+            if (mMaterial)
+                mMaterial->SetColor(LerpColor(0xb0ffffff, 0x70ffffff, w));
+        }
+        else if (index == kSkull || index < 7)
+            mGlow->SetColor(LerpColor(0xffffffff, 0x00ffffff, (std::sin(kPi * t) + 1.0f) / 2.0f));
+        else
+            mGlow->SetColor(LerpColor(0x80ffffff, 0x00ffffff, (std::sin(kPi * t / 2.0f) + 1.0f) / 2.0f));
+    }
+    // 2: growth follows the frame, so later fixed steps of one frame (frameDt 0) add nothing.
+    const bool fading = mDissolveTimer != 0.0f || (mCollectDelay != 0.0f && !mLocked);
+    if (fading && frameDt != 0.0f)
+        mGlow->SetWidthKeepAspect(mGlow->GetWidth() + frameDt * (IsFigure() ? 768.0f : 256.0f));
+}
+
+// Lens -------------------------------------------------------------------------------------------------
+
+void ceOrbel::UpdateLens()
+{
+    if (!mLens)
+        return;
+    const bool shadowFading = mShadow && mShadow->IsFading();
+    if (shadowFading || mVelocity.LengthSquared() > 4.0f || mHeld)
+        RebuildLens();
+    // The lens keeps its orientation while the orbel rolls: the rotation undone, no translation.
+    cMatrix undo;
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            undo.m[r * 4 + c] = mOrientation.At(c, r);
+    mLens->SetLocalMatrix(undo);
+}
+
+void ceOrbel::RebuildLens()
+{
+    // 1-2
+    mLens->SetVertexFormat(kVertexFormatColorTex);
+    if (!mLens->PrepareGeometry(kLensVertices, kLensIndices))
+        return;
+    const bool low = GetGameLink().IsLowDetail();
+    const float k = low ? kLensScaleLow : kLensScale;
+    const float s = low ? kLensAspectLow : kLensAspect;
+    const cVector3 here = GetLocalPosition();
+    const cColor shade = mShadow ? mShadow->cModel::GetColor() : 0xffffffff;
+    const float width = mImage ? mImage->GetWidth() : 101.0f;
+    cVertexColorTex* v = mLens->Vertices<cVertexColorTex>();
+    auto place = [&](cVertexColorTex& vertex, float px, float py, float sx, float sy, cColor colour)
+    {
+        vertex.x = px;
+        vertex.y = py;
+        vertex.z = 0.0f;
+        vertex.diffuse = colour;
+        vertex.u = (sx + 267.0f) * k;
+        vertex.v = sy * k * s;
+    };
+    // 3-4
+    place(v[0], 0.0f, 0.0f, here.x, here.y, shade);
+    for (int32_t i = 0; i < kRings; ++i)
+    {
+        const float rho = 0.2f * float(i + 1);
+        for (int32_t j = 0; j < kSegments; ++j)
+        {
+            const float theta = float(j) * 2.0f * kPi / float(kSegments);
+            const float sn = std::sin(theta), cs = std::cos(theta);
+            place(v[1 + kSegments * i + j], 0.42f * width * rho * sn, -0.42f * width * rho * cs,
+                  here.x + 700.0f * rho * rho * sn, here.y - 700.0f * rho * rho * cs,
+                  i == kRings - 1 ? 0x00ffffff : shade);
+        }
+    }
+    // 5
+    int32_t at = 0;
+    for (int32_t j = 1; j <= kSegments; ++j)
+    {
+        mLens->SetIndex(0, at++, 0);
+        mLens->SetIndex(0, at++, uint32_t(j));
+        mLens->SetIndex(0, at++, uint32_t(j == kSegments ? 1 : j + 1));
+    }
+    for (int32_t b = 0; b < kRings - 1; ++b)
+        for (int32_t j = 0; j < kSegments; ++j)
+        {
+            const uint32_t i0 = uint32_t(kSegments * b + 1 + j % kSegments);
+            const uint32_t i1 = uint32_t(kSegments * b + 1 + (j + 1) % kSegments);
+            const uint32_t o0 = i0 + kSegments, o1 = i1 + kSegments;
+            for (uint32_t index : {i0, o0, i1, i1, o0, o1})
+                mLens->SetIndex(0, at++, index);
+        }
+}
