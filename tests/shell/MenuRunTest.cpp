@@ -104,24 +104,34 @@ TEST_F(MenuRun, FromTheIntroThroughTheMainMenuAndAnEpisodeToALevel)
     ASSERT_TRUE(WaitForProfile("\"ZenCoinsLeft\" 3.", 40000)) << "the main menu";
     EXPECT_NE(ReadFile(root.UserFolder() + "/profile0.vsc").find("\"Episode5\" 1."), std::string::npos);
 
-    // Play, once its plate has slid in, opens the episodes; episode 1 opens its levels, which write
-    // today's date.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    ClickAt(*editor, 800, 990);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    ClickAt(*editor, 800 - 736 + 96, 480);
-    ASSERT_TRUE(WaitForProfile("\"ZenCoinsLeft\" 10.", 10000)) << "the level choice";
+    // Play opens the episodes; episode 1 opens its levels, which write today's date. Frames of the
+    // menu level can be slow on a software renderer: the clicks are repeated until they are taken,
+    // each where nothing else would answer them.
+    bool levels = false;
+    for (int attempt = 0; attempt < 6 && !levels; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ClickAt(*editor, 800, 990);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ClickAt(*editor, 800 - 736 + 96, 480);
+        levels = WaitForProfile("\"ZenCoinsLeft\" 10.", 3000);
+    }
+    ASSERT_TRUE(levels) << "the level choice";
     EXPECT_EQ(ReadFile(root.UserFolder() + "/profile0.vsc").find("\"LastZenDate\" \"never\""),
               std::string::npos);
 
     // Level 1 starts the chain, which preloads the level's pictures.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const size_t from = editor->Lines().size();
-    ClickAt(*editor, 800 - 544 + 90, 256 + 90);
-    EXPECT_TRUE(editor->WaitForLine([](const std::string& l)
-                                    { return l.find("Preload 2[backgrounds/bg_ziraro2_01]") != l.npos; },
-                                    10000, from))
-        << "the level's preload";
+    bool loading = false;
+    for (int attempt = 0; attempt < 6 && !loading; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ClickAt(*editor, 800 - 544 + 90, 256 + 90);
+        loading = editor->WaitForLine([](const std::string& l)
+                                      { return l.find("Preload 2[backgrounds/bg_ziraro2_01]") != l.npos; },
+                                      4000, from);
+    }
+    EXPECT_TRUE(loading) << "the level's preload";
 
     ASSERT_TRUE(editor->Send("quit"));
     int status = -1;
