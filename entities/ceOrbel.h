@@ -166,6 +166,8 @@ class ceOrbel : public cpSphere
     bool IsTimeOrbel() const;
     bool IsPickup() const;
     bool IsDrop() const;
+    // The last two characters of both kind names are equal: orbels of one colour.
+    bool HasSameEnding(const cString& kind) const { return mKind.Right(2) == kind.Right(2); }
 
     // Accessors.
     const cString& GetKindName() const { return mKind; }

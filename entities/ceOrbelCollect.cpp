@@ -1,6 +1,8 @@
 // ceOrbelCollect.cpp -- an orbel taken out of play: counting, meter flights, combos, trails, end effects
 #include "entities/ceOrbel.h"
 
+#include <cstdint>
+
 #include "graphics/ColorFunctions.h"
 #include "graphics/cSprite.h"
 
@@ -24,68 +26,15 @@ struct cComboTier
     cColor colour, colour2;
     float height;
 };
+// clang-format off
 const cComboTier kComboTiers[] = {
-    {12,
-     384,
-     0.6f,
-     {4.0f, 2.0f, 0.5f},
-     3,
-     "GUI_TCOMBO_03",
-     96,
-     0xff80a0ff,
-     0xcf4080ff,
-     3,
-     "GUI_COMBO_03",
-     72,
-     0xffffff40,
-     0xcfff4040,
-     44},
-    {9,
-     256,
-     0.6f,
-     {2.0f, 0.5f},
-     2,
-     "GUI_TCOMBO_02",
-     72,
-     0xffc0c0ff,
-     0xcf80ffff,
-     2,
-     "GUI_COMBO_02",
-     64,
-     0xffffffc0,
-     0xcfffff80,
-     36},
-    {6,
-     192,
-     0.55f,
-     {2.0f, 0.5f},
-     2,
-     "GUI_TCOMBO_01",
-     64,
-     0xffffffff,
-     0xcfffffc0,
-     1,
-     "GUI_COMBO_01",
-     48,
-     0xffffffff,
-     0xcfffffc0,
-     32},
-    {-1000000,
-     128,
-     0.45f,
-     {2.0f, 0.5f},
-     2,
-     "GUI_TCOMBO_01",
-     64,
-     0xffffffff,
-     0xcfffffc0,
-     1,
-     "GUI_COMBO_01",
-     48,
-     0xffffffff,
-     0xcfffffc0,
-     32},
+    // above size  volume pitches            n  special text     size colour      colour2     flights text            size colour      colour2     height
+    {12,     384, 0.6f,  {4.0f, 2.0f, 0.5f}, 3, "GUI_TCOMBO_03", 96, 0xff80a0ff, 0xcf4080ff, 3, "GUI_COMBO_03", 72, 0xffffff40, 0xcfff4040, 44},
+    {9,      256, 0.6f,  {2.0f, 0.5f},       2, "GUI_TCOMBO_02", 72, 0xffc0c0ff, 0xcf80ffff, 2, "GUI_COMBO_02", 64, 0xffffffc0, 0xcfffff80, 36},
+    {6,      192, 0.55f, {2.0f, 0.5f},       2, "GUI_TCOMBO_01", 64, 0xffffffff, 0xcfffffc0, 1, "GUI_COMBO_01", 48, 0xffffffff, 0xcfffffc0, 32},
+    {INT32_MIN, 128, 0.45f, {2.0f, 0.5f},    2, "GUI_TCOMBO_01", 64, 0xffffffff, 0xcfffffc0, 1, "GUI_COMBO_01", 48, 0xffffffff, 0xcfffffc0, 32},
 };
+// clang-format on
 
 const cComboTier& TierOf(int32_t m)
 {

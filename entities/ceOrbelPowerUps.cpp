@@ -42,11 +42,6 @@ template <typename Test> cArray<ceOrbel*> Targets(const Test& test)
     return found;
 }
 
-bool SameEnding(const cString& a, const cString& b)
-{
-    return a.Right(2) == b.Right(2);
-}
-
 } // namespace
 
 int32_t ceOrbel::GetPowerUpNumber() const
@@ -164,9 +159,8 @@ void ceOrbel::Rainbow(ceOrbel* touched)
     PlayActivation("sfx/powerup_colorclear");
     const bool stone = touched->IsStone();
     const cString kind = touched->GetKindName();
-    const cArray<ceOrbel*> victims =
-        Targets([&](ceOrbel* o)
-                { return IsTarget(o) && (SameEnding(o->GetKindName(), kind) || (stone && o->IsStone())); });
+    const cArray<ceOrbel*> victims = Targets(
+        [&](ceOrbel* o) { return IsTarget(o) && (o->HasSameEnding(kind) || (stone && o->IsStone())); });
     for (int32_t i = 0; i < victims.Count(); ++i)
         victims.At(i)->Collect(0.5f, kReasonRainbow);
 }

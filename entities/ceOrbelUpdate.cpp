@@ -14,11 +14,6 @@ constexpr float kBottom = 1251.0f;
 constexpr float kEndlessKillLine = 1351.0f;
 constexpr float kMatchDelay = 0.3f;
 
-bool SameEnding(const cString& a, const cString& b)
-{
-    return a.Right(2) == b.Right(2);
-}
-
 } // namespace
 
 // Links ------------------------------------------------------------------------------------------------
@@ -177,7 +172,7 @@ void ceOrbel::WalkContacts()
         if (!other)
             continue;
         // 10.1: same ending, neither stone nor without a colour, the other free.
-        if (SameEnding(mKind, other->mKind) && !IsStone() && GetColorIndex(false) != -1 &&
+        if (HasSameEnding(other->mKind) && !IsStone() && GetColorIndex(false) != -1 &&
             other->GetColorIndex(false) != -1 && !other->mCollecting && other->mDissolveTimer == 0.0f)
             AddLink(other);
         // 10.2

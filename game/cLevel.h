@@ -420,6 +420,10 @@ class cLevel : public cBody, public cEventHandler
   private:
     // The play tests set and read the rules' state directly.
     friend struct cLevelPlayTestAccess;
+    // The module's type is exactly that name.
+    static bool IsOfType(const cModule* module, const char* type);
+    // The game's live level, where effects are spawned; this one without a game.
+    cLevel* GetLiveLevel();
     // A draw r of the level's generator.
     float NextRandom() { return mRandom.Float(1.0f); }
     // Update's pieces, in the order they run.

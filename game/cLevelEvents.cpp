@@ -29,11 +29,6 @@ float PanOf(const cVector3& position)
     return (position.x - 800.0f) / 1200.0f;
 }
 
-cLevel* LiveLevel(cLevel* self)
-{
-    cGame* game = GetGame();
-    return game && game->GetLevel() ? game->GetLevel() : self;
-}
 } // namespace
 
 void cLevel::OnEvent(cInterfaceObject*, int code, int, float x, float, cInterfaceObject*)
@@ -79,8 +74,7 @@ void cLevel::OnEvent(cInterfaceObject*, int code, int, float x, float, cInterfac
 // A plain spark of the live level flying from one HUD point to another over a second.
 cBody* cLevel::LaunchSpark(const cVector3& from, const cVector3& to, cColor colour, cColor colour2)
 {
-    ceProjectile* spark =
-        static_cast<ceProjectile*>(LiveLevel(this)->SpawnEntity("projectile", "PROJECTILE"));
+    ceProjectile* spark = static_cast<ceProjectile*>(GetLiveLevel()->SpawnEntity("projectile", "PROJECTILE"));
     if (!spark)
         return nullptr;
     spark->SetKind(colour, 0, colour2, 64.0f);

@@ -83,17 +83,6 @@ float Frac(float v)
     return v - std::floor(v);
 }
 
-bool IsOfType(const cModule* module, const char* type)
-{
-    return module && module->GetType().IsEqualText(type);
-}
-
-// The level that effects are spawned into: the game's live level, or this one without a game.
-cLevel* LiveLevel(cLevel* self)
-{
-    cGame* game = GetGame();
-    return game && game->GetLevel() ? game->GetLevel() : self;
-}
 } // namespace
 
 int32_t cLevel::PickRowColours(cRandom& random, int32_t depth, bool odd, const int32_t previous[9],
@@ -241,7 +230,7 @@ void cLevel::FireMeterShot(int32_t whole)
     if (mCandidates.Count() == 0)
         return;
     ceOrbel* target = mCandidates.At(int32_t(NextRandom() * float(mCandidates.Count())));
-    cLevel* live = LiveLevel(this);
+    cLevel* live = GetLiveLevel();
     if (ceProjectile* shot = static_cast<ceProjectile*>(live->SpawnEntity("projectile", "PROJECTILE")))
     {
         const float halfWidth = float(GetVirtualWidth()) * 0.5f;
@@ -258,7 +247,7 @@ void cLevel::FireMeterShot(int32_t whole)
 void cLevel::ShowMeterText(int32_t which)
 {
     const cMeterText& text = kMeterTexts[which];
-    cLevel* live = LiveLevel(this);
+    cLevel* live = GetLiveLevel();
     ceTextHolder* holder = static_cast<ceTextHolder*>(live->SpawnEntity("Text", "TEXTHOLDER"));
     if (!holder)
         return;

@@ -41,11 +41,6 @@ bool StartsWith(const cString& text, const char* head)
     return text.Length() >= n && text.Left(n).IsEqualText(head);
 }
 
-bool IsOfType(const cModule* module, const char* type)
-{
-    return module && module->GetType().IsEqualText(type);
-}
-
 float Decrease(float value, float by)
 {
     return value != 0.0f ? std::max(0.0f, value - by) : 0.0f;
@@ -57,6 +52,17 @@ bool Passes(float before, float after, float mark)
     return before <= mark && after > mark;
 }
 } // namespace
+
+bool cLevel::IsOfType(const cModule* module, const char* type)
+{
+    return module && module->GetType().IsEqualText(type);
+}
+
+cLevel* cLevel::GetLiveLevel()
+{
+    cGame* game = GetGame();
+    return game && game->GetLevel() ? game->GetLevel() : this;
+}
 
 void cLevel::ResetPlayState()
 {
@@ -174,8 +180,7 @@ void cLevel::UpdateClocks(float dt)
     mElapsedTimer += dt;
     if (int32_t(mElapsedTimer) <= int32_t(before) || mLevelTime <= 2.0f)
         return;
-    cGame* game = GetGame();
-    const cLevel* live = game && game->GetLevel() ? game->GetLevel() : this;
+    const cLevel* live = GetLiveLevel();
     if (live->mPaused || live->mWaitMode == kWaitSpeech)
         return;
     for (TaskSlot& slot : mTasks)

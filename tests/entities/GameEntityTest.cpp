@@ -125,8 +125,8 @@ TEST_F(GameEntity, EdgeDefinitionsAreSafe)
     EXPECT_EQ(lonely.GetDetector(), nullptr);
     lonely.Update(0.005f, 0.1f);
     // A chest in a level that cannot make bubble items releases none.
-    Definition("hidden/chest", {"sp \"Image\" \"hidden/chest_a\"", "sp \"Type\" \"hidden\"",
-                                "sp \"HiddenGroup\" 200"});
+    Definition("hidden/chest",
+               {"sp \"Image\" \"hidden/chest_a\"", "sp \"Type\" \"hidden\"", "sp \"HiddenGroup\" 200"});
     ceGameEntity chest;
     chest.SetSpawned(true);
     chest.LoadDefinition("hidden/chest");

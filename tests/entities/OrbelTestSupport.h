@@ -146,7 +146,7 @@ class OrbelTest : public ::testing::Test
 
     // As the level spawns an orbel: spawned, initialised, a child, in the world; then the kind and the
     // place.
-    ceOrbel* Spawn(const char* kind, float x, float y)
+    ceOrbel* Spawn(const char* kind, float x, float y, bool settle = true)
     {
         ceOrbel* orbel = static_cast<ceOrbel*>(mPrototype.Spawn("orbel"));
         orbel->Init();
@@ -155,7 +155,8 @@ class OrbelTest : public ::testing::Test
         world->AddEntity(orbel);
         orbel->LoadDefinition(kind);
         orbel->SetPositionXYZ(x, y, 0.0f);
-        orbel->Update(0.0f, 0.0f); // settles bounds and inertia, moves nothing
+        if (settle)
+            orbel->Update(0.0f, 0.0f); // settles bounds and inertia, moves nothing
         return orbel;
     }
 

@@ -2,7 +2,12 @@
 #include "LevelPlaySupport.h"
 #include "game/LevelTestSupport.h"
 
+#include "entities/EntityPlay.h"
+#include "entities/ceGameEntity.h"
 #include "entities/ceOrbel.h"
+#include "kernel/cGroup.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -27,6 +32,7 @@ class LevelPlayDataTest : public leveltest::LevelTest
         level->Load(name, false);
         level->StartScene();
         links.calls.clear();
+        links.page = 16;
     }
     void Frames(int32_t n)
     {
@@ -105,14 +111,11 @@ TEST_F(LevelPlayDataTest, TheSameSeedPlaysTheSameEndlessLevel)
 
 TEST_F(LevelPlayDataTest, TheRelaxedLevelFillsDuringItsFirstSeconds)
 {
-    ceOrbel probe;
-    probe.LoadDefinition("orbel_01");
-    if (probe.GetColorIndex(false) != 0)
-        GTEST_SKIP() << "the fill draws from the colours in play, which needs the orbels' colours";
     Start("level_d_01");
     // Orbels come in; they also leave (matched, or through the bottom), so count the arrivals.
     int32_t last = Count("ORBEL");
-    auto arrivals = [&](int32_t frames) {
+    auto arrivals = [&](int32_t frames)
+    {
         int32_t added = 0;
         for (int32_t i = 0; i < frames; ++i)
         {
@@ -126,4 +129,82 @@ TEST_F(LevelPlayDataTest, TheRelaxedLevelFillsDuringItsFirstSeconds)
     EXPECT_GT(arrivals(60 * 6), 0);
     // After 5 s no more orbels fall in, but the launcher may still refill its two.
     EXPECT_LE(arrivals(60 * 2), 2);
+}
+
+// Presses on every hidden object and collectible in turn until the results open.
+TEST_F(LevelPlayDataTest, AHiddenSceneIsPlayedToItsResultTheSameWayForTheSameSeed)
+{
+    auto play = [&]
+    {
+        fs::create_directories(SavePath("profile0").parent_path());
+        fs::remove(SavePath("profile0"));
+        // The entities lower the goals of the level being played.
+        SetPlayScreens(level.get(), nullptr);
+        cProfile profile;
+        profile.Load("profile0");
+        links.profile = &profile;
+        Start("level_1_03");
+        int32_t frames = 0;
+        while (links.Calls("ShowLevelResult").empty() && frames < 60 * 60)
+        {
+            Frames(1);
+            ++frames;
+            if (frames % 20 != 0)
+                continue;
+            cGroup* objects = interpreter->FindGroup("HOs");
+            for (int32_t i = 0; objects && i < objects->GetMemberCount(); ++i)
+            {
+                ceGameEntity* entity = dynamic_cast<ceGameEntity*>(objects->GetMember(i));
+                if (!entity || entity->IsRemoving() || entity->IsDead())
+                    continue;
+                const float half = float(cLevel::GetVirtualWidth()) * 0.5f;
+                links.pointer = entity->GetLocalPosition() + cVector3(half - 800.0f, 0.0f, 0.0f);
+                level->OnEvent(nullptr, 3, 0, 0.0f, 0.0f, nullptr);
+                break;
+            }
+        }
+        EXPECT_EQ(level->GetTaskSlot(0).state, TaskSlot::kDone);
+        EXPECT_EQ(level->GetBonusCount(), 1) << "the star coin";
+        links.profile = nullptr;
+        SetPlayScreens(nullptr, nullptr);
+        return std::make_pair(links.calls, filetest::ReadBytes(SavePath("profile0")));
+    };
+    const auto first = play();
+    EXPECT_EQ(std::count(first.first.begin(), first.first.end(), "ShowLevelResult"), 1);
+    EXPECT_NE(first.second.find("StarCoins"), std::string::npos) << first.second;
+    const auto second = play();
+    EXPECT_EQ(second.first, first.first);
+    EXPECT_EQ(second.second, first.second) << "the same profile file, byte for byte";
+}
+
+TEST_F(LevelPlayDataTest, TheLauncherIsFedFromTheColoursInPlayAndSwapsOnTheRightButton)
+{
+    Start("level_1_01");
+    Frames(60);
+    ceOrbel* loaded = level->GetLoadedOrbel();
+    ceOrbel* next = level->GetNextOrbel();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(next, nullptr);
+    // The level weighs colours 0 to 3, all of them in play in its layout.
+    for (ceOrbel* orbel : {loaded, next})
+    {
+        EXPECT_GE(orbel->GetColorIndex(false), 0) << orbel->GetKind().CStr();
+        EXPECT_LE(orbel->GetColorIndex(false), 3) << orbel->GetKind().CStr();
+        EXPECT_TRUE(orbel->IsHeld());
+    }
+    const std::string loadedKind(loaded->GetKind().View()), nextKind(next->GetKind().View());
+    level->OnEvent(nullptr, 3, 0, 2.0f, 0.0f, nullptr);
+    ASSERT_NE(level->GetLoadedOrbel(), nullptr);
+    EXPECT_EQ(std::string(level->GetLoadedOrbel()->GetKind().View()), nextKind);
+    EXPECT_EQ(std::string(level->GetNextOrbel()->GetKind().View()), loadedKind);
+    EXPECT_EQ(links.Calls("Sound sfx/gui_switch").size(), 1u);
+    // A drop lets the orbel go; half a second later the next one is loaded.
+    ceOrbel* dropped = level->GetLoadedOrbel();
+    level->OnEvent(nullptr, 3, 0, 0.0f, 0.0f, nullptr);
+    EXPECT_FALSE(dropped->IsHeld());
+    EXPECT_EQ(level->GetLoadedOrbel(), nullptr);
+    Frames(40);
+    ASSERT_NE(level->GetLoadedOrbel(), nullptr);
+    EXPECT_EQ(std::string(level->GetLoadedOrbel()->GetKind().View()), loadedKind);
+    EXPECT_NE(level->GetNextOrbel(), nullptr);
 }

@@ -29,6 +29,11 @@ using namespace shelltest;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStartMs = 20000; // generous: sanitizer builds start slowly
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 4; // the sanitizers' own cost on every line the game runs
+#else
+constexpr int kSlowdown = 1;
+#endif
 
 int64_t MsSince(Clock::time_point start)
 {
@@ -79,6 +84,16 @@ class ShellLoad : public ::testing::Test
         mkdir(captures.c_str(), 0700);
         env = ChildEnvironment(root);
         env.push_back("TIDEWYN_CAPTURE=" + captures);
+        // A sanitizer build keeps freed blocks in quarantine, which would count as held memory here.
+        bool found = false;
+        for (std::string& entry : env)
+            if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+            {
+                entry += ":quarantine_size_mb=16";
+                found = true;
+            }
+        if (!found)
+            env.push_back("ASAN_OPTIONS=quarantine_size_mb=16");
     }
 
     std::unique_ptr<Child> StartEditor()
@@ -197,7 +212,8 @@ TEST_F(ShellLoad, FloodOfPeersKeepsFramesAndBoundedMemory)
     const Clock::time_point end = Clock::now();
     const size_t from = editor->Lines().size();
     ASSERT_TRUE(editor->Send("echo marker-after-flood"));
-    EXPECT_TRUE(editor->WaitForLine("marker-after-flood", 1000, from)) << "answered within a second";
+    EXPECT_TRUE(editor->WaitForLine("marker-after-flood", 1000 * kSlowdown, from))
+        << "answered within a second";
     const int64_t markerMs = MsSince(end);
 
     EXPECT_EQ(failed, 0) << "no peer was refused or dropped";
