@@ -1,7 +1,17 @@
 // HeadlessAdapter.h -- the OpenGL adapter offering its desktop mode, for pictures on the headless driver
 #pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/Device.h"
 #include "platform/gl/GlAdapter.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace guitest
 {
@@ -41,4 +51,20 @@ class HeadlessAdapter : public platform::Adapter
     platform::Adapter* mGl;
     platform::AdapterMode mDesktop;
 };
+
+// Writes back-buffer pixels (0xAARRGGBB, opaque) as a PNG in folder beside the build, for a look.
+inline void SavePicture(const std::vector<uint32_t>& pixels, int width, int height, const std::string& folder,
+                        const std::string& name)
+{
+    std::vector<uint8_t> rgba(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        rgba[i * 4] = uint8_t(pixels[i] >> 16);
+        rgba[i * 4 + 1] = uint8_t(pixels[i] >> 8);
+        rgba[i * 4 + 2] = uint8_t(pixels[i]);
+        rgba[i * 4 + 3] = 255;
+    }
+    std::filesystem::create_directories(folder);
+    stbi_write_png((folder + "/" + name + ".png").c_str(), width, height, 4, rgba.data(), width * 4);
+}
 } // namespace guitest

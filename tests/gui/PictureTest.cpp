@@ -13,11 +13,6 @@
 #include "platform/Device.h"
 #include "platform/gl/GlAdapter.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace
 {
 // The renderer on the OpenGL device (640 x 480 pixels: the GUI screen at 0.4 of its size), the GUI
@@ -79,17 +74,7 @@ class Picture : public ::testing::Test
         ASSERT_TRUE(mRenderer->GetDevice()->ReadBackBuffer(mPixels, w, h));
         ASSERT_EQ(w, uint32_t(kWidth));
         ASSERT_EQ(h, uint32_t(kHeight));
-        std::vector<uint8_t> rgba(mPixels.size() * 4);
-        for (size_t i = 0; i < mPixels.size(); ++i)
-        {
-            rgba[i * 4] = uint8_t(mPixels[i] >> 16);
-            rgba[i * 4 + 1] = uint8_t(mPixels[i] >> 8);
-            rgba[i * 4 + 2] = uint8_t(mPixels[i]);
-            rgba[i * 4 + 3] = 255;
-        }
-        std::filesystem::create_directories("gui_pictures");
-        stbi_write_png((std::string("gui_pictures/") + name + ".png").c_str(), kWidth, kHeight, 4,
-                       rgba.data(), kWidth * 4);
+        guitest::SavePicture(mPixels, kWidth, kHeight, "gui_pictures", name);
     }
 
     // The pixel at GUI units (x, y).

@@ -6,11 +6,6 @@
 
 #include <functional>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 using namespace hudtest;
 using HUD = cGameInterface;
 
@@ -78,17 +73,7 @@ class HudPicture : public HudTest
         ASSERT_TRUE(Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h));
         ASSERT_EQ(w, uint32_t(kWidth));
         ASSERT_EQ(h, uint32_t(kHeight));
-        std::vector<uint8_t> rgba(mPixels.size() * 4);
-        for (size_t i = 0; i < mPixels.size(); ++i)
-        {
-            rgba[i * 4] = uint8_t(mPixels[i] >> 16);
-            rgba[i * 4 + 1] = uint8_t(mPixels[i] >> 8);
-            rgba[i * 4 + 2] = uint8_t(mPixels[i]);
-            rgba[i * 4 + 3] = 255;
-        }
-        std::filesystem::create_directories("hud_pictures");
-        stbi_write_png((std::string("hud_pictures/") + name + ".png").c_str(), kWidth, kHeight, 4,
-                       rgba.data(), kWidth * 4);
+        guitest::SavePicture(mPixels, kWidth, kHeight, "hud_pictures", name);
     }
 
     // The mean colour of the GUI rectangle [x0, x1) x [y0, y1).

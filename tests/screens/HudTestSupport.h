@@ -154,7 +154,11 @@ class HudTest : public ::testing::Test
     void TearDown() override
     {
         if (game)
+        {
+            // The game lets go of what it owns (the profile the menus made), not of the test's parts.
             cGameTestAccess::Set(*game, nullptr, nullptr, nullptr);
+            game->OnShutdown();
+        }
         if (gui && hud)
             gui->RemoveWidget(hud);
         delete hud;

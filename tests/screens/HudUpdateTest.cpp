@@ -1,7 +1,10 @@
 // HudUpdateTest.cpp -- the HUD's per-frame task rows, marks and effects, goals, dropper, and its events
 #include "HudTestSupport.h"
 
+#include "entities/ceProjectile.h"
 #include "graphics/cParticleSystem.h"
+#include "graphics/cSprite.h"
+#include "graphics/cTexture.h"
 #include "gui/cButton.h"
 
 using namespace hudtest;
@@ -411,4 +414,103 @@ TEST_F(HudPlay, MenuButtonOpensThePauseOnlyWhilePlayingInGame)
         EXPECT_EQ(menu->GetPage(), c.pageAfter) << c.what;
         EXPECT_EQ(std::string(menu->GetNextLevelName().CStr()), c.nextLevel) << c.what;
     }
+}
+
+TEST_F(HudPlay, TaskIconsAndDecidedTasksLaunchHalosOverTheIcon)
+{
+    level->AddPrototype(new ceProjectile());
+    const auto halos = [this]
+    {
+        std::vector<ceProjectile*> out;
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+            if (auto* p = dynamic_cast<ceProjectile*>(level->GetChild(i)); p && !p->IsDead())
+                out.push_back(p);
+        return out;
+    };
+    SetTask(1, TaskSlot::kAtOnce, TaskSlot::kActive, 4);
+    Run(1.0f / 60.0f);
+    ASSERT_EQ(halos().size(), 1u) << "the icon comes in with a halo";
+    EXPECT_EQ(halos()[0]->GetKind(), 10);
+    EXPECT_FLOAT_EQ(halos()[0]->GetLocalPosition().x, 1328 + 64);
+    EXPECT_FLOAT_EQ(halos()[0]->GetLocalPosition().y, 1072 + 64);
+    Run(1.1f);
+    SetTask(1, TaskSlot::kAtOnce, TaskSlot::kDone, 4);
+    Run(1.0f / 60.0f);
+    ASSERT_EQ(halos().size(), 2u) << "and the completion with another";
+    for (ceProjectile* halo : halos())
+    {
+        EXPECT_EQ(halo->GetKind(), 10);
+        EXPECT_FLOAT_EQ(halo->GetLocalPosition().x, 1328 + 64);
+    }
+    Run(2.0f);
+    EXPECT_EQ(halos().size(), 2u) << "nothing more while the state stays";
+}
+
+TEST_F(HudPlay, TreasureMeterMarkersStackAsTheMeterRises)
+{
+    auto* orbel = new cModule();
+    orbel->SetName("orbel_11");
+    orbel->RegisterStringProperty(9000, 0, "ImageGlow", "orbels/orbel_11_glow");
+    auto* other = new cModule();
+    other->SetName("orbel_04");
+    other->RegisterStringProperty(9000, 0, "ImageGlow", "orbels/orbel_04_glow");
+    cGameTestAccess::Orbels(*game).Insert(orbel);
+    cGameTestAccess::Orbels(*game).Insert(other);
+    UseLevel("level_1_01", "quest");
+    cLevelTestAccess::SetMeter(*level, 1, 4, 0.0f);
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(0.5f);
+    EXPECT_EQ(hud->GetMarkerCount(), 0) << "an empty meter has none";
+    // Half full (y 448): one a frame, 44 apart, while the next stays above the level's y - 32.
+    cLevelTestAccess::SetMeterLevel(*level, 0.5f);
+    cRandom draws = hud->GetRandom();
+    Run(1.0f / 60.0f);
+    ASSERT_EQ(hud->GetMarkerCount(), 1);
+    const float size = draws.Float(1.0f), dy = draws.Float(1.0f), dx = draws.Float(1.0f);
+    auto* first = static_cast<cSprite*>(hud->GetMarker(0));
+    EXPECT_FLOAT_EQ(first->GetWidth(), 128 + 48 * size);
+    EXPECT_FLOAT_EQ(first->GetPosition().x, 68 + 12 * dx - 6);
+    EXPECT_FLOAT_EQ(first->GetPosition().y, 610 - 192 + 16 * dy - 8);
+    EXPECT_EQ(std::string(first->GetFirstTexture()->GetName().CStr()), "orbels/orbel_11_glow");
+    EXPECT_EQ(Image(HUD::kMeterBody)->GetModelCount(), 2) << "a model of the meter body";
+    Run(0.1f);
+    EXPECT_EQ(hud->GetMarkerCount(), 4);
+    EXPECT_FLOAT_EQ(hud->GetNextMarkerY(), 610 - 4 * 44);
+    // A colour carried to the meter shows in the next markers.
+    hud->SetMarkerOrbel(3);
+    cLevelTestAccess::SetMeterLevel(*level, 0.6f);
+    Run(1.0f / 60.0f);
+    ASSERT_EQ(hud->GetMarkerCount(), 5);
+    EXPECT_EQ(std::string(hud->GetMarker(4)->GetFirstTexture()->GetName().CStr()), "orbels/orbel_04_glow");
+    Run(0.55f);
+    EXPECT_EQ(hud->GetMarker(0)->GetColor(), 0xC0FFFFFFu);
+    hud->FadeOutMeter();
+    Run(0.55f);
+    for (int32_t i = 0; i < hud->GetMarkerCount(); ++i)
+        EXPECT_EQ(hud->GetMarker(i)->GetColor(), 0x00FFFFFFu) << i;
+    // The next level start takes them away with the meter body.
+    hud->SetMode(HUD::kModeLevelStart);
+    EXPECT_EQ(hud->GetMarkerCount(), 0);
+    EXPECT_EQ(Image(HUD::kMeterBody)->GetModelCount(), 1);
+    cGameTestAccess::Orbels(*game).RemoveElement(orbel);
+    cGameTestAccess::Orbels(*game).RemoveElement(other);
+    delete orbel;
+    delete other;
+}
+
+TEST_F(HudPlay, AFullMeterGlowsUntilItsTimeIsUp)
+{
+    UseLevel("level_1_01", "quest");
+    hud->SetMode(HUD::kModeLevelStart);
+    cLevelTestAccess::SetMeter(*level, 3, 4, 0.0f);
+    Run(1.0f);
+    EXPECT_EQ(Image(HUD::kMeterGlow)->GetColour(), kClear) << "not full";
+    cLevelTestAccess::SetMeter(*level, 4, 4, 1.0f);
+    Run(0.55f);
+    EXPECT_EQ(Image(HUD::kMeterGlow)->GetColour(), kWhite);
+    cLevelTestAccess::SetMeter(*level, 4, 4, 8.5f);
+    Run(2.05f);
+    EXPECT_EQ(Image(HUD::kMeterGlow)->GetColour(), kClear);
+    Run(1.0f);
+    EXPECT_EQ(Image(HUD::kMeterGlow)->GetColour(), kClear) << "and stays out";
 }
