@@ -1,4 +1,5 @@
 // Settings.cpp -- the settings file "config.vsc": its lines, its writer and the volumes it records
+#include <cstdio>
 #include <string>
 
 #include "game/cGame.h"
@@ -32,7 +33,49 @@ void AppendLine(std::string& out, const cString& line)
 
 bool cGame::IsSettingsLine(const cCommand& line) const
 {
-    return cTarq::IsSettingsLine(line) || line.GetCommandName().IsEqualText("HighScore");
+    return cTarq::IsSettingsLine(line) || line.GetCommandName().IsEqualText("HighScore") ||
+           line.GetCommandName().IsEqualText("ProfileKey");
+}
+
+namespace
+{
+// The key as 32 hexadecimal digits, the first word first.
+cString KeyText(uint64_t k0, uint64_t k1)
+{
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(k0),
+                  static_cast<unsigned long long>(k1));
+    return text;
+}
+
+bool ReadKeyWord(const char* digits, uint64_t& out)
+{
+    out = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const char c = digits[i];
+        const int v = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (v < 0)
+            return false;
+        out = out << 4 | uint64_t(v);
+    }
+    return true;
+}
+} // namespace
+
+bool cGame::SetProfileKey(const cString& text)
+{
+    uint64_t k0 = 0, k1 = 0;
+    if (text.Length() != 32 || !ReadKeyWord(text.CStr(), k0) || !ReadKeyWord(text.CStr() + 16, k1))
+    {
+        cModule::Log(2, "Cannot use the profile key '" + text + "'. It takes 32 hexadecimal digits.");
+        return false;
+    }
+    cProfile::SetIntegrityKey(k0, k1);
+    return true;
 }
 
 void cGame::GetCurrentVolumes(float& effects, float& music) const
@@ -65,6 +108,11 @@ cString cGame::SettingsText(float effects, float music) const
     }
     AppendLine(out, "SFXVolume " + cString::FromFloat(effects, 1, 2));
     AppendLine(out, "MusicVolume " + cString::FromFloat(music, 1, 2));
+    // The profile key is written only when it is not the default, so settings files stay as they were.
+    uint64_t k0 = 0, k1 = 0;
+    cProfile::GetIntegrityKey(k0, k1);
+    if (k0 != cProfile::kDefaultIntegrityKey0 || k1 != cProfile::kDefaultIntegrityKey1)
+        AppendLine(out, "ProfileKey " + KeyText(k0, k1));
     return cString(std::string_view(out));
 }
 

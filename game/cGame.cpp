@@ -33,6 +33,7 @@ enum
     kCmdLoadLevel = 3,
     kCmdLastProfile = 4,
     kCmdHighScore = 5,
+    kCmdProfileKey = 6,
     kCmdQuit = 101, // the application's "quit"
 };
 
@@ -40,6 +41,7 @@ const cCommandTemplate kGameCommands[] = {
     {kCmdLoadLevel, "LoadLevel default"},
     {kCmdLastProfile, "LastProfile null"},
     {kCmdHighScore, "HighScore null null 0"},
+    {kCmdProfileKey, "ProfileKey null"},
 };
 
 namespace
@@ -140,6 +142,7 @@ cGame::cGame()
     SetApplicationName("Halvadore");
     mPlayScreens = new cGameScreens(*this);
     gGame = this;
+    cProfile::SetIntegrityKey(cProfile::kDefaultIntegrityKey0, cProfile::kDefaultIntegrityKey1);
 }
 
 cGame::~cGame()
@@ -201,6 +204,9 @@ void cGame::ExecuteCommand(cCommand* command)
     case kCmdHighScore:
         AddHighScore(command->GetArgument(0)->GetText(), command->GetArgument(1)->GetText(),
                      command->GetArgument(2)->GetValue());
+        break;
+    case kCmdProfileKey:
+        SetProfileKey(command->GetArgument(0)->GetText());
         break;
     case kCmdQuit:
         RequestQuit();

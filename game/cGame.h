@@ -63,6 +63,9 @@ class cGame : public cTarq
     void SaveConfig() override;
     // The application's settings lines and "HighScore".
     bool IsSettingsLine(const cCommand& line) const override;
+    // The settings line "ProfileKey": the profiles' integrity key as 32 hexadecimal digits; anything
+    // else is refused with a log line and the key stays.
+    bool SetProfileKey(const cString& text);
     // The menus and the live level as the pause on focus loss needs them; null until both exist.
     cPlayScreens* GetPlayScreens() override;
 

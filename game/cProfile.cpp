@@ -76,10 +76,11 @@ const cPropertyRow kProperties[] = {
 const char* const kUserFolder = "@MorvaneGames\\Tidewyn\\";
 const char* const kSafe = "Safe";
 
-// The integrity key. It protects nothing secret (anyone holding the program holds it); it only makes
-// a hand edit of a profile show.
-constexpr uint64_t kIntegrityKey0 = 0x5469646577796e21ull;
-constexpr uint64_t kIntegrityKey1 = 0x70726f66696c6573ull;
+// The integrity key: a setting ("ProfileKey" in the settings file), this value unless the file says
+// otherwise. It only makes a hand edit of a profile show; a changed key turns every profile sealed
+// under the old one into a corrupted one.
+uint64_t gIntegrityKey0 = cProfile::kDefaultIntegrityKey0;
+uint64_t gIntegrityKey1 = cProfile::kDefaultIntegrityKey1;
 
 bool IsSetProperty(const cString& name)
 {
@@ -270,7 +271,7 @@ cString cProfile::ComputeIntegrityValue()
             covered.append(properties, start, end - start);
         start = end;
     }
-    return DigestLetters(SipHash24(kIntegrityKey0, kIntegrityKey1, covered));
+    return DigestLetters(SipHash24(gIntegrityKey0, gIntegrityKey1, covered));
 }
 
 bool cProfile::Save()
@@ -323,4 +324,16 @@ int32_t cProfile::GetAchievementState(const cString& name)
 void cProfile::SetAchievementState(const cString& name, int32_t value)
 {
     FindOrAddState<cAchievementState>(mAchievementStates, name)->SetValue(value);
+}
+
+void cProfile::SetIntegrityKey(uint64_t k0, uint64_t k1)
+{
+    gIntegrityKey0 = k0;
+    gIntegrityKey1 = k1;
+}
+
+void cProfile::GetIntegrityKey(uint64_t& k0, uint64_t& k1)
+{
+    k0 = gIntegrityKey0;
+    k1 = gIntegrityKey1;
 }

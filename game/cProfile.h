@@ -55,6 +55,11 @@ class cProfile : public cModule
 
     // The 16 capital letters that seal the covered values (see the source for the construction).
     cString ComputeIntegrityValue();
+    // The key of the integrity value, for every profile of the process.
+    static constexpr uint64_t kDefaultIntegrityKey0 = 0x5469646577796e21ull;
+    static constexpr uint64_t kDefaultIntegrityKey1 = 0x70726f66696c6573ull;
+    static void SetIntegrityKey(uint64_t k0, uint64_t k1);
+    static void GetIntegrityKey(uint64_t& k0, uint64_t& k1);
 
     // "profile0": the file's name without folder and extension.
     const cString& GetFileName() const { return mFileName; }

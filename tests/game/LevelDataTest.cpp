@@ -31,7 +31,8 @@ TEST_F(LevelDataTest, FirstStoryLevelLoadsItsScriptLayoutAndScene)
 {
     level->Load("level_1_01", false);
     level->StartScene();
-    EXPECT_FALSE(log.Logged("scripts/levels/level_1_01.vsc' not found")) << log.AllLines();
+    // Its script, layout, tiles, outlines and orbel kinds are all in the data set.
+    EXPECT_FALSE(log.Logged(".vsc' not found")) << log.AllLines();
     EXPECT_STREQ(level->GetStringProperty("Type").CStr(), "orbels");
     EXPECT_STREQ(level->GetStringProperty("NextLevel").CStr(), "level_1_02");
     EXPECT_EQ(Count("TILE"), 7);

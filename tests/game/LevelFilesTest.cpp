@@ -238,6 +238,30 @@ TEST_F(LevelFilesTest, HostileSaveLinesAreRefused)
     }
 }
 
+// Inside a child's block the same holds: paths climb no higher than the level.
+TEST_F(LevelFilesTest, HostileSaveLinesInsideAChildAreRefused)
+{
+    const char* const cases[] = {
+        "../../Outside/sp \"Value\" 99",
+        "..\\..\\Outside\\sp \"Value\" 99",
+        "<\r\n<\r\nsp \"Value\" 99",
+        "*/Outside/sp \"Value\" 99",
+    };
+    for (const char* line : cases)
+    {
+        SCOPED_TRACE(line);
+        WriteSave("nested", "SpawnSpecial w GAMEENTITY x 1 2 0\r\n> w\r\n" + std::string(line) +
+                                "\r\n<\r\nsp \"Description\" \"after\"\r\n");
+        level->Reset();
+        log.Clear();
+        level->Load("nested", true);
+        EXPECT_TRUE(log.Logged("reaches outside the level")) << log.AllLines();
+        EXPECT_EQ(outside->GetProperty("Value"), 7.0f);
+        EXPECT_STREQ(level->GetStringProperty("Description").CStr(), "after");
+        EXPECT_NE(level->FindChild("w"), nullptr);
+    }
+}
+
 // A block of a child that is not there is skipped whole, so its lines never land on the level.
 TEST_F(LevelFilesTest, SaveBlocksOfMissingChildrenAreSkipped)
 {

@@ -182,3 +182,36 @@ TEST_F(SettingsTest, SetProfileAppliesTheVolumesAndTheCursorAndCopiesThemBack)
         platform::ShowCursor(true);
 }
 } // namespace
+
+// The profiles' integrity key is a setting: read from the settings file, written back only when it is
+// not the default, refused unless it is 32 hexadecimal digits; a profile sealed under one key fails
+// under another.
+TEST_F(SettingsTest, TheProfileKeyIsASettingOfItsOwn)
+{
+    const std::string keyLine = "ProfileKey 00112233445566778899aabbccddeeff\r\n";
+    fs::create_directories(UserFolder());
+    WriteSettings(kDefaults + keyLine);
+    TestGame& game = Start();
+    EXPECT_FALSE(Logged("refused"));
+    uint64_t k0 = 0, k1 = 0;
+    cProfile::GetIntegrityKey(k0, k1);
+    EXPECT_EQ(k0, 0x0011223344556677ull);
+    EXPECT_EQ(k1, 0x8899aabbccddeeffull);
+    cProfile sealed;
+    const cString underSetting = sealed.ComputeIntegrityValue();
+
+    for (const char* odd :
+         {"", "0011", "00112233445566778899aabbccddeefg", "00112233445566778899aabbccddeeff0"})
+    {
+        EXPECT_FALSE(game.SetProfileKey(odd)) << odd;
+        cProfile::GetIntegrityKey(k0, k1);
+        EXPECT_EQ(k1, 0x8899aabbccddeeffull) << "the key stays after '" << odd << "'";
+    }
+    game.SaveConfig();
+    EXPECT_EQ(Settings(), kDefaults + keyLine);
+
+    ASSERT_TRUE(game.SetProfileKey("5469646577796E2170726F66696C6573"));
+    EXPECT_NE(sealed.ComputeIntegrityValue(), underSetting);
+    game.SaveConfig();
+    EXPECT_EQ(Settings(), kDefaults) << "the default key is not written";
+}
