@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kIdleSeconds = 10.0;
 constexpr double kCpuGoalPercent = 5.0;
 constexpr double kFloodSeconds = 5.0;
+constexpr double kSettleSeconds = 3.0;
 constexpr int kFloodPeers = 16;
 constexpr double kFrameGapGoalMs = 100.0;
 
@@ -218,6 +219,13 @@ FloodResult Flood(const std::string& game, const std::string& build, const std::
         if (run.pid > 0)
             kill(run.pid, SIGKILL);
         return result;
+    }
+    // The game's own start (menus, first pictures) settles before the flood begins.
+    const Clock::time_point settle = Clock::now();
+    while (Since(settle) < kSettleSeconds)
+    {
+        ServeEditor(listenFd, editors, reader);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::atomic<bool> stop{false};
     std::atomic<int> lines{0}, failures{0};
