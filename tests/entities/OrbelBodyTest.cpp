@@ -3,6 +3,9 @@
 
 #include "graphics/ColorFunctions.h"
 #include "graphics/cModel.h"
+#include "platform/virtualaudio/VirtualAudioDevice.h"
+#include "sound/cSoundChannel.h"
+#include "sound/cSoundManager.h"
 
 namespace
 {
@@ -292,4 +295,38 @@ TEST_F(OrbelTest, ImpactSoundsBySurfaceAndImpulse)
     for (const std::string& line : LogLines())
         warned |= line.find("Cannot get string property 'Surface'") != std::string::npos;
     EXPECT_TRUE(warned) << "a body without a surface logs and sounds like metal";
+}
+
+// The game's own link plays the impact on the sound manager: a channel of the virtual output takes it
+// with the volume and the pan of the table.
+TEST_F(OrbelTest, ImpactSoundsReachTheVirtualAudioOutput)
+{
+    const char* build = std::getenv("TIDEWYN_BUILD_DIR");
+    if (!build)
+        GTEST_SKIP() << "run under ctest: the game's sounds come from the built pak";
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(build);
+    {
+        cFileSystem pak;
+        pak.InitPak();
+        cSoundManager sound(std::make_unique<platform::VirtualAudioDevice>());
+        sound.SetSfxVolume(1.0f);
+        ceOrbel::SetGameLink(nullptr);
+        ceOrbel* orbel = Spawn("orbel_01", 1100.0f, 300.0f);
+        ceOrbel* other = Spawn("orbel_02", 1000.0f, 300.0f);
+        orbel->SetLinearMomentum(cVector3(0.0f, 100.0f, 0.0f));
+        orbel->ApplyImpulse(cVector3(), cVector3());
+        orbel->OnCollision(400.0f, 0.0f, other);
+        cSoundChannel* playing = nullptr;
+        for (int32_t i = 1; i < 32 && !playing; ++i)
+            if (sound.GetChannel(i)->IsPlaying())
+                playing = sound.GetChannel(i);
+        ASSERT_NE(playing, nullptr);
+        EXPECT_NEAR(playing->GetTargetVolume(), 0.32f, 1e-4f);
+        EXPECT_FLOAT_EQ(playing->GetPan(), 0.25f);
+        ceOrbel::SetGameLink(&link);
+        Remove(orbel);
+        Remove(other);
+    }
+    std::filesystem::current_path(here);
 }

@@ -387,4 +387,18 @@ TEST_F(MenuPages, SecondBuildChangesNothing)
     EXPECT_EQ(menu->GetChildCount(), children);
     EXPECT_EQ(menu->Main().playButton, play);
 }
+
+TEST_F(MenuPages, APointerClickOnPlayThroughTheGuiLayerOpensTheEpisodes)
+{
+    MenuOn(M::kPageMainMenu);
+    cInterface* gui = cInterface::GetInstance();
+    gui->SetMouseRange(1600, 1200);
+    gui->SetMousePixel(800, 990);
+    gui->Process(1.0f / 64.0f);
+    gui->OnMouseDown(0);
+    gui->Process(1.0f / 64.0f);
+    gui->OnMouseUp(0);
+    gui->Process(1.0f / 64.0f);
+    EXPECT_EQ(menu->GetPage(), M::kPageEpisodes);
+}
 } // namespace

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "MenuTestSupport.h"
+#include "graphics/RendererTestSupport.h"
 #include "gui/cFader.h"
 #include "gui/cGuiService.h"
 #include "gui/cMousePointer.h"
@@ -10,10 +11,6 @@
 #include "gui/HeadlessAdapter.h"
 
 #include <stb_image.h>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 using namespace menutest;
 using M = cMenuInterface;
@@ -114,17 +111,10 @@ class MenuPicture : public ::testing::Test
         uint32_t w = 0, h = 0;
         ASSERT_TRUE(mRenderer->GetDevice()->ReadBackBuffer(mPixels, w, h));
         ASSERT_EQ(w, uint32_t(kWidth));
-        std::vector<uint8_t> rgba(mPixels.size() * 4);
-        for (size_t i = 0; i < mPixels.size(); ++i)
-        {
-            rgba[i * 4] = uint8_t(mPixels[i] >> 16);
-            rgba[i * 4 + 1] = uint8_t(mPixels[i] >> 8);
-            rgba[i * 4 + 2] = uint8_t(mPixels[i]);
-            rgba[i * 4 + 3] = 255;
-        }
-        std::filesystem::create_directories("menu_pictures");
-        stbi_write_png((std::string("menu_pictures/") + name + ".png").c_str(), kWidth, kHeight, 4,
-                       rgba.data(), kWidth * 4);
+        std::vector<uint32_t> opaque(mPixels);
+        for (uint32_t& pixel : opaque)
+            pixel |= 0xFF000000;
+        rendertest::WritePng(std::string("menu_pictures/") + name + ".png", kWidth, kHeight, opaque);
     }
 
     uint32_t PixelAt(float x, float y) const
@@ -149,7 +139,7 @@ class MenuPicture : public ::testing::Test
         ASSERT_FALSE(image.argb.empty()) << texture;
         const float x = WorldX(widget) + u * widget->GetWidth();
         const float y = WorldY(widget) + v * widget->GetHeight();
-        EXPECT_TRUE(NearRgb(PixelAt(x, y), image.OverBlack(u, v), 40)) << what;
+        EXPECT_TRUE(rendertest::NearRgb(PixelAt(x, y), image.OverBlack(u, v), 40)) << what;
     }
     static float WorldX(const cInterfaceObject* w)
     {
@@ -162,14 +152,6 @@ class MenuPicture : public ::testing::Test
         return w->GetParentWidget() && w->GetParentWidget()->GetParentWidget()
                    ? w->GetY() + WorldY(w->GetParentWidget())
                    : w->GetY();
-    }
-    static ::testing::AssertionResult NearRgb(uint32_t actual, uint32_t expected, int tolerance)
-    {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
-                return ::testing::AssertionFailure()
-                       << std::hex << "pixel 0x" << actual << ", expected 0x" << expected;
-        return ::testing::AssertionSuccess();
     }
 
     RecordingHost host;
