@@ -172,7 +172,17 @@ TEST_F(ShellLoad, FloodOfPeersKeepsFramesAndBoundedMemory)
     auto child = StartGameAndWait(*editor);
     ASSERT_TRUE(WaitForPath(EngineSocket(), 5000));
     ASSERT_GE(CaptureMs(child->Pid(), 5000), 0) << "frames before the flood";
-    const long before = PeakKilobytes(child->Pid());
+    // The game's own start (menus, pictures, music) goes on after the start notice: the flood begins
+    // once its peak memory has stopped growing.
+    long before = PeakKilobytes(child->Pid());
+    for (int settle = 0; settle < 20; ++settle)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long now = PeakKilobytes(child->Pid());
+        if (now == before && settle >= 2)
+            break;
+        before = now;
+    }
 
     constexpr int kPeers = 16;
     const std::string line = "echo flood " + std::string(platform::kMaxFrameData - 16, 'x');
