@@ -3,7 +3,6 @@
 
 #include "graphics/ColorFunctions.h"
 #include "gui/cButton.h"
-#include "gui/cEventHandler.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
 #include "kernel/cInterpreter.h"
@@ -184,10 +183,8 @@ void cMenuInterface::StepResultStars(float dt)
     }
 }
 
-void cMenuInterface::OnPlayDialogEvent(cInterfaceObject* sender, int code, float, float)
+void cMenuInterface::OnResultsClick(cInterfaceObject* sender)
 {
-    if (code != Click || mDialogKind != kDialogResults)
-        return;
     if (sender == mShared.storeButton)
     {
         mStoreReturnPage = kPageEpisodes;

@@ -349,6 +349,11 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void OnPlayDialogEvent(cInterfaceObject* sender, int code, float x, float y);
     void PrepareOptionsDialog();
     void ResumeFromPause();
+    // The play dialogs' buttons (MenuPlayDialogs.cpp, MenuResults.cpp).
+    int32_t DialogButtonOf(cInterfaceObject* sender) const;
+    void OnResultsClick(cInterfaceObject* sender);
+    void OnPauseButton(int32_t button);
+    void ReturnFromDialog(int32_t page);
     // Episodes, level choice, store, treasure room.
     void SetupEpisodes();
     void OnEpisodesEvent(cInterfaceObject* sender, int code, float x, float y);

@@ -1,0 +1,103 @@
+// MenuPlayDialogs.cpp -- the buttons of the pause dialog and of its follow-ups: quit to the level select,
+// quit, and the corrupted-profile notice
+#include "gui/cButton.h"
+#include "gui/cEventHandler.h"
+#include "kernel/cInterpreter.h"
+#include "screens/MenuHost.h"
+#include "screens/cMenuInterface.h"
+
+namespace
+{
+constexpr float kFollowUpButtonOffset = 448.0f;
+} // namespace
+
+int32_t cMenuInterface::DialogButtonOf(cInterfaceObject* sender) const
+{
+    for (int32_t i = 0; i < kDialogButtons; ++i)
+        if (sender == mDialog.buttons[i])
+            return i;
+    return -1;
+}
+
+void cMenuInterface::OnPlayDialogEvent(cInterfaceObject* sender, int code, float, float)
+{
+    if (code != Click || !mBuilt)
+        return;
+    if (mDialogKind == kDialogResults)
+    {
+        OnResultsClick(sender);
+        return;
+    }
+    const int32_t button = DialogButtonOf(sender);
+    switch (mDialogKind)
+    {
+    case kDialogPause:
+        OnPauseButton(button);
+        break;
+    case kDialogQuitToLevels:
+        if (button == 0)
+        {
+            CloseDialog();
+            SetPage(kPageEpisodes, kPageInGame);
+        }
+        else if (button == 1)
+            ReturnFromDialog(kPageInGame);
+        break;
+    case kDialogQuit:
+        if (button == 0)
+        {
+            CloseDialog();
+            mHost->Quit(false);
+        }
+        else if (button == 1)
+            ReturnFromDialog(mDialogReturnPage);
+        break;
+    case kDialogCorrupted:
+        if (button == 0)
+            ReturnFromDialog(mDialogReturnPage);
+        break;
+    default:
+        break;
+    }
+}
+
+void cMenuInterface::OnPauseButton(int32_t button)
+{
+    switch (button)
+    {
+    case 0:
+        ResumeFromPause();
+        break;
+    case 1:
+        // The transition reloads the level being played (on the relaxed level with a new layout).
+        SetPage(kPageTransition, kPageInGame);
+        break;
+    case 2:
+        OpenDialog(kDialogQuitToLevels, GetText("GUI_LEVELSELECT"), GetText("GUI_QUITLS"), 2, 0.0f,
+                   kFollowUpButtonOffset);
+        SetDialogButton(0, GetText("GUI_LEVELSELECT"), true);
+        SetDialogButton(1, GetText("GUI_CANCEL"), true);
+        break;
+    case 4:
+        CloseDialog();
+        mDialogReturnPage = kPageInGame;
+        OpenDialog(kDialogQuit, GetText("GUI_QUIT"), GetText("GUI_QUITSURE"), 2, 0.0f, kFollowUpButtonOffset);
+        SetDialogButton(0, GetText("GUI_QUIT"), true);
+        SetDialogButton(1, GetText("GUI_CANCEL"), true);
+        break;
+    default:
+        break;
+    }
+}
+
+void cMenuInterface::ReturnFromDialog(int32_t page)
+{
+    CloseDialog();
+    // A notice opened over another dialog would return to the dialog page itself and leave the player
+    // on a closed popup: the main menu takes its place.
+    if (page == kPageDialog || page <= kPageNone || page >= kPageCount)
+        page = kPageMainMenu;
+    if (page == kPageInGame)
+        mHost->SetLevelPaused(false);
+    SetPage(page, kPageInGame);
+}
