@@ -1,10 +1,11 @@
-// MenuPlayDialogs.cpp -- the buttons of the pause dialog and of its follow-ups: quit to the level select,
-// quit, and the corrupted-profile notice
+// MenuPlayDialogs.cpp -- the buttons of the pause dialog and of its follow-ups (quit to the level select,
+// quit), of the corrupted-profile notice and of the episode purchase
 #include "gui/cButton.h"
 #include "gui/cEventHandler.h"
 #include "kernel/cInterpreter.h"
 #include "screens/MenuHost.h"
 #include "screens/cMenuInterface.h"
+#include "sound/cSoundManager.h"
 
 namespace
 {
@@ -51,6 +52,9 @@ void cMenuInterface::OnPlayDialogEvent(cInterfaceObject* sender, int code, float
         }
         else if (button == 1)
             ReturnFromDialog(mDialogReturnPage);
+        break;
+    case kDialogUnlock:
+        OnUnlockButton(button);
         break;
     case kDialogCorrupted:
         if (button == 0)
@@ -100,4 +104,33 @@ void cMenuInterface::ReturnFromDialog(int32_t page)
     if (page == kPageInGame)
         mHost->SetLevelPaused(false);
     SetPage(page, kPageInGame);
+}
+
+void cMenuInterface::OnUnlockButton(int32_t button)
+{
+    const int32_t episode = mChosenEpisode;
+    if (button == 0)
+    {
+        const int32_t cost = EpisodeCost(episode);
+        const float coins = mHost->GetProfileNumber("StarCoins");
+        if (coins >= float(cost) && episode > 0)
+        {
+            // Written before the page changes: the purchase survives whatever follows.
+            mHost->SetProfileNumber("Episode" + cString::FromInt(episode), 1.0f);
+            mHost->SetProfileNumber("StarCoins", coins - float(cost));
+            mHost->SaveProfile();
+            if (cSoundManager* sound = cSoundManager::GetInstance())
+                sound->PlaySound("sfx/click_cost", 0.6f, 0.0f, 1.0f, false);
+            SetPage(kPageEpisodes, kPageInGame);
+        }
+        else if (episode >= 1)
+        {
+            mStoreReturnPage = kPageEpisodes;
+            SetPage(kPageStore, kPageInGame);
+        }
+        else
+            SetPage(kPageEpisodes, kPageInGame);
+    }
+    else if (button == 1)
+        SetPage(kPageEpisodes, kPageInGame);
 }

@@ -353,6 +353,7 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t DialogButtonOf(cInterfaceObject* sender) const;
     void OnResultsClick(cInterfaceObject* sender);
     void OnPauseButton(int32_t button);
+    void OnUnlockButton(int32_t button);
     void ReturnFromDialog(int32_t page);
     // Episodes, level choice, store, treasure room.
     void SetupEpisodes();

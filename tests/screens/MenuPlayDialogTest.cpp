@@ -1,5 +1,5 @@
-// MenuPlayDialogTest.cpp -- the pause dialog's buttons and its follow-ups: quit to the level select,
-// quit, and the corrupted-profile notice
+// MenuPlayDialogTest.cpp -- the pause dialog's buttons and its follow-ups (quit to the level select,
+// quit), the corrupted-profile notice and the episode purchase
 #include "MenuTestSupport.h"
 #include "kernel/cInterpreter.h"
 
@@ -117,6 +117,45 @@ TEST_F(MenuPlayDialog, CorruptedNoticeLeadsBackToARealPage)
         Settle();
         EXPECT_EQ(menu->GetPage(), c.page) << c.name;
         EXPECT_EQ(host.paused, c.paused) << c.name;
+    }
+}
+TEST_F(MenuPlayDialog, EpisodesAreBoughtOnlyWithEnoughCoins)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t episode;
+        float coins;
+        int32_t button;
+        int32_t page;
+        float coinsAfter;
+        bool unlocked;
+    };
+    const Case cases[] = {
+        {"exactly the cost", 1, 50, 0, M::kPageEpisodes, 0, true},
+        {"more than enough", 2, 130, 0, M::kPageEpisodes, 30, true},
+        {"one coin short", 2, 99, 0, M::kPageStore, 99, false},
+        {"declined", 1, 80, 1, M::kPageEpisodes, 80, false},
+        {"the endless dive", M::kEndlessEpisode, 50, 0, M::kPageEpisodes, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        Restart();
+        MenuOn(M::kPageEpisodes);
+        host.numbers["StarCoins"] = c.coins;
+        ClickOn(menu->Episodes().panels[c.episode]);
+        ASSERT_EQ(menu->GetDialogKind(), M::kDialogUnlock) << c.name;
+        host.saves = 0;
+        Press(c.button);
+        const std::string flag = "Episode" + std::to_string(c.episode);
+        EXPECT_EQ(menu->GetPage(), c.page) << c.name;
+        EXPECT_EQ(host.numbers["StarCoins"], c.coinsAfter) << c.name;
+        EXPECT_EQ(host.numbers[flag] == 1.0f, c.unlocked) << c.name;
+        EXPECT_EQ(host.saves, c.unlocked ? 1 : 0) << c.name;
+        if (c.page == M::kPageStore)
+        {
+            EXPECT_EQ(menu->GetStoreReturnPage(), M::kPageEpisodes) << c.name;
+        }
     }
 }
 } // namespace
