@@ -173,7 +173,9 @@ TEST_F(ShellLoad, FloodOfPeersKeepsFramesAndBoundedMemory)
     ASSERT_TRUE(WaitForPath(EngineSocket(), 5000));
     ASSERT_GE(CaptureMs(child->Pid(), 5000), 0) << "frames before the flood";
     // The game's own start (menus, pictures, music) goes on after the start notice: the flood begins
-    // once its peak memory has stopped growing.
+    // once the intro has preloaded the menus' pictures and the peak memory has stopped growing.
+    editor->WaitForLine([](const std::string& l) { return l.find("Preload 1[") != std::string::npos; },
+                        30000 * kSlowdown);
     long before = PeakKilobytes(child->Pid());
     for (int settle = 0; settle < 20; ++settle)
     {
