@@ -4,7 +4,7 @@
 
 #include "kernel/cArray.h"
 
-class cMatrix;
+struct cMatrix;
 class cModel;
 
 // A model is shown on at most one holder at a time. Either side may go first: a model deleted while
