@@ -33,7 +33,7 @@ class ceTextHolder::cHeldText : public cText
         if (mHolder)
             mHolder->mText = nullptr;
     }
-    void Release() { mHolder = nullptr; }
+    void ForgetHolder() { mHolder = nullptr; }
 
   private:
     ceTextHolder* mHolder;
@@ -84,7 +84,7 @@ void ceTextHolder::RemoveText()
         return;
     cHeldText* text = mText;
     mText = nullptr;
-    text->Release();
+    text->ForgetHolder();
     delete text;
 }
 

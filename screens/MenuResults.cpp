@@ -24,7 +24,6 @@ constexpr cMenuPlace kStorePlateResults{1.0f, -192.0f, 144.0f};
 constexpr float kStarPace = 1.5f;
 constexpr float kFinalPause = 0.5f;
 constexpr float kStarSoundAt = 0.9f;
-constexpr float kBurstSeconds = 0.6f;
 
 struct cStarSound
 {
