@@ -195,11 +195,12 @@ class cTarq : public cModule
     // The application's own generator, seeded from the tick count at construction; projectiles and
     // game entities draw their seeds from it (DrawEntitySeed).
     cRandom& GetRandom() { return mRandom; }
+    // The game window is minimised or not in front.
+    bool IsWindowAway() const;
 
   private:
     void CreateUserFolders(const cString& root);
     void StartClocks();
-    bool IsWindowAway() const;
 
     bool mInitialised = false;
     bool mQuitRequested = false;

@@ -5,7 +5,6 @@
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
-#include "platform/Window.h"
 #include "screens/cGameInterface.h"
 
 namespace
@@ -135,8 +134,8 @@ class cGameMenuHost : public cMenuHost
     }
     bool IsWindowAway() override
     {
-        const platform::Window* window = platform::MainWindow();
-        return window && (window->IsMinimised() || !window->IsInFront());
+        const cGame* game = Game();
+        return game && game->IsWindowAway();
     }
 
     int32_t GetTaskState(int32_t slot) override
