@@ -35,6 +35,12 @@ fs::path Staged(const std::string& name)
     return BuildDir() / "pakroot" / name;
 }
 
+// Where the game finds a picture: the splash images beside the pak, everything else in it.
+fs::path Shipped(const std::string& name)
+{
+    return name.rfind("branding/", 0) == 0 ? BuildDir() / name : Staged(name);
+}
+
 // A decoded picture as the engine's loader sees it: 8-bit RGBA.
 struct Picture
 {
@@ -92,7 +98,7 @@ bool Opaque(const unsigned char* p)
 
 struct Expected
 {
-    const char* file; // under the pak staging folder
+    const char* file; // under the pak staging folder, or beside the pak for the splash images
     int width, height;
     bool overlaid; // drawn over other things: must have transparent texels
 };
@@ -128,7 +134,7 @@ TEST(Textures, SamplesHaveTheirSizeAlphaAndContent)
     {
         SCOPED_TRACE(e.file);
         Picture p;
-        ASSERT_TRUE(Load(Staged(e.file), p));
+        ASSERT_TRUE(Load(Shipped(e.file), p));
         EXPECT_EQ(p.width, e.width);
         EXPECT_EQ(p.height, e.height);
         const int pixels = p.width * p.height;
@@ -144,17 +150,16 @@ TEST(Textures, SamplesHaveTheirSizeAlphaAndContent)
     }
 }
 
-// The game reads the splash images from disk beside the pak, not from the pak.
-TEST(Textures, SplashImagesAreBesideThePak)
+// The game reads the splash images from disk beside the pak, never from the pak.
+TEST(Textures, SplashImagesAreBesideThePakOnly)
 {
     for (const char* name :
          {"branding/splash1.jpg", "branding/splash1w.jpg", "branding/splash2.jpg", "branding/splash3.jpg"})
     {
         SCOPED_TRACE(name);
-        Picture disk, staged;
+        Picture disk;
         ASSERT_TRUE(Load(BuildDir() / name, disk));
-        ASSERT_TRUE(Load(Staged(name), staged));
-        EXPECT_EQ(disk.rgba, staged.rgba);
+        EXPECT_FALSE(fs::exists(Staged(name)));
         // At least the engine's 1024 x 1024 so that it never needs its white fill.
         EXPECT_GE(disk.width, 1024);
         EXPECT_GE(disk.height, 1024);
@@ -202,7 +207,8 @@ TEST(Textures, SheetsArePowersOfTwo)
 {
     for (const char* name :
          {"textures/particles/prtcl_stars.png", "textures/particles/particles_bubbles_01.png",
-          "textures/particles/particles_bubbles_02.png", "textures/backgrounds/bg_ziraro2_bottom_02.png"})
+          "textures/particles/particles_bubbles_02.png", "textures/backgrounds/bg_ziraro2_bottom_02.png",
+          "textures/backgrounds/bg_endless.png"})
     {
         SCOPED_TRACE(name);
         Picture p;
@@ -293,6 +299,8 @@ TEST(Textures, EveryNamedTextureIsThere)
                            "orbels/orbel_lock_b",
                            "orbels/orbel_lock_c",
                            "orbels/orbel_pu_bomb_glow",
+                           "orbels/orbel_18",
+                           "orbels/orbel_18_glow",
                            "backgrounds/bg_ziraro2_01",
                            "backgrounds/bg_ziraro2_04",
                            "backgrounds/bg_ziraro2_05",
@@ -302,11 +310,14 @@ TEST(Textures, EveryNamedTextureIsThere)
                            "achievements/achiev_talisman_glow"};
     for (const char* name : names)
         EXPECT_TRUE(fs::exists(Staged(std::string("textures/") + name + ".png"))) << name;
-    // The relaxed level draws its background picture from these four, with low-detail twins for the
-    // orbels' lenses.
-    for (int n = 1; n <= 4; ++n)
-        EXPECT_TRUE(fs::exists(Staged("textures_low/backgrounds/bg_ziraro2_0" + std::to_string(n) + ".png")))
-            << n;
+    // The relaxed level draws its background picture from these four, and the story levels and the menus
+    // from theirs, with low-detail twins for the orbels' lenses.
+    for (const char* name : {"bg_ziraro2_01", "bg_ziraro2_02", "bg_ziraro2_03", "bg_ziraro2_04",
+                             "bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_menu"})
+    {
+        EXPECT_TRUE(fs::exists(Staged(std::string("textures/backgrounds/") + name + ".png"))) << name;
+        EXPECT_TRUE(fs::exists(Staged(std::string("textures_low/backgrounds/") + name + ".png"))) << name;
+    }
 }
 
 // Every colour-coded orbel picture has its colour-blind twin under the same name.
@@ -332,7 +343,7 @@ TEST(Textures, EveryStagedPictureHasAValidHeader)
 {
     int count = 0;
     for (const char* folder : {"textures", "textures_low", "branding"})
-        for (const auto& entry : fs::recursive_directory_iterator(Staged(folder)))
+        for (const auto& entry : fs::recursive_directory_iterator(Shipped(std::string(folder) + "/")))
         {
             if (!entry.is_regular_file())
                 continue;
