@@ -213,15 +213,24 @@ TEST_F(DataCheckTest, LevelNamesFollowTheNamingRules)
     }
 }
 
-TEST_F(DataCheckTest, ReportingModeWarnsWithoutFailing)
+TEST_F(DataCheckTest, RulesListedAsWarningsAreReportedWithoutFailing)
 {
     fs::remove(mRoot / "pak/textures/particles/blob_01.png");
-    const std::string output = Run("--warn-only");
-    EXPECT_NE(
-        output.find("pak/scripts/controls/image_br.vsc:1: warning: missing texture 'particles/blob_01'"),
-        std::string::npos)
+    const std::string warning =
+        "pak/scripts/controls/image_br.vsc:1: warning: missing texture 'particles/blob_01' (needs "
+        "textures/particles/blob_01.png) [missing-texture]";
+    for (const char* options : {"--warn-only", "--warn-on missing", "--warn-on line-ends,missing-texture"})
+    {
+        SCOPED_TRACE(options);
+        const std::string output = Run(options);
+        EXPECT_NE(output.find(warning), std::string::npos) << output;
+        EXPECT_EQ(mStatus, 0);
+    }
+    // Another rule's warning leaves this one failing.
+    const std::string output = Run("--warn-on missing-sound,script-lines");
+    EXPECT_NE(output.find("pak/scripts/controls/image_br.vsc:1: error: missing texture"), std::string::npos)
         << output;
-    EXPECT_EQ(mStatus, 0);
+    EXPECT_EQ(mStatus, 1);
 }
 
 TEST_F(DataCheckTest, NameListsExpandCountsAndAlternatives)

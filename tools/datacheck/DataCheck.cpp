@@ -78,7 +78,8 @@ void DataCheck::Need(NameKind kind, const std::string& name, const std::string& 
     std::string word = KindWord(kind);
     if (kind == NameKind::kDefinition && StartsWith(name, "controls/"))
         word = "control";
-    Report(where, "missing " + word + " '" + name + "' (needs " + lacks + ")");
+    Report(std::string("missing-") + KindWord(kind), where,
+           "missing " + word + " '" + name + "' (needs " + lacks + ")");
 }
 
 std::vector<ScriptLine> DataCheck::ReadScript(const std::string& name, bool loose)
@@ -98,7 +99,7 @@ std::vector<ScriptLine> DataCheck::ReadScript(const std::string& name, bool loos
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         else if (!last)
-            Report(mFiles.Location(name, loose, number),
+            Report("line-ends", mFiles.Location(name, loose, number),
                    "the line ends in a bare LF; scripts end their lines in CR LF");
         ScriptLine line = ParseScriptLine(number, text);
         if (!line.command.empty())
@@ -113,7 +114,8 @@ void DataCheck::CheckData()
 {
     for (const auto& [name, path] : mFiles.Loose())
         if (mFiles.Packed().count(name))
-            Report(mFiles.Location(name, true, 1), "'" + name + "' is both loose and in the pak");
+            Report("loose-and-packed", mFiles.Location(name, true, 1),
+                   "'" + name + "' is both loose and in the pak");
     for (const auto& [name, path] : mFiles.Packed())
         if (IsScript(name))
             CheckScript(name, false);
@@ -147,14 +149,14 @@ void DataCheck::CheckOrbelKind(const std::string& kind, const std::vector<Script
     const ScriptLine* image = PropertyLine(lines, "Image");
     const ScriptLine* glow = PropertyLine(lines, "ImageGlow");
     if (!image)
-        Report(mFiles.Location(file, loose, 1), "the orbel kind sets no \"Image\"");
+        Report("forms", mFiles.Location(file, loose, 1), "the orbel kind sets no \"Image\"");
     else
     {
         // The colour-blind twin replaces the first seven characters, "orbels/".
         const std::string picture = image->Arg(1, "");
         const std::string where = mFiles.Location(file, loose, image->number);
         if (!StartsWith(picture, "orbels/"))
-            Report(where, "the orbel picture '" + picture + "' is not under \"orbels/\"");
+            Report("forms", where, "the orbel picture '" + picture + "' is not under \"orbels/\"");
         else
         {
             Need(NameKind::kTexture, picture, where);
@@ -168,7 +170,8 @@ void DataCheck::CheckOrbelKind(const std::string& kind, const std::vector<Script
     const bool special = kind.size() == 8 && StartsWith(kind, "orbel_") && kind >= "orbel_08" &&
                          kind <= "orbel_18" && kind != "orbel_17";
     if ((special || StartsWith(kind, "orbel_pudrop_")) && (glowName.empty() || glowName == "0"))
-        Report(mFiles.Location(file, loose, 1), "the orbel kind '" + kind + "' needs an \"ImageGlow\"");
+        Report("forms", mFiles.Location(file, loose, 1),
+               "the orbel kind '" + kind + "' needs an \"ImageGlow\"");
 }
 
 void DataCheck::CheckTileKind(const std::string& kind, const std::vector<ScriptLine>& lines,
@@ -176,12 +179,13 @@ void DataCheck::CheckTileKind(const std::string& kind, const std::vector<ScriptL
 {
     const std::string where = mFiles.Location(file, loose, 1);
     if (!loose && !mFiles.IsLoose(file))
-        Report(where, "the tile kind '" + kind + "' is packed; tiles are read from loose files only");
+        Report("forms", where,
+               "the tile kind '" + kind + "' is packed; tiles are read from loose files only");
     Need(NameKind::kMask, kind, where);
     const ScriptLine* image = PropertyLine(lines, "Image");
     if (!image)
     {
-        Report(where, "the tile kind sets no \"Image\"");
+        Report("forms", where, "the tile kind sets no \"Image\"");
         return;
     }
     const std::string picture = "tiles/" + image->Arg(1, "");

@@ -26,8 +26,13 @@ struct ScriptLine
 // Splits a line into its command word and arguments with the engine's tokenizer.
 ScriptLine ParseScriptLine(int number, const std::string& text);
 
+// Each problem belongs to one rule, so that a build can report a rule's problems without failing:
+// "missing-<kind>" (a name that does not resolve), "line-ends", "loose-and-packed", "level-names",
+// "script-lines" (what a level script runs while it is read) and "forms" (the rest of what a script
+// must hold).
 struct Problem
 {
+    std::string rule;
     std::string where; // "file:line"
     std::string text;
 };
@@ -46,7 +51,10 @@ class DataCheck
 
     // Records a problem unless the name resolves.
     void Need(NameKind kind, const std::string& name, const std::string& where);
-    void Report(const std::string& where, const std::string& text) { mProblems.push_back({where, text}); }
+    void Report(const std::string& rule, const std::string& where, const std::string& text)
+    {
+        mProblems.push_back({rule, where, text});
+    }
     const DataFiles& Files() const { return mFiles; }
 
   private:

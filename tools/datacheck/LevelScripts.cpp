@@ -155,13 +155,14 @@ void DataCheck::CheckLevelCommand(const ScriptLine& given, const std::string& wh
     const LevelCommand* command = FindLevelCommand(line.command, line);
     if (!command)
     {
-        Report(where, "'" + line.command + "' is no command of a level");
+        Report("forms", where, "'" + line.command + "' is no command of a level");
         return;
     }
     if (command->acts && scriptDepth == 0)
-        Report(where, "'" + line.command +
-                          "' acts while the script is read (the catalogue reads every level at start-up); "
-                          "give it in a \"Script\" line");
+        Report("script-lines", where,
+               "'" + line.command +
+                   "' acts while the script is read (the catalogue reads every level at start-up); "
+                   "give it in a \"Script\" line");
     const std::string& word = line.command;
     const auto arg = [&line](size_t i) { return line.Arg(i, ""); };
     if (word == "Script")
@@ -215,7 +216,8 @@ void DataCheck::CheckLevelScript(const std::string& level, const std::vector<Scr
 {
     const std::string nameProblem = LevelNameProblem(level);
     if (!nameProblem.empty())
-        Report(mFiles.Location(file, loose, 1), "bad level name '" + level + "': " + nameProblem);
+        Report("level-names", mFiles.Location(file, loose, 1),
+               "bad level name '" + level + "': " + nameProblem);
 
     // Properties.
     const auto where = [&](const ScriptLine* line)
@@ -226,11 +228,13 @@ void DataCheck::CheckLevelScript(const std::string& level, const std::vector<Scr
     for (const char* t : kLevelTypes)
         knownType = knownType || text(type) == t;
     if (!knownType)
-        Report(where(type), "the level Type '" + text(type) +
-                                "' is none of normal, orbels, quest, hidden, "
-                                "cinematics, map");
+        Report("forms", where(type),
+               "the level Type '" + text(type) +
+                   "' is none of normal, orbels, quest, hidden, "
+                   "cinematics, map");
     if (level.back() == 'c' && text(type) != "cinematics")
-        Report(where(type), "the level '" + level + "' ends in \"c\" but its Type is not \"cinematics\"");
+        Report("level-names", where(type),
+               "the level '" + level + "' ends in \"c\" but its Type is not \"cinematics\"");
     const std::map<std::string, NameKind> named = {
         {"NameText", NameKind::kText},    {"InstText", NameKind::kText},   {"EndText", NameKind::kText},
         {"ImageA", NameKind::kTexture},   {"ImageB", NameKind::kTexture},  {"Music", NameKind::kMusic},
@@ -245,6 +249,11 @@ void DataCheck::CheckLevelScript(const std::string& level, const std::vector<Scr
             ((property == "NameText" || property == "EndText") && value == "NONE") ||
             (property == "EndText" && value == "0"))
             continue;
+        // After a played level, "level_map" only marks the end of a run (a cut-scene leading there loads
+        // it), and the fifteenth level of an episode leads to the episode choice.
+        const bool endsEpisode = level.size() >= 2 && level.compare(level.size() - 2, 2, "15") == 0;
+        if (property == "NextLevel" && text(type) != "cinematics" && (value == "level_map" || endsEpisode))
+            continue;
         // The instruction shows only under a title.
         const std::string title = text(PropertyLine(lines, "NameText"));
         if (property == "InstText" && (title.empty() || title == "NONE"))
@@ -255,7 +264,8 @@ void DataCheck::CheckLevelScript(const std::string& level, const std::vector<Scr
     for (const ScriptLine& line : lines)
         if (line.command == "Script" && ParseScriptLine(0, line.Arg(0, "")).command == "startmusic" &&
             text(PropertyLine(lines, "Music")).empty())
-            Report(where(&line), "\"startmusic\" plays the level's Music, which the level does not set");
+            Report("forms", where(&line),
+                   "\"startmusic\" plays the level's Music, which the level does not set");
 
     // Commands.
     for (const ScriptLine& line : lines)
@@ -270,7 +280,7 @@ void DataCheck::CheckLayoutScript(const std::string& layout, const std::vector<S
                                   const std::string& file, bool loose)
 {
     if (!IsRelaxedLayout(layout) && !mFiles.Has("scripts/levels/" + layout + ".vsc"))
-        Report(mFiles.Location(file, loose, 1), "the layout '" + layout + "' belongs to no level");
+        Report("forms", mFiles.Location(file, loose, 1), "the layout '" + layout + "' belongs to no level");
     // A layout runs on the live level only, so it may act directly.
     for (const ScriptLine& line : lines)
         CheckLevelCommand(line, mFiles.Location(file, loose, line.number), 1);

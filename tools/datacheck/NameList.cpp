@@ -65,7 +65,7 @@ void DataCheck::CheckNameList(const std::string& path)
     const std::string shown = mFiles.PrintPath(path);
     if (!in)
     {
-        Report(shown + ":0", "cannot read the name list");
+        Report("forms", shown + ":0", "cannot read the name list");
         return;
     }
     int number = 0;
@@ -80,7 +80,7 @@ void DataCheck::CheckNameList(const std::string& path)
         NameKind kind;
         if (!KindFromWord(word, kind))
         {
-            Report(where, "'" + word + "' is no kind of name");
+            Report("forms", where, "'" + word + "' is no kind of name");
             continue;
         }
         for (std::string pattern; words >> pattern;)
@@ -88,11 +88,11 @@ void DataCheck::CheckNameList(const std::string& path)
             std::string problem;
             const std::vector<std::string> names = Expand(pattern, problem);
             if (!problem.empty())
-                Report(where, "'" + pattern + "' holds " + problem);
+                Report("forms", where, "'" + pattern + "' holds " + problem);
             for (const std::string& name : names)
             {
                 if (kind == NameKind::kLevel && !LevelNameProblem(name).empty())
-                    Report(where, "bad level name '" + name + "': " + LevelNameProblem(name));
+                    Report("level-names", where, "bad level name '" + name + "': " + LevelNameProblem(name));
                 Need(kind, name, where);
             }
         }
