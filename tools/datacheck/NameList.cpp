@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "NameList.h"
+
 #include "DataCheck.h"
 
 namespace
@@ -59,15 +61,11 @@ std::vector<std::string> Expand(const std::string& pattern, std::string& problem
 }
 } // namespace
 
-void DataCheck::CheckNameList(const std::string& path)
+bool ReadNameList(const std::string& path, std::vector<ListedName>& names, std::vector<NameListError>& errors)
 {
     std::ifstream in(path);
-    const std::string shown = mFiles.PrintPath(path);
     if (!in)
-    {
-        Report("forms", shown + ":0", "cannot read the name list");
-        return;
-    }
+        return false;
     int number = 0;
     for (std::string line; std::getline(in, line);)
     {
@@ -76,25 +74,42 @@ void DataCheck::CheckNameList(const std::string& path)
         std::string word;
         if (!(words >> word) || word[0] == '#')
             continue;
-        const std::string where = shown + ":" + std::to_string(number);
         NameKind kind;
         if (!KindFromWord(word, kind))
         {
-            Report("forms", where, "'" + word + "' is no kind of name");
+            errors.push_back({number, "'" + word + "' is no kind of name"});
             continue;
         }
         for (std::string pattern; words >> pattern;)
         {
             std::string problem;
-            const std::vector<std::string> names = Expand(pattern, problem);
+            for (const std::string& name : Expand(pattern, problem))
+                names.push_back({number, kind, name});
             if (!problem.empty())
-                Report("forms", where, "'" + pattern + "' holds " + problem);
-            for (const std::string& name : names)
-            {
-                if (kind == NameKind::kLevel && !LevelNameProblem(name).empty())
-                    Report("level-names", where, "bad level name '" + name + "': " + LevelNameProblem(name));
-                Need(kind, name, where);
-            }
+                errors.push_back({number, "'" + pattern + "' holds " + problem});
         }
+    }
+    return true;
+}
+
+void DataCheck::CheckNameList(const std::string& path)
+{
+    const std::string shown = mFiles.PrintPath(path);
+    std::vector<ListedName> names;
+    std::vector<NameListError> errors;
+    if (!ReadNameList(path, names, errors))
+    {
+        Report("forms", shown + ":0", "cannot read the name list");
+        return;
+    }
+    for (const NameListError& error : errors)
+        Report("forms", shown + ":" + std::to_string(error.line), error.text);
+    for (const ListedName& listed : names)
+    {
+        const std::string where = shown + ":" + std::to_string(listed.line);
+        if (listed.kind == NameKind::kLevel && !LevelNameProblem(listed.name).empty())
+            Report("level-names", where,
+                   "bad level name '" + listed.name + "': " + LevelNameProblem(listed.name));
+        Need(listed.kind, listed.name, where);
     }
 }
