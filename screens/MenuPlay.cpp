@@ -34,4 +34,3 @@ void cMenuInterface::SetupInGame()
 void cMenuInterface::OnInGameEvent(cInterfaceObject*, int, float, float) {}
 void cMenuInterface::StepOffer(float) {}
 void cMenuInterface::StepInGame(float) {}
-void cMenuInterface::PrepareOptionsDialog() {}
