@@ -341,8 +341,9 @@ TEST(Textures, EveryNamedTextureIsThere)
         EXPECT_TRUE(fs::exists(Staged(std::string("textures/") + name + ".png"))) << name;
     // The relaxed level draws its background picture from these four, and the story levels and the menus
     // from theirs, with low-detail twins for the orbels' lenses.
-    for (const char* name : {"bg_ziraro2_01", "bg_ziraro2_02", "bg_ziraro2_03", "bg_ziraro2_04",
-                             "bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_menu"})
+    for (const char* name :
+         {"bg_ziraro2_01", "bg_ziraro2_02", "bg_ziraro2_03", "bg_ziraro2_04", "bg_episode_1", "bg_episode_2",
+          "bg_episode_3", "bg_episode_4", "bg_menu", "bg_ziraro2_06", "bg_ziraro2_07", "bg_ziraro2_08"})
     {
         EXPECT_TRUE(fs::exists(Staged(std::string("textures/backgrounds/") + name + ".png"))) << name;
         EXPECT_TRUE(fs::exists(Staged(std::string("textures_low/backgrounds/") + name + ".png"))) << name;

@@ -516,13 +516,23 @@ std::vector<Recipe> BackgroundRecipes()
          {Rgb(0x98e0b0), Rgb(0x3aa080), Rgb(0x0c4a48), Rgb(0x2a7a5a), Rgb(0x103c34), Rgb(0xc8c090),
           Rgb(0xfff0c0), 0.85f, Floor::Kelp, 112}},
         {"bg_episode_3",
+         {Rgb(0x9cc8c0), Rgb(0x3a7a80), Rgb(0x0e3040), Rgb(0x2a5a60), Rgb(0x0e3034), Rgb(0xb8b090),
+          Rgb(0xffe0b0), 0.7f, Floor::Ship, 113}},
+        {"bg_episode_4",
+         {Rgb(0x5a70c0), Rgb(0x202c78), Rgb(0x080420), Rgb(0x1c1c50), Rgb(0x0a0820), Rgb(0x484070),
+          Rgb(0xc0b0ff), 0.4f, Floor::Trench, 114}},
+        // Behind the menus: warm evening light over the rocks.
+        {"bg_menu",
+         {Rgb(0xffd0a0), Rgb(0x60b0b8), Rgb(0x14485e), Rgb(0x3a8088), Rgb(0x1a4650), Rgb(0xf4dca8),
+          Rgb(0xffd8a0), 1.0f, Floor::Rocks, 115}},
+        // More pictures for the levels: a wreck, the trench and a reef at dusk.
+        {"bg_ziraro2_06",
          {Rgb(0x8ad0d8), Rgb(0x2a8098), Rgb(0x0c3850), Rgb(0x24687a), Rgb(0x10384a), Rgb(0xd8c8a0),
           Rgb(0xfff0d0), 0.8f, Floor::Ship, 106}},
-        {"bg_episode_4",
+        {"bg_ziraro2_07",
          {Rgb(0x3a7ab0), Rgb(0x143c70), Rgb(0x040c24), Rgb(0x0c2448), Rgb(0x040c1c), Rgb(0x506080),
           Rgb(0xa0e8ff), 0.35f, Floor::Trench, 107}},
-        // Behind the menus: warm evening light over a reef.
-        {"bg_menu",
+        {"bg_ziraro2_08",
          {Rgb(0xf8c8a0), Rgb(0x58a8b0), Rgb(0x12405a), Rgb(0x3a7a84), Rgb(0x18404c), Rgb(0xf0d8a8),
           Rgb(0xffe0b0), 0.9f, Floor::Coral, 108}},
     };
