@@ -566,8 +566,16 @@ Canvas BubbleHint()
     return c;
 }
 
+// The wood of a chest: light and dark of its lid and body, and the dark of its edges.
+struct Wood
+{
+    uint32_t lidLight, lidDark, bodyLight, bodyDark, edge;
+};
+const Wood kOak = {0xb8804a, 0x6a4020, 0xa8703a, 0x5a3418, 0x2a1606};
+const Wood kEbony = {0x6a5a58, 0x2e2426, 0x5a4a4a, 0x241a1c, 0x0e0a0a};
+
 // A chest, closed ("a") or with its lid thrown back over a glowing hoard ("b").
-Canvas Chest(bool open)
+Canvas Chest(bool open, const Wood& wood)
 {
     Canvas c(160, 160);
     const Field box = RoundBox(80, 112, 64, 34, 8);
@@ -575,48 +583,48 @@ Canvas Chest(bool open)
     if (open)
     {
         const Field lid = RoundBox(80, 46, 64, 20, 10);
-        Fill(c, Grow(lid, 1.8f), Rgb(0x2a1606), 1.0f);
-        Fill(c, lid, Linear(0, 26, Rgb(0x6a4020), 0, 66, Rgb(0x3a2210)), 1.0f);
+        Fill(c, Grow(lid, 1.8f), Rgb(wood.edge), 1.0f);
+        Fill(c, lid, Linear(0, 26, Rgb(wood.lidDark), 0, 66, Shade(Rgb(wood.lidDark), 0.55f)), 1.0f);
         Glow(c, Ellipse(80, 80, 54, 12), 14, Rgb(0xffe080, 0.8f), true);
         for (int i = 0; i < 7; ++i)
             StarCoin(c, 36.0f + 14.0f * float(i), 80.0f + 3.0f * float(i % 2), 9);
     }
-    Fill(c, Grow(box, 1.8f), Rgb(0x2a1606), 1.0f);
-    Fill(c, box, Linear(0, 78, Rgb(0xa8703a), 0, 146, Rgb(0x5a3418)), 1.0f);
-    Bevel(c, box, 5, Rgb(0x2a1606, 0.45f));
+    Fill(c, Grow(box, 1.8f), Rgb(wood.edge), 1.0f);
+    Fill(c, box, Linear(0, 78, Rgb(wood.bodyLight), 0, 146, Rgb(wood.bodyDark)), 1.0f);
+    Bevel(c, box, 5, Rgb(wood.edge, 0.45f));
     GoldShape(c, Union(RoundBox(80, 86, 64, 5, 2), RoundBox(80, 138, 64, 5, 2)), 80, 144);
     if (!open)
     {
         const Field lid = RoundBox(80, 70, 64, 16, 10);
-        Fill(c, Grow(lid, 1.8f), Rgb(0x2a1606), 1.0f);
-        Fill(c, lid, Linear(0, 54, Rgb(0xb8804a), 0, 86, Rgb(0x6a4020)), 1.0f);
+        Fill(c, Grow(lid, 1.8f), Rgb(wood.edge), 1.0f);
+        Fill(c, lid, Linear(0, 54, Rgb(wood.lidLight), 0, 86, Rgb(wood.lidDark)), 1.0f);
         GoldShape(c, RoundBox(80, 70, 64, 4, 2), 64, 76);
     }
     Padlock(c, 80, 100, 22);
     return c;
 }
 
-// An oyster, shut ("a") or gaping with its pearl ("b").
-Canvas Oyster(bool open)
+// An oyster, shut ("a") or gaping with its pearl ("b"); a clam of another shell colour is the same shape.
+Canvas Oyster(bool open, Color shell = Rgb(0xc8c0d8))
 {
     Canvas c(128, 128);
     const Field lower = Ellipse(64, 92, 54, 20);
     Shadow(c, lower, 0, 3, 5, Color{0, 0, 0, 0.4f});
     Fill(c, Grow(lower, 1.8f), Rgb(0x2a2a34), 1.0f);
-    Fill(c, lower, Radial(64, 88, 60, {{0, Rgb(0xd8d0e0)}, {1, Rgb(0x6a6478)}}), 1.0f);
+    Fill(c, lower, Radial(64, 88, 60, {{0, Tint(shell, 0.3f)}, {1, Shade(shell, 0.5f)}}), 1.0f);
     if (open)
     {
         Fill(c, Ellipse(64, 84, 44, 12), Radial(64, 84, 44, {{0, Rgb(0xfff4f8)}, {1, Rgb(0xd8a8c0)}}), 1.0f);
         GlossyBall(c, 64, 80, 10, Rgb(0xf4f0ff));
         const Field upper = Rotate(Ellipse(64, 40, 52, 16), 64, 80, -0.25f);
         Fill(c, Grow(upper, 1.8f), Rgb(0x2a2a34), 1.0f);
-        Fill(c, upper, Radial(64, 36, 56, {{0, Rgb(0xb8b0c8)}, {1, Rgb(0x5a5468)}}), 1.0f);
+        Fill(c, upper, Radial(64, 36, 56, {{0, Shade(shell, 0.92f)}, {1, Shade(shell, 0.45f)}}), 1.0f);
     }
     else
     {
         const Field upper = Ellipse(64, 80, 54, 18);
         Fill(c, Grow(upper, 1.8f), Rgb(0x2a2a34), 1.0f);
-        Fill(c, upper, Radial(64, 72, 58, {{0, Rgb(0xc8c0d8)}, {1, Rgb(0x5a5468)}}), 1.0f);
+        Fill(c, upper, Radial(64, 72, 58, {{0, shell}, {1, Shade(shell, 0.45f)}}), 1.0f);
         for (int i = 0; i < 4; ++i)
             Fill(c, Arc(64, 110, 24.0f + 8.0f * float(i), kPi * 1.2f, kPi * 1.8f, 1.2f), Rgb(0x3a3444, 0.5f),
                  1.0f);
@@ -640,10 +648,14 @@ std::vector<Recipe> TreasureRecipes()
                             "hid_jellyfish_01", "hid_ring_01"};
     for (int k = 0; k < int(std::size(hidden)); ++k)
         r.push_back({std::string("hidden/") + hidden[k], [k] { return Hidden(k); }});
-    r.push_back({"hidden/hid_chest_01a", [] { return Chest(false); }});
-    r.push_back({"hidden/hid_chest_01b", [] { return Chest(true); }});
+    r.push_back({"hidden/hid_chest_01a", [] { return Chest(false, kOak); }});
+    r.push_back({"hidden/hid_chest_01b", [] { return Chest(true, kOak); }});
+    r.push_back({"hidden/hid_chest_02a", [] { return Chest(false, kEbony); }});
+    r.push_back({"hidden/hid_chest_02b", [] { return Chest(true, kEbony); }});
     r.push_back({"hidden/hid_oyster_01a", [] { return Oyster(false); }});
     r.push_back({"hidden/hid_oyster_01b", [] { return Oyster(true); }});
+    r.push_back({"hidden/hid_oyster_02a", [] { return Oyster(false, Rgb(0xf0b8b0)); }});
+    r.push_back({"hidden/hid_oyster_02b", [] { return Oyster(true, Rgb(0xf0b8b0)); }});
     r.push_back({"controls/ho_star", BubbleStar});
     r.push_back({"controls/ho_hint", BubbleHint});
     return r;
