@@ -180,6 +180,8 @@ void cMenuInterface::StepDialog()
 {
     if (!mBuilt)
         return;
+    if (mDialogKind == kDialogOptions)
+        StepOptionsBars();
     // Button 2 blinks while it offers a power-up.
     cButton* button = mDialog.buttons[2];
     if (button->GetCaption() == GetText("GUI_GETPOWERUP"))

@@ -397,4 +397,3 @@ void cMenuInterface::StepClickPrompt()
     prompt->SetRect(0.0f, y, Width(), 256.0f);
 }
 
-void cMenuInterface::PrepareOptionsDialog() {}

@@ -304,6 +304,17 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void BuildVersion();
     void BuildCutscene();
     void RelayoutOptions();
+    // The options dialog (MenuOptions.cpp).
+    void ShowOptions(bool shown);
+    void ShowCheck(int32_t check, bool on);
+    void OnOptionsEvent(cInterfaceObject* sender, int code, float x);
+    void OnOptionsSlider(cInterfaceObject* sender, int code, float x);
+    void OnOptionsCheck(int32_t check);
+    void OnOptionsButton(int32_t button);
+    // Fullscreen and resolution as the boxes show them; true when they differ from the application's.
+    bool ApplyDisplaySettings();
+    void StepOptionsBars();
+    void StepDisplayResetWait();
 
     // Shared moves of several pages.
     void SendEpisodesAway(bool titles, bool lowerTitle);
@@ -416,6 +427,8 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t mStarAnimationCount = 0;
     float mStarAnimationClock = 0.0f;
     float mSliderSampleTimer = 0.0f;
+    // The in-game options changed the display and left the level paused for its reset.
+    bool mAwaitingDisplayReset = false;
     int32_t mChosenEpisode = 0;
 
     // The in-game page's power-up offer.
