@@ -333,6 +333,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void SetupLoading();
     void SetupLevelLoad();
     void SetupIntroEnd();
+    // Takes the brand logo panels (and the company logo panel when asked) out of the layer, deletes
+    // them and lets the resource manager drop the textures nothing uses any more.
+    void DeleteIntroPanels(bool companyLogo);
     void SetupQuit();
     void OnIntroEvent(cInterfaceObject* sender, int code, float x, float y);
     void StepPreload();

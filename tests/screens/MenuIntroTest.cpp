@@ -55,6 +55,11 @@ TEST_F(MenuIntro, WithBrandLogoOneTheIntroLoadsTheMenuLevelOnce)
     // The first chain found no named level: the intro panels are still there.
     EXPECT_NE(menu->Intro().companyLogo, nullptr);
     EXPECT_EQ(host.Count("ResetLevel"), 0);
+    // The intro's end lets the brand logos go, and their splash images with them.
+    for (ciImagePanel* logo : menu->Intro().brandLogos)
+        EXPECT_EQ(logo, nullptr);
+    EXPECT_EQ(Resources()->FindTexture("brandlogo1", false), nullptr);
+    EXPECT_EQ(Resources()->FindTexture("brandlogo2", false), nullptr);
 }
 
 TEST_F(MenuIntro, WithoutBrandLogoOneTheIntroLoadsNoLevel)

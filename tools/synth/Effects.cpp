@@ -150,6 +150,16 @@ struct BedSine
     int cycles; // over the loop: the frequency times the loop's seconds
     float gain;
 };
+struct BedBubbles
+{
+    int count;
+    double low, high; // hertz
+    float gain;
+};
+struct BedRoom
+{
+    float wet, room, damping;
+};
 struct BedSpec
 {
     const char* name;
@@ -157,10 +167,8 @@ struct BedSpec
     std::vector<BedNoise> noises;
     std::vector<BedSine> sines;
     int drips;
-    int bubbles;
-    double bubbleLow, bubbleHigh;
-    float bubbleGain;
-    float wet, room, damping;
+    BedBubbles bubbles;
+    BedRoom room;
     float peak;
     uint32_t seed;
 };
@@ -172,14 +180,9 @@ const std::vector<BedSpec> kBeds = {
      {{500, 0.7, 2, 0.7, 1.0f, 0.6f}, {2200, 0.5, 3, 1.5, 0.15f, 0.5f}},
      {},
      0,
-     14,
-     350,
-     1100,
-     0.08f,
-     0.3f,
-     0.85f,
-     0.5f,
-     0.3f,
+     {14, 350, 1100, 0.08f},
+     {0.3f, 0.85f, 0.5f},
+     0.26f,
      401},
     // Timed levels and the endless descent: deep water, a low hum beating at a quarter hertz.
     {"ambient_deep",
@@ -187,13 +190,8 @@ const std::vector<BedSpec> kBeds = {
      {{250, 0.5, 1, 0.8, 0.8f, 0.7f}},
      {{440, 0.35f}, {442, 0.35f}, {660, 0.15f}, {881, 0.08f}},
      0,
-     6,
-     200,
-     500,
-     0.06f,
-     0.35f,
-     0.88f,
-     0.6f,
+     {6, 200, 500, 0.06f},
+     {0.35f, 0.88f, 0.6f},
      0.15f,
      411},
     // Hidden-object scenes: a still grotto, its low hum and slow drips from the rock.
@@ -202,13 +200,8 @@ const std::vector<BedSpec> kBeds = {
      {{180, 0.4, 1, 0.7, 0.7f, 0.4f}},
      {{12 * 73, 0.06f}},
      9,
-     5,
-     250,
-     600,
-     0.05f,
-     0.55f,
-     0.9f,
-     0.4f,
+     {5, 250, 600, 0.05f},
+     {0.55f, 0.9f, 0.4f},
      0.22f,
      421},
     // Story scenes: the tide washing in and out, a wave every four seconds.
@@ -217,14 +210,9 @@ const std::vector<BedSpec> kBeds = {
      {{650, 0.9, 3, 0.6, 1.0f, 0.85f}, {3200, 0.6, 3, 1.2, 0.12f, 0.9f}},
      {},
      0,
-     10,
-     400,
-     1200,
-     0.05f,
-     0.3f,
-     0.85f,
-     0.5f,
-     0.3f,
+     {10, 400, 1200, 0.05f},
+     {0.3f, 0.85f, 0.5f},
+     0.26f,
      431},
     // The menus and the relaxed mode: a soft drone beating every eight seconds over gentle water.
     {"ambient_calm",
@@ -232,14 +220,9 @@ const std::vector<BedSpec> kBeds = {
      {{420, 0.5, 2, 0.7, 0.6f, 0.5f}},
      {{16 * 110, 0.12f}, {16 * 110 + 2, 0.12f}, {16 * 165, 0.05f}},
      0,
-     12,
-     350,
-     1000,
-     0.05f,
-     0.4f,
-     0.88f,
-     0.5f,
-     0.2f,
+     {12, 350, 1000, 0.05f},
+     {0.4f, 0.88f, 0.5f},
+     0.15f,
      441},
 };
 
@@ -251,7 +234,7 @@ Track MakeBed(const BedSpec& b)
         LoopedNoise(t, n.centre, n.depth, n.cycles, n.q, n.gain, n.swell, seed++);
     for (const BedSine& w : b.sines)
         LoopedSine(t, w.cycles, w.gain);
-    Bubbles(t, 0.0, b.seconds, b.bubbles, b.bubbleLow, b.bubbleHigh, b.bubbleGain, seed);
+    Bubbles(t, 0.0, b.seconds, b.bubbles.count, b.bubbles.low, b.bubbles.high, b.bubbles.gain, seed);
     Rng rng(b.seed + 50);
     for (int i = 0; i < b.drips; ++i)
     {
@@ -259,7 +242,7 @@ Track MakeBed(const BedSpec& b)
         Place(t, Glide(f, f * 1.6, 0.012, 0.25, 0.001, 0.06), rng.Range(0.0f, float(b.seconds)),
               rng.Range(0.05f, 0.12f));
     }
-    Reverb(t, b.wet, b.room, b.damping);
+    Reverb(t, b.room.wet, b.room.room, b.room.damping);
     Finish(t, b.peak);
     return t;
 }
