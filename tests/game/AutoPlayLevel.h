@@ -65,8 +65,8 @@ inline autoplay::View ViewOf(cLevel& level)
         if (!orbel || orbel->IsHeld() || orbel->IsDead() || orbel->IsCollecting() || orbel->IsDissolving())
             continue;
         const cVector3 p = orbel->GetLocalPosition();
-        view.orbels.push_back(
-            {p.x, p.y, orbel->IsStone() ? -1 : orbel->GetColorIndex(false), orbel->IsFigure()});
+        view.orbels.push_back({p.x, p.y, orbel->IsStone() ? -1 : orbel->GetColorIndex(false),
+                               orbel->IsFigure(), orbel->IsLocked()});
     }
     cGroup* objects = gInterpreter ? gInterpreter->FindGroup("HOs") : nullptr;
     for (int32_t m = 0; objects && m < objects->GetMemberCount(); ++m)

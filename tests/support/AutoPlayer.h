@@ -26,6 +26,8 @@ struct Orbel
     int32_t colour = -1;
     // A figure: the level wants it brought to the bottom.
     bool figure = false;
+    // Pinned in place (the lock overlay): it does not give way when hit.
+    bool locked = false;
 };
 
 // A hidden object that answers a goal, or a collectible: a press on it picks it.
@@ -214,9 +216,10 @@ class cAutoPlayer
     static Roll RollIn(const View& view, const Field& field, int32_t colour, float x)
     {
         // The game's materials: restitution 1 - (1 - a)(1 - b) and friction a b of the orbel (0.35,
-        // 0.12) with a tile (0.1, 0.5); against another orbel less bounce, as that one gives way.
+        // 0.12) with a tile (0.1, 0.5) or a pinned orbel; a free orbel gives way, so less bounce.
         constexpr float dt = 0.005f, gravity = 3000.0f, damping = 0.3f;
-        constexpr float tileBounce = 0.415f, tileGrip = 0.06f, orbelBounce = 0.3f, orbelGrip = 0.0144f;
+        constexpr float tileBounce = 0.415f, tileGrip = 0.06f, orbelBounce = 0.3f, lockedBounce = 0.5775f,
+                        orbelGrip = 0.0144f;
         const float r = kOrbelRadius;
         float px = x, py = 116.0f, vx = 0.0f, vy = 0.0f, restTime = 0.0f;
         Roll roll;
@@ -264,7 +267,7 @@ class cAutoPlayer
                     const float dx = px - o.x, dy = py - o.y, d = std::hypot(dx, dy);
                     if (d >= 2.0f * r || d == 0.0f)
                         continue;
-                    push(dx / d, dy / d, 2.0f * r - d, orbelBounce, orbelGrip);
+                    push(dx / d, dy / d, 2.0f * r - d, o.locked ? lockedBounce : orbelBounce, orbelGrip);
                     if (colour >= 0 && o.colour == colour)
                         touched.push_back(field.groups[size_t(i)]);
                 }
