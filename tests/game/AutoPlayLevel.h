@@ -3,7 +3,6 @@
 #include <string>
 
 #include "LevelPlaySupport.h"
-#include "game/LevelTestSupport.h"
 #include "support/AutoPlayer.h"
 
 #include "entities/ceGameEntity.h"
@@ -15,7 +14,6 @@
 
 namespace autoplaytest
 {
-namespace fs = std::filesystem;
 
 // How one play of a level ended.
 struct Result
@@ -61,6 +59,10 @@ inline autoplay::View ViewOf(cLevel& level)
                 const cVector3 a = line->GetPosition(), b = line->GetEndPoint();
                 view.segments.push_back({a.x, a.y, b.x, b.y});
             }
+        if (ceGameEntity* entity = dynamic_cast<ceGameEntity*>(level.GetChild(i)))
+            if (entity->GetStringProperty("Type").IsEqualText("collectible") && !entity->IsRemoving() &&
+                !entity->IsDead())
+                view.pickups.push_back({entity->GetLocalPosition().x, entity->GetLocalPosition().y});
         const ceOrbel* orbel = dynamic_cast<const ceOrbel*>(level.GetChild(i));
         if (!orbel || orbel->IsHeld() || orbel->IsDead() || orbel->IsCollecting() || orbel->IsDissolving())
             continue;
@@ -87,26 +89,12 @@ inline autoplay::View ViewOf(cLevel& level)
 }
 
 // The level of our data folder on the recording renderer, played by the automatic player.
-class AutoPlayTest : public leveltest::LevelTest
+class AutoPlayTest : public playtest::DataLevelTest
 {
   protected:
-    void SetUp() override
-    {
-        leveltest::LevelTest::SetUp();
-        const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "run under ctest";
-        fs::create_directory_symlink(fs::path(source) / "data", Data());
-        level->SetPlayLinks(&links);
-    }
-    void TearDown() override
-    {
-        level->SetPlayLinks(nullptr);
-        leveltest::LevelTest::TearDown();
-    }
-
     // Loads the level with every generator seeded from seed and plays it at 60 frames a second until
     // its results, a limit running out, or maxSeconds of play; the play links are fresh ones, or with.
-    Result Play(const char* name, uint32_t seed, float maxSeconds = 900.0f,
+    Result Play(const char* name, uint32_t seed, float maxSeconds = 600.0f,
                 playtest::RecordingLinks* with = nullptr)
     {
         leveltest::gTicks = seed;
@@ -174,7 +162,6 @@ class AutoPlayTest : public leveltest::LevelTest
         return result;
     }
 
-    playtest::RecordingLinks links;
     cProfile* profile = nullptr;
 
     // One frame as the game runs it: the level's rules, then its bodies drawn (which also places the
