@@ -8,6 +8,7 @@
 #include "entities/ceGameEntity.h"
 #include "entities/ceOrbel.h"
 #include "entities/ceTile.h"
+#include "graphics/cSprite.h"
 #include "scene/cpLine.h"
 #include "kernel/cGroup.h"
 #include "kernel/cInterpreter.h"
@@ -81,8 +82,10 @@ inline autoplay::View ViewOf(cLevel& level)
         for (int32_t g = 0; g < 3; ++g)
             wanted = wanted || (level.GetHiddenGoal(g).id == group && level.GetHiddenGoal(g).remaining != 0);
         const cVector3 p = entity->GetLocalPosition();
-        // Only what is on the screen can be seen.
-        if (wanted && p.x >= 0.0f && p.x <= 1600.0f && p.y >= 0.0f && p.y <= 1200.0f)
+        // Only what is on the screen and has faded in can be seen.
+        const cSprite* image = entity->GetImage();
+        const bool shown = image && (image->GetColor() >> 24) >= 0x40 && entity->GetOpacity() > 0.1f;
+        if (wanted && shown && p.x >= 0.0f && p.x <= 1600.0f && p.y >= 0.0f && p.y <= 1200.0f)
             view.targets.push_back({p.x, p.y});
     }
     return view;
