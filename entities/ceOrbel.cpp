@@ -7,6 +7,8 @@
 #include "kernel/cCommand.h"
 #include "kernel/cProperty.h"
 
+#include <string_view>
+
 namespace
 {
 
@@ -35,6 +37,35 @@ constexpr cImpactSound kOrbelHit = {"sfx/orbel_hit", 0.0008f, 0.4f};
 constexpr cImpactSound kClayHit = {"sfx/orbel_clayhit", 0.0004f, 0.4f};
 constexpr cImpactSound kWoodHit = {"sfx/orbel_woodhit", 0.0004f, 0.4f};
 constexpr cImpactSound kMetalHit = {"sfx/orbel_metalhit", 0.0004f, 0.6f};
+
+// The sound of an impact and its variant (1 to 3), named once: impacts come many a frame.
+const cString& ImpactSoundName(const cImpactSound& sound, int32_t variant)
+{
+    static const cImpactSound* const kSounds[] = {&kOrbelHit, &kClayHit, &kWoodHit, &kMetalHit};
+    struct cNames
+    {
+        cString names[4][3];
+        cNames()
+        {
+            for (int32_t k = 0; k < 4; ++k)
+                for (int32_t v = 0; v < 3; ++v)
+                    names[k][v] = cString(kSounds[k]->stem) + cString::FromInt(v + 1);
+        }
+    };
+    static const cNames kNames;
+    int32_t k = 0;
+    while (kSounds[k] != &sound)
+        ++k;
+    return kNames.names[k][variant - 1];
+}
+
+// The last two characters of a kind name (the whole name when shorter): its colour.
+std::string_view KindEnding(const cString& kind)
+{
+    const int32_t length = kind.Length();
+    const int32_t n = length < 2 ? length : 2;
+    return std::string_view(kind.CStr() + length - n, size_t(n));
+}
 
 bool StartsWith(const cString& text, const char* head)
 {
@@ -143,11 +174,16 @@ int32_t ceOrbel::GetColorIndex(bool includeDrops) const
 {
     if (!includeDrops && IsDrop())
         return -1;
-    const cString ending = mKind.Right(2);
+    const std::string_view ending = KindEnding(mKind);
     uint32_t value = 0;
-    for (int32_t i = 0; i < ending.Length() && ending.At(i) >= '0' && ending.At(i) <= '9'; ++i)
-        value = value * 10 + uint32_t(ending.At(i) - '0');
+    for (size_t i = 0; i < ending.size() && ending[i] >= '0' && ending[i] <= '9'; ++i)
+        value = value * 10 + uint32_t(ending[i] - '0');
     return int32_t(value) - 1;
+}
+
+bool ceOrbel::HasSameEnding(const cString& kind) const
+{
+    return KindEnding(mKind) == KindEnding(kind);
 }
 
 bool ceOrbel::IsStone() const
@@ -412,7 +448,7 @@ void ceOrbel::OnCollision(float normalImpulse, float, cPhysicsEntity* other)
     float volume = sound->perImpulse * j;
     if (volume > sound->cap)
         volume = sound->cap;
-    PlayHere(cString(sound->stem) + cString::FromInt(variant), volume, 1.0f);
+    PlayHere(ImpactSoundName(*sound, variant), volume, 1.0f);
 }
 
 void ceOrbel::PlayHere(const cString& name, float volume, float pitch)

@@ -167,7 +167,7 @@ class ceOrbel : public cpSphere
     bool IsPickup() const;
     bool IsDrop() const;
     // The last two characters of both kind names are equal: orbels of one colour.
-    bool HasSameEnding(const cString& kind) const { return mKind.Right(2) == kind.Right(2); }
+    bool HasSameEnding(const cString& kind) const;
 
     // Accessors.
     const cString& GetKindName() const { return mKind; }

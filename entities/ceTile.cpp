@@ -6,6 +6,8 @@
 #include "kernel/cProperty.h"
 #include "scene/cpLine.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -54,6 +56,13 @@ void FadeIn(cSprite* sprite)
 {
     sprite->SetColor(kClear);
     sprite->StartColorFade(kWhite, kFadeSeconds);
+}
+
+// The motor kinds end in "motor"; read in place, as every update asks.
+bool EndsWithMotor(const cString& kind)
+{
+    const int32_t length = kind.Length();
+    return length >= 5 && std::memcmp(kind.CStr() + length - 5, "motor", 5) == 0;
 }
 
 } // namespace
@@ -223,7 +232,7 @@ void ceTile::Update(float dt, float frameDt)
     {
         AddForce(cVector3(0.0f, kGravity * GetMass(), 0.0f));
         const cGearLook* gear = GearOf(GetStringProperty("Type"));
-        if (gear && mKind.Length() >= 5 && mKind.Right(5) == "motor")
+        if (gear && EndsWithMotor(mKind))
         {
             const float k = gear->motorGain;
             const float target = mMirrored ? -gear->motorSpin : gear->motorSpin;

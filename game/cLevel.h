@@ -135,8 +135,9 @@ class cLevel : public cBody, public cEventHandler
     void AddMeterFill();
     float GetMeterY() const;
     void CountMatchedOrbel(ceOrbel* orbel);
-    // Replaces the launcher's loaded orbel by the drop of power-up k, unless the level is ending.
-    void LoadPowerUpOrbel(int32_t powerUp);
+    // Replaces the launcher's loaded orbel by the drop of power-up k, unless the level is ending;
+    // true when the drop was loaded.
+    bool LoadPowerUpOrbel(int32_t powerUp);
     void EndLevel();
     void SetPaused(bool paused);
     // Layer, meter bar and wave meshes re-placed for the current virtual width.

@@ -438,15 +438,16 @@ void cLevel::DeleteWaves()
 
 // The power-up drop in the launcher.
 
-void cLevel::LoadPowerUpOrbel(int32_t powerUp)
+bool cLevel::LoadPowerUpOrbel(int32_t powerUp)
 {
     if (mEndTimer != 0.0f || mEndSequence)
-        return;
+        return false;
     if (mLoadedOrbel)
         mLoadedOrbel->Kill();
     mLoadedOrbel = dynamic_cast<ceOrbel*>(SpawnEntity("orbel", "ORBEL"));
     if (!mLoadedOrbel)
-        return;
+        return false;
     mLoadedOrbel->LoadDefinition(cString::Format("orbel_pudrop_%02d", powerUp + 1));
     mLoadedOrbel->SetHeld(true);
+    return true;
 }

@@ -66,6 +66,8 @@ cLevel* cLevel::GetLiveLevel()
 
 void cLevel::ResetPlayState()
 {
+    // Real time left unsimulated by the last level would shift every physics step of the next one.
+    mStepAccumulator = 0.0f;
     mMeterCapacityComputed = false;
     mShownDepth = -1;
     mFreeCount = mGoalCount = mSpecialCount = mHiddenRemaining = 0;

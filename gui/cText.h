@@ -77,6 +77,12 @@ class cText : public cInterfaceObject
     float GetGlyphWidth() const { return mGlyphWidth; }
     float GetGlyphHeight() const { return mGlyphHeight; }
     bool IsFading() const { return mTopFade.IsRunning(); }
+    // Where the colours end up: the running fade's targets, else the colours themselves.
+    bool IsHeadingTo(cColor top, cColor bottom) const
+    {
+        return (mTopFade.IsRunning() ? mTopFade.to : mTopColour) == top &&
+               (mBottomFade.IsRunning() ? mBottomFade.to : mBottomColour) == bottom;
+    }
     // Owned by the widget's model list.
     cModel* GetMesh() const { return mMesh; }
 

@@ -50,11 +50,113 @@ cString CellName(int32_t level, int32_t x, int32_t y, int32_t z)
     return cString(text, int32_t(p - text));
 }
 
+// Blocks of cells: a free list threaded through the unused slots, and the blocks themselves, freed
+// when the last cell is deleted. Under AddressSanitizer every cell is a block of its own, so that a
+// use after free is still caught.
+class cCellPool
+{
+  public:
+    static constexpr std::size_t kCellsPerBlock = 256;
+
+    void* Take(std::size_t size, std::size_t align)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return ::operator new(size, std::align_val_t(align));
+#else
+        if (size != mSize || align != mAlign)
+        {
+            // One cell type has one size; anything else (a derived cell) goes to the system.
+            if (mSize != 0)
+                return ::operator new(size, std::align_val_t(align));
+            mSize = size;
+            mAlign = align;
+        }
+        if (!mFree)
+            AddBlock();
+        cSlot* slot = mFree;
+        mFree = slot->next;
+        ++mLive;
+        return slot;
+#endif
+    }
+
+    void Give(void* cell, std::size_t size, std::size_t align)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ::operator delete(cell, std::align_val_t(align));
+        (void)size;
+#else
+        if (size != mSize || align != mAlign)
+        {
+            ::operator delete(cell, std::align_val_t(align));
+            return;
+        }
+        cSlot* slot = static_cast<cSlot*>(cell);
+        slot->next = mFree;
+        mFree = slot;
+        if (--mLive == 0)
+            FreeBlocks();
+#endif
+    }
+
+  private:
+    struct cSlot
+    {
+        cSlot* next;
+    };
+
+    void AddBlock()
+    {
+        uint8_t* block =
+            static_cast<uint8_t*>(::operator new(mSize* kCellsPerBlock, std::align_val_t(mAlign)));
+        mBlocks.PushBack(block);
+        // Threaded back to front, so the first cells taken lie side by side in ascending order.
+        for (std::size_t i = kCellsPerBlock; i-- > 0;)
+        {
+            cSlot* slot = reinterpret_cast<cSlot*>(block + i * mSize);
+            slot->next = mFree;
+            mFree = slot;
+        }
+    }
+
+    void FreeBlocks()
+    {
+        for (uint8_t* block : mBlocks)
+            ::operator delete(block, std::align_val_t(mAlign));
+        mBlocks.Free();
+        mFree = nullptr;
+    }
+
+    std::size_t mSize = 0, mAlign = 0;
+    cSlot* mFree = nullptr;
+    int64_t mLive = 0;
+    cArray<uint8_t*> mBlocks{64};
+};
+
+cCellPool& CellPool()
+{
+    // Never destroyed: cells of a space that outlives static destruction still find it.
+    static cCellPool* pool = new cCellPool();
+    return *pool;
+}
+
 } // namespace
 
-cHashSection::cHashSection(int32_t level, int32_t x, int32_t y, int32_t z)
-    : cHashObject(CellName(level, x, y, z)), mLevel(level), mX(x), mY(y), mZ(z)
+void* cHashSection::operator new(std::size_t size, std::align_val_t align)
 {
+    return CellPool().Take(size, std::size_t(align));
+}
+
+void cHashSection::operator delete(void* cell, std::size_t size, std::align_val_t align)
+{
+    CellPool().Give(cell, size, std::size_t(align));
+}
+
+cHashSection::cHashSection(int32_t level, int32_t x, int32_t y, int32_t z)
+    : mLevel(level), mX(x), mY(y), mZ(z)
+{
+    // Moved in: one allocation for the name.
+    mName = CellName(level, x, y, z);
 }
 
 void cHashSection::Link(cPhysicsEntity* entity, cPhysicsEntity* other, uint32_t stamp)

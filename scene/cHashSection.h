@@ -1,6 +1,8 @@
 // cHashSection.h -- one cell of the hash space, the named-and-hashed base of cells, and the name hash
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "kernel/cArray.h"
 #include "kernel/cSearchable.h"
@@ -76,6 +78,11 @@ class alignas(64) cHashSection : public cHashObject
 {
   public:
     cHashSection(int32_t level, int32_t x, int32_t y, int32_t z);
+
+    // Cells are made by the thousand while bodies fall into new space, and die together with their
+    // space: they come from blocks of many, which go back to the system once no cell lives.
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* cell, std::size_t size, std::align_val_t align);
 
     // Links the entity as a neighbour of every other object of each ancestor cell.
     void LinkWithAncestors(cPhysicsEntity* entity, uint32_t stamp) const;

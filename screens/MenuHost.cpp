@@ -1,11 +1,14 @@
 // MenuHost.cpp -- the game's answers to the menu layer
 #include "screens/MenuHost.h"
 
+#include "entities/ceOrbel.h"
 #include "entities/ceProjectile.h"
+#include "entities/ceTextHolder.h"
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
 #include "screens/cGameInterface.h"
+#include "sound/cSoundManager.h"
 
 namespace
 {
@@ -149,14 +152,64 @@ class cGameMenuHost : public cMenuHost
     }
     void LaunchStarBurst(float x, float y, float size) override
     {
-        cLevel* level = Level();
-        auto* burst =
-            level ? static_cast<ceProjectile*>(level->SpawnEntity("projectile", "PROJECTILE")) : nullptr;
-        if (!burst)
-            return;
         const cVector3 at(x, y, 0.0f);
-        burst->SetKind(0xFFFFFFFF, 10, 0xFFFFFFFF, size);
-        burst->Launch(at, at, 0.6f);
+        LaunchLight(at, &at, 0.6f, 0xFFFFFFFF, 10, 0xFFFFFFFF, size);
+    }
+
+    bool HasLevel() override { return Level() != nullptr; }
+    bool IsLevelPausedOrOver() override { return Level() && Level()->IsPausedOrOver(); }
+    bool IsLevelEnding() override { return Level() && Level()->IsEnding(); }
+    bool IsLevelInDialogue() override { return Level() && Level()->IsInDialogue(); }
+    float GetLevelEndTimer() override { return Level() ? Level()->GetEndTimer() : 0.0f; }
+    cString GetCutsceneTextId() override { return Level() ? Level()->GetCutsceneText() : cString(); }
+    float GetLevelNumber(const char* property) override
+    {
+        return Level() && Level()->FindProperty(property) ? Level()->GetProperty(property) : 0.0f;
+    }
+    void SetLevelNumber(const char* property, float value) override
+    {
+        if (cLevel* level = Level())
+            level->SetProperty(property, value);
+    }
+    bool LoadPowerUpOrbel(int32_t powerUp) override { return Level() && Level()->LoadPowerUpOrbel(powerUp); }
+    cString GetOrbelKindText(const cString& kind, const char* property) override
+    {
+        cModule* entry = Game() ? Game()->GetOrbelCatalogue().FindAs<cModule>(kind) : nullptr;
+        return entry && entry->FindProperty(property) ? entry->GetStringProperty(property) : cString();
+    }
+    bool GetNextOrbelPosition(cVector3& position) override
+    {
+        const ceOrbel* next = Level() ? Level()->GetNextOrbel() : nullptr;
+        if (next)
+            position = next->GetWorldPosition();
+        return next != nullptr;
+    }
+    void ShowNotice(const cString& text, float appear, float hold, float vanish, const cVector3& position,
+                    float size, cColor colour, cColor colour2) override
+    {
+        cLevel* level = Level();
+        auto* holder =
+            level ? dynamic_cast<ceTextHolder*>(level->SpawnEntity("Text", "TEXTHOLDER")) : nullptr;
+        if (holder)
+            holder->Show(1, appear, hold, vanish, true, position, text, size, colour, colour2);
+    }
+    void LaunchLight(const cVector3& start, const cVector3* target, float seconds, cColor colour,
+                     int32_t kind, cColor colour2, float size) override
+    {
+        cLevel* level = Level();
+        auto* light =
+            level ? dynamic_cast<ceProjectile*>(level->SpawnEntity("projectile", "PROJECTILE")) : nullptr;
+        if (!light)
+            return;
+        light->SetPosition(start);
+        light->SetKind(colour, kind, colour2, size);
+        if (target)
+            light->Launch(start, *target, seconds);
+    }
+    void PlaySound(const cString& name, float volume, float pan, float pitch) override
+    {
+        if (cSoundManager* sound = cSoundManager::GetInstance())
+            sound->PlaySound(name, volume, pan, pitch, false);
     }
 
   private:

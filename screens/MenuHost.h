@@ -4,6 +4,7 @@
 
 #include "kernel/cColor.h"
 #include "kernel/cString.h"
+#include "kernel/cVector3.h"
 
 // The menu layer reaches the game module only through this, so that its pages can be driven by a
 // recording stand-in. The game's own answers (cGameMenuHost) go to GetGame() and what it owns.
@@ -64,6 +65,36 @@ class cMenuHost
     virtual void RaiseLevelState(const cString& level, int32_t value) = 0;
     // A white burst of size in the live level at a GUI point, for 0.6 s.
     virtual void LaunchStarBurst(float x, float y, float size) = 0;
+
+    // The in-game page: the live level's play state, its cut-scene, its launcher and its effects.
+    virtual bool HasLevel() = 0;
+    // Paused, or its end sequence has begun; false without a level.
+    virtual bool IsLevelPausedOrOver() = 0;
+    // The level's end has begun (its end timer runs); false without a level.
+    virtual bool IsLevelEnding() = 0;
+    // The level waits for a click in a talk panel or on a cut-scene page.
+    virtual bool IsLevelInDialogue() = 0;
+    // Seconds since the level's end began; 0 while it runs.
+    virtual float GetLevelEndTimer() = 0;
+    // The text id of the level's current cut-scene text; "" without one.
+    virtual cString GetCutsceneTextId() = 0;
+    virtual float GetLevelNumber(const char* property) = 0;
+    virtual void SetLevelNumber(const char* property, float value) = 0;
+    // The launcher's loaded orbel becomes power-up k's drop; false when none was loaded (no level,
+    // or its end has begun).
+    virtual bool LoadPowerUpOrbel(int32_t powerUp) = 0;
+    // A string property of an orbel kind of the game's catalogue; "" when the kind is not listed.
+    virtual cString GetOrbelKindText(const cString& kind, const char* property) = 0;
+    // The GUI position of the level's next (preview) orbel; false when there is none.
+    virtual bool GetNextOrbelPosition(cVector3& position) = 0;
+    // A floating text in the live level that vanishes after its hold, with the top-left corner of its
+    // 1600-wide box at position.
+    virtual void ShowNotice(const cString& text, float appear, float hold, float vanish,
+                            const cVector3& position, float size, cColor colour, cColor colour2) = 0;
+    // A projectile of the kind placed at start in the live level and, with a target, flown there.
+    virtual void LaunchLight(const cVector3& start, const cVector3* target, float seconds, cColor colour,
+                             int32_t kind, cColor colour2, float size) = 0;
+    virtual void PlaySound(const cString& name, float volume, float pan, float pitch) = 0;
 };
 
 // The game's answers.

@@ -15,6 +15,8 @@ constexpr cMenuPlace kCoinCounterShown{1.0f, -392.0f, 64.0f};
 constexpr cMenuPlace kCoinCounterRightEdge{1.0f, -8.0f, 64.0f};
 constexpr cMenuPlace kStorePlateRest{0.5f, 268.0f, -224.0f};
 constexpr cMenuPlace kStorePlateTop{0.5f, 268.0f, 0.0f};
+// Right of the screen, in the row where the in-game page slides it in.
+constexpr cMenuPlace kStorePlateInGame{1.0f, 16.0f, 128.0f};
 constexpr cMenuPlace kLeftCornerRest{0.0f, -512.0f, 1087.14f};
 constexpr cMenuPlace kLeftCornerShown{0.0f, 0.0f, 1087.14f};
 constexpr cMenuPlace kRightCornerRest{1.0f, 16.0f, 1087.14f};

@@ -10,11 +10,6 @@
 
 using namespace menu;
 
-namespace
-{
-constexpr cMenuPlace kStorePlateInGame{1.0f, 16.0f, 128.0f};
-} // namespace
-
 void cMenuInterface::SetupStore()
 {
     const bool fromPlay = mPreviousPage == kPageInGame || mPreviousPage == kPageDialog;
@@ -57,7 +52,7 @@ void cMenuInterface::OnStoreEvent(cInterfaceObject* sender, int code, float, flo
         const int32_t back = mStoreReturnPage;
         if (back == kPageInGame)
         {
-            PutAt(mShared.storePlate, kStorePlateInGame);
+            PutAt(mShared.storePlate, places::kStorePlateInGame);
             mHost->SetLevelPaused(false);
         }
         SetPage(back, kPageInGame);

@@ -331,11 +331,19 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void SetupCredits();
     void OnCreditsEvent(cInterfaceObject* sender, int code, float x, float y);
     void StepCredits();
-    // In game (MenuInGame.cpp).
+    // In game (MenuPlay.cpp).
     void SetupInGame();
     void OnInGameEvent(cInterfaceObject* sender, int code, float x, float y);
     void StepOffer(float dt);
     void StepInGame(float dt);
+    bool IsOfferLevel();
+    bool MakeOffer();
+    void WithdrawOffer();
+    void BuyOffer();
+    void RefuseOffer();
+    void SkipCutscene();
+    void StepCutscene(float dt);
+    void StepClickPrompt();
     // Results (MenuResults.cpp).
     void StepResultStars(float dt);
     // Dialog frame (MenuDialog.cpp).
@@ -415,6 +423,10 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t mOfferPrice = 0;
     float mOfferTimer = 0.0f;
     cRandom mRandom;
+    // The cut-scene: time until the next text replaces the faded one, and the skip button's slide-out
+    // after the cut-scene has ended (it still skips meanwhile).
+    float mCutsceneTextTimer = 0.0f;
+    float mSkipSlideOut = 0.0f;
 
     cIntroWidgets mIntro;
     cSharedWidgets mShared;

@@ -6,7 +6,9 @@
 // Each frame is timed on the thread's CPU clock in two parts: the level's update (its fixed physics
 // steps, the bodies, the rules) and the draw (the level's bodies queued, then the renderer's frame).
 // The physics alone is measured afterwards on the same scene, as the three world steps a 60 Hz frame
-// holds. Allocations are counted over the timed frames, after a settling second.
+// holds. Allocations are counted over the timed frames, after a settling second; the recording device
+// keeps no call log here (its log is for tests). "new cells" are hash-space cells made per frame:
+// bodies entering space no body entered before, each cell made once and kept with its space.
 #include "entities/ceOrbel.h"
 #include "game/cLevel.h"
 #include "graphics/cRenderer.h"
@@ -44,6 +46,9 @@ struct Result
 {
     double update = 0, draw = 0, physics = 0;
     long updateAllocations = -1, drawAllocations = -1;
+    // Hash-space cells made during the timed frames: a cell is made the first time a body enters it
+    // and kept, so each costs its allocations once (its name, and now and then a block of cells).
+    int32_t cellsMade = 0;
 };
 
 // Counts the allocations of one call into total (when counting is built in).
@@ -99,8 +104,10 @@ Result Run(cModule& root, int32_t orbels, int32_t frames)
         frame(nullptr);
     Result result;
     result.updateAllocations = result.drawAllocations = 0;
+    const int32_t cellsBefore = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount();
     for (int32_t i = 0; i < frames; ++i)
         frame(&result);
+    result.cellsMade = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount() - cellsBefore;
     const double p0 = CpuMs();
     for (int32_t i = 0; i < frames * 3; ++i)
         level->GetPhysicsWorld()->Step();
@@ -153,16 +160,19 @@ int main(int argc, char** argv)
         }
         else
         {
+            // The recording device's call log is for tests: kept here, it would grow by every call.
+            if (recording && recording->LastDevice())
+                recording->LastDevice()->SetCallLog(false);
             std::printf("level frame on the %s device, %d frames a count (CPU ms per frame)\n",
                         gl ? "OpenGL" : "recording", frames);
-            std::printf("%8s %10s %10s %10s %10s %16s\n", "orbels", "update", "draw", "frame", "physics",
-                        "allocs upd/draw");
+            std::printf("%8s %10s %10s %10s %10s %16s %12s\n", "orbels", "update", "draw", "frame", "physics",
+                        "allocs upd/draw", "new cells");
             for (int32_t count : {100, 400, 1000})
             {
                 const Result r = Run(root, count, frames);
-                std::printf("%8d %10.3f %10.3f %10.3f %10.3f %8.1f/%.1f\n", count, r.update, r.draw,
+                std::printf("%8d %10.3f %10.3f %10.3f %10.3f %8.1f/%-7.1f %12.2f\n", count, r.update, r.draw,
                             r.update + r.draw, r.physics, double(r.updateAllocations) / frames,
-                            double(r.drawAllocations) / frames);
+                            double(r.drawAllocations) / frames, double(r.cellsMade) / frames);
                 std::fflush(stdout);
             }
         }

@@ -491,7 +491,8 @@ Result RecordingDevice::ApplyParameters(PresentParameters& params)
 
 void RecordingDevice::Log(std::string line)
 {
-    mCalls.push_back(std::move(line));
+    if (mCallLog)
+        mCalls.push_back(std::move(line));
 }
 
 void RecordingDevice::Fault(std::string what)
@@ -531,7 +532,8 @@ uint32_t RecordingDevice::BackBufferReferences() const
 
 Result RecordingDevice::TestCooperativeLevel()
 {
-    Log(std::string("TestCooperativeLevel -> ") + ResultName(mCooperative));
+    if (mCallLog)
+        Log(std::string("TestCooperativeLevel -> ") + ResultName(mCooperative));
     return mCooperative;
 }
 
@@ -559,7 +561,8 @@ Result RecordingDevice::Reset(PresentParameters& params)
                       BackBufferReferences()));
         r = Result::InvalidCall;
     }
-    Log("Reset " + ParamsText(params) + " -> " + ResultName(r));
+    if (mCallLog)
+        Log("Reset " + ParamsText(params) + " -> " + ResultName(r));
     if (r != Result::Ok)
     {
         if (mCooperative != Result::DeviceLost)
@@ -614,8 +617,9 @@ Result RecordingDevice::EndScene()
 
 Result RecordingDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t)
 {
-    Log(Format_("Clear%s%s %08X %g", (flags & ClearFlag::Target) ? " target" : "",
-                (flags & ClearFlag::ZBuffer) ? " depth" : "", color, double(z)));
+    if (mCallLog)
+        Log(Format_("Clear%s%s %08X %g", (flags & ClearFlag::Target) ? " target" : "",
+                    (flags & ClearFlag::ZBuffer) ? " depth" : "", color, double(z)));
     return Result::Ok;
 }
 
@@ -623,7 +627,8 @@ Result RecordingDevice::SetRenderState(RenderState state, uint32_t value)
 {
     if (uint32_t(state) >= uint32_t(RenderState::Count))
         return Result::InvalidCall;
-    Log(Format_("SetRenderState %s %u", RenderStateName(state), value));
+    if (mCallLog)
+        Log(Format_("SetRenderState %s %u", RenderStateName(state), value));
     mState.renderStates[uint32_t(state)] = value;
     return Result::Ok;
 }
@@ -632,7 +637,8 @@ Result RecordingDevice::SetSamplerState(uint32_t sampler, SamplerState state, ui
 {
     if (sampler >= kDeviceSamplers || uint32_t(state) >= uint32_t(SamplerState::Count))
         return Result::InvalidCall;
-    Log(Format_("SetSamplerState %u %s %u", sampler, SamplerStateName(state), value));
+    if (mCallLog)
+        Log(Format_("SetSamplerState %u %s %u", sampler, SamplerStateName(state), value));
     mState.samplerStates[sampler][uint32_t(state)] = value;
     return Result::Ok;
 }
@@ -641,7 +647,8 @@ Result RecordingDevice::SetTextureStageState(uint32_t stage, StageState state, u
 {
     if (stage >= kDeviceStages || uint32_t(state) >= uint32_t(StageState::Count))
         return Result::InvalidCall;
-    Log(Format_("SetTextureStageState %u %s %u", stage, StageStateName(state), value));
+    if (mCallLog)
+        Log(Format_("SetTextureStageState %u %s %u", stage, StageStateName(state), value));
     mState.stageStates[stage][uint32_t(state)] = value;
     return Result::Ok;
 }
@@ -650,16 +657,18 @@ Result RecordingDevice::SetTransform(Transform transform, const float* m)
 {
     if (uint32_t(transform) >= uint32_t(Transform::Count) || !m)
         return Result::InvalidCall;
-    Log(Format_("SetTransform %s", TransformName(transform)));
+    if (mCallLog)
+        Log(Format_("SetTransform %s", TransformName(transform)));
     std::memcpy(mState.transforms[uint32_t(transform)], m, 16 * sizeof(float));
     return Result::Ok;
 }
 
 Result RecordingDevice::SetMaterial(const Material& material)
 {
-    Log(Format_("SetMaterial diffuse %g %g %g %g power %g", double(material.diffuse.r),
-                double(material.diffuse.g), double(material.diffuse.b), double(material.diffuse.a),
-                double(material.power)));
+    if (mCallLog)
+        Log(Format_("SetMaterial diffuse %g %g %g %g power %g", double(material.diffuse.r),
+                    double(material.diffuse.g), double(material.diffuse.b), double(material.diffuse.a),
+                    double(material.power)));
     mState.material = material;
     return Result::Ok;
 }
@@ -668,7 +677,8 @@ Result RecordingDevice::SetLight(uint32_t index, const Light& light)
 {
     if (index >= kDeviceLights)
         return Result::InvalidCall;
-    Log(Format_("SetLight %u type %u", index, uint32_t(light.type)));
+    if (mCallLog)
+        Log(Format_("SetLight %u type %u", index, uint32_t(light.type)));
     mState.lights[index] = light;
     return Result::Ok;
 }
@@ -677,7 +687,8 @@ Result RecordingDevice::LightEnable(uint32_t index, bool enable)
 {
     if (index >= kDeviceLights)
         return Result::InvalidCall;
-    Log(Format_("LightEnable %u %d", index, enable ? 1 : 0));
+    if (mCallLog)
+        Log(Format_("LightEnable %u %d", index, enable ? 1 : 0));
     mState.lightEnabled[index] = enable;
     return Result::Ok;
 }
@@ -713,7 +724,8 @@ Result RecordingDevice::SetTexture(uint32_t stage, Texture* texture)
 {
     if (stage >= kDeviceStages)
         return Result::InvalidCall;
-    Log(Format_("SetTexture %u %s", stage, NameOf(texture).c_str()));
+    if (mCallLog)
+        Log(Format_("SetTexture %u %s", stage, NameOf(texture).c_str()));
     auto* rt = dynamic_cast<RecordingTexture*>(texture);
     if (texture && (!rt || rt->Owner() != this))
     {
@@ -731,14 +743,16 @@ Result RecordingDevice::SetTexture(uint32_t stage, Texture* texture)
 
 Result RecordingDevice::SetFVF(uint32_t fvf)
 {
-    Log(Format_("SetFVF %X", fvf));
+    if (mCallLog)
+        Log(Format_("SetFVF %X", fvf));
     mState.fvf = fvf;
     return Result::Ok;
 }
 
 Result RecordingDevice::SetScissorRect(const Rect& rect)
 {
-    Log(Format_("SetScissorRect %d %d %d %d", rect.left, rect.top, rect.right, rect.bottom));
+    if (mCallLog)
+        Log(Format_("SetScissorRect %d %d %d %d", rect.left, rect.top, rect.right, rect.bottom));
     mState.scissor = rect;
     return Result::Ok;
 }
@@ -748,7 +762,8 @@ Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, u
 {
     if (stream != 0)
         return Result::InvalidCall;
-    Log(Format_("SetStreamSource 0 %s %u %u", NameOf(buffer).c_str(), offset, stride));
+    if (mCallLog)
+        Log(Format_("SetStreamSource 0 %s %u %u", NameOf(buffer).c_str(), offset, stride));
     Rebind(mState.stream, buffer);
     mState.streamOffset = offset;
     mState.streamStride = stride;
@@ -757,7 +772,8 @@ Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, u
 
 Result RecordingDevice::SetIndices(IndexBuffer* buffer)
 {
-    Log("SetIndices " + NameOf(buffer));
+    if (mCallLog)
+        Log("SetIndices " + NameOf(buffer));
     Rebind(mState.indices, buffer);
     return Result::Ok;
 }
@@ -782,8 +798,9 @@ Result RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVer
                                              uint32_t numVertices, uint32_t startIndex,
                                              uint32_t primitiveCount)
 {
-    Log(Format_("DrawIndexedPrimitive %s %d %u %u %u %u", PrimitiveName(type), baseVertex, minIndex,
-                numVertices, startIndex, primitiveCount));
+    if (mCallLog)
+        Log(Format_("DrawIndexedPrimitive %s %d %u %u %u %u", PrimitiveName(type), baseVertex, minIndex,
+                    numVertices, startIndex, primitiveCount));
     if (!mInScene)
         Fault("draw outside a scene");
     auto* ib = dynamic_cast<RecordingIndexBuffer*>(mState.indices);
@@ -809,8 +826,9 @@ Result RecordingDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minI
                                                uint32_t primitiveCount, const void* indices,
                                                Format indexFormat, const void* vertices, uint32_t stride)
 {
-    Log(Format_("DrawIndexedPrimitiveUP %s %u %u %u %s %u", PrimitiveName(type), minIndex, numVertices,
-                primitiveCount, FormatName(indexFormat), stride));
+    if (mCallLog)
+        Log(Format_("DrawIndexedPrimitiveUP %s %u %u %u %s %u", PrimitiveName(type), minIndex, numVertices,
+                    primitiveCount, FormatName(indexFormat), stride));
     if (!mInScene)
         Fault("draw outside a scene");
     if (!indices || !vertices || (indexFormat != Format::Index16 && indexFormat != Format::Index32))
@@ -833,7 +851,8 @@ Result RecordingDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minI
 
 Result RecordingDevice::GetRenderTarget(uint32_t index, Surface** surface)
 {
-    Log(Format_("GetRenderTarget %u", index));
+    if (mCallLog)
+        Log(Format_("GetRenderTarget %u", index));
     if (index != 0 || !mRenderTarget)
         return Result::NotAvailable;
     mRenderTarget->AddRef();
@@ -843,7 +862,8 @@ Result RecordingDevice::GetRenderTarget(uint32_t index, Surface** surface)
 
 Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface)
 {
-    Log(Format_("SetRenderTarget %u %s", index, NameOf(surface).c_str()));
+    if (mCallLog)
+        Log(Format_("SetRenderTarget %u %s", index, NameOf(surface).c_str()));
     auto* s = dynamic_cast<RecordingSurface*>(surface);
     if (index != 0 || !s || s->Owner() != this ||
         (s->OwnerTexture() && !(s->OwnerTexture()->Usage() & Usage::RenderTarget)))
@@ -863,7 +883,8 @@ Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface)
 
 Result RecordingDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** surface)
 {
-    Log(Format_("GetBackBuffer %u %u", swapChain, index));
+    if (mCallLog)
+        Log(Format_("GetBackBuffer %u %u", swapChain, index));
     if (swapChain != 0 || index != 0)
         return Result::InvalidCall;
     mBackBuffer->AddRef();
@@ -873,7 +894,8 @@ Result RecordingDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, Surfac
 
 Result RecordingDevice::StretchRect(Surface* source, const Rect*, Surface* dest, const Rect*, uint32_t filter)
 {
-    Log(Format_("StretchRect %s %s %u", NameOf(source).c_str(), NameOf(dest).c_str(), filter));
+    if (mCallLog)
+        Log(Format_("StretchRect %s %s %u", NameOf(source).c_str(), NameOf(dest).c_str(), filter));
     if (mInScene)
         Fault("StretchRect inside a scene");
     return source && dest ? Result::Ok : Result::InvalidCall;
@@ -881,7 +903,8 @@ Result RecordingDevice::StretchRect(Surface* source, const Rect*, Surface* dest,
 
 Result RecordingDevice::GetRenderTargetData(Surface* renderTarget, Surface* dest)
 {
-    Log(Format_("GetRenderTargetData %s %s", NameOf(renderTarget).c_str(), NameOf(dest).c_str()));
+    if (mCallLog)
+        Log(Format_("GetRenderTargetData %s %s", NameOf(renderTarget).c_str(), NameOf(dest).c_str()));
     auto* d = dynamic_cast<RecordingSurface*>(dest);
     if (!renderTarget || !d || !d->OwnerTexture() || d->OwnerTexture()->GetPool() != Pool::SystemMem)
     {
@@ -914,8 +937,9 @@ Result RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t 
         made = new RecordingTexture(this, width, height, levels, usage, format, pool);
         *texture = made;
     }
-    Log(Format_("CreateTexture %ux%u levels %u usage %X %s %s -> %s", width, height, levels, usage,
-                FormatName(format), PoolName(pool), made ? made->Name().c_str() : ResultName(r)));
+    if (mCallLog)
+        Log(Format_("CreateTexture %ux%u levels %u usage %X %s %s -> %s", width, height, levels, usage,
+                    FormatName(format), PoolName(pool), made ? made->Name().c_str() : ResultName(r)));
     return r;
 }
 
@@ -924,7 +948,8 @@ Result RecordingDevice::CreateVertexBuffer(uint32_t length, uint32_t, uint32_t f
 {
     auto* made = new RecordingVertexBuffer(this, length, pool);
     *buffer = made;
-    Log(Format_("CreateVertexBuffer %u %X %s -> %s", length, fvf, PoolName(pool), made->Name().c_str()));
+    if (mCallLog)
+        Log(Format_("CreateVertexBuffer %u %X %s -> %s", length, fvf, PoolName(pool), made->Name().c_str()));
     return Result::Ok;
 }
 
@@ -936,8 +961,9 @@ Result RecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t, Format form
         return Result::InvalidCall;
     auto* made = new RecordingIndexBuffer(this, length, format, pool);
     *buffer = made;
-    Log(Format_("CreateIndexBuffer %u %s %s -> %s", length, FormatName(format), PoolName(pool),
-                made->Name().c_str()));
+    if (mCallLog)
+        Log(Format_("CreateIndexBuffer %u %s %s -> %s", length, FormatName(format), PoolName(pool),
+                    made->Name().c_str()));
     return Result::Ok;
 }
 

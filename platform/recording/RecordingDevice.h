@@ -94,6 +94,10 @@ class RecordingDevice : public Device
     // What the test sees and steers.
     const std::vector<std::string>& Calls() const { return mCalls; }
     void ClearCalls() { mCalls.clear(); }
+    // Off, the device checks as before but keeps no call log (and formats none): a benchmark's long run
+    // measures the game, not the log. On by default.
+    void SetCallLog(bool on) { mCallLog = on; }
+    bool KeepsCallLog() const { return mCallLog; }
     // Calls that begin with prefix ("SetRenderState", "DrawIndexedPrimitiveUP TriangleList").
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
     // Misuse a real device would refuse or draw wrongly: draws outside a scene, locks of textures that
@@ -136,6 +140,7 @@ class RecordingDevice : public Device
     std::deque<Result> mResetResults;
     bool mInScene = false;
     std::vector<std::string> mCalls;
+    bool mCallLog = true;
     std::vector<std::string> mFaults;
     std::set<RecordingResource*> mResources;
     class RecordingSurface* mBackBuffer = nullptr;

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ fs::path BuildDir()
 fs::path Staged(const std::string& name)
 {
     return BuildDir() / "pakroot" / name;
+}
+
+// Where the game finds a picture: the splash images beside the pak, everything else in it.
+fs::path Shipped(const std::string& name)
+{
+    return name.rfind("branding/", 0) == 0 ? BuildDir() / name : Staged(name);
 }
 
 // A decoded picture as the engine's loader sees it: 8-bit RGBA.
@@ -92,7 +100,7 @@ bool Opaque(const unsigned char* p)
 
 struct Expected
 {
-    const char* file; // under the pak staging folder
+    const char* file; // under the pak staging folder, or beside the pak for the splash images
     int width, height;
     bool overlaid; // drawn over other things: must have transparent texels
 };
@@ -128,7 +136,7 @@ TEST(Textures, SamplesHaveTheirSizeAlphaAndContent)
     {
         SCOPED_TRACE(e.file);
         Picture p;
-        ASSERT_TRUE(Load(Staged(e.file), p));
+        ASSERT_TRUE(Load(Shipped(e.file), p));
         EXPECT_EQ(p.width, e.width);
         EXPECT_EQ(p.height, e.height);
         const int pixels = p.width * p.height;
@@ -144,17 +152,16 @@ TEST(Textures, SamplesHaveTheirSizeAlphaAndContent)
     }
 }
 
-// The game reads the splash images from disk beside the pak, not from the pak.
-TEST(Textures, SplashImagesAreBesideThePak)
+// The game reads the splash images from disk beside the pak, never from the pak.
+TEST(Textures, SplashImagesAreBesideThePakOnly)
 {
     for (const char* name :
          {"branding/splash1.jpg", "branding/splash1w.jpg", "branding/splash2.jpg", "branding/splash3.jpg"})
     {
         SCOPED_TRACE(name);
-        Picture disk, staged;
+        Picture disk;
         ASSERT_TRUE(Load(BuildDir() / name, disk));
-        ASSERT_TRUE(Load(Staged(name), staged));
-        EXPECT_EQ(disk.rgba, staged.rgba);
+        EXPECT_FALSE(fs::exists(Staged(name)));
         // At least the engine's 1024 x 1024 so that it never needs its white fill.
         EXPECT_GE(disk.width, 1024);
         EXPECT_GE(disk.height, 1024);
@@ -200,15 +207,43 @@ TEST(Textures, PlainFillersAreExactlyWhiteAndEmpty)
 // which the loader pads to powers of two.
 TEST(Textures, SheetsArePowersOfTwo)
 {
-    for (const char* name :
-         {"textures/particles/prtcl_stars.png", "textures/particles/particles_bubbles_01.png",
-          "textures/particles/particles_bubbles_02.png", "textures/backgrounds/bg_ziraro2_bottom_02.png"})
+    struct Sheet
     {
-        SCOPED_TRACE(name);
+        const char* name;
+        int frames; // frames a side of the atlas; 0 for a surface that wraps
+    };
+    const Sheet sheets[] = {{"particles/prtcl_stars", 2},
+                            {"particles/particles_bubbles_01", 2},
+                            {"particles/particles_bubbles_02", 2},
+                            {"particles/prtcl_steam_a", 1},
+                            {"particles/blob_01", 1},
+                            {"particles/glow_a", 1},
+                            {"gui/gizmos/cursor_v1_a", 1},
+                            {"gui/gizmos/cursor_v1_b", 1},
+                            {"backgrounds/bg_ziraro2_bottom_02", 0},
+                            {"backgrounds/bg_endless", 0}};
+    for (const Sheet& sheet : sheets)
+    {
+        SCOPED_TRACE(sheet.name);
         Picture p;
-        ASSERT_TRUE(Load(Staged(name), p));
+        ASSERT_TRUE(Load(Staged(std::string("textures/") + sheet.name + ".png"), p));
         EXPECT_EQ(p.width & (p.width - 1), 0);
         EXPECT_EQ(p.height & (p.height - 1), 0);
+        if (sheet.frames == 0)
+            continue;
+        // Every frame's border is clear: the particles read one frame past the last, and filtering at a
+        // frame's edge must not pull in its neighbour.
+        int opaque = 0;
+        for (int f = 0; f <= sheet.frames; ++f)
+        {
+            const int line = std::min(f * p.width / sheet.frames, p.width - 1);
+            const int row = std::min(f * p.height / sheet.frames, p.height - 1);
+            for (int i = 0; i < p.width; ++i)
+                opaque += p.Alpha(line, i * p.height / p.width) > 8 ? 1 : 0;
+            for (int i = 0; i < p.width; ++i)
+                opaque += p.Alpha(i, row) > 8 ? 1 : 0;
+        }
+        EXPECT_EQ(opaque, 0);
     }
 }
 
@@ -293,6 +328,8 @@ TEST(Textures, EveryNamedTextureIsThere)
                            "orbels/orbel_lock_b",
                            "orbels/orbel_lock_c",
                            "orbels/orbel_pu_bomb_glow",
+                           "orbels/orbel_18",
+                           "orbels/orbel_18_glow",
                            "backgrounds/bg_ziraro2_01",
                            "backgrounds/bg_ziraro2_04",
                            "backgrounds/bg_ziraro2_05",
@@ -302,11 +339,15 @@ TEST(Textures, EveryNamedTextureIsThere)
                            "achievements/achiev_talisman_glow"};
     for (const char* name : names)
         EXPECT_TRUE(fs::exists(Staged(std::string("textures/") + name + ".png"))) << name;
-    // The relaxed level draws its background picture from these four, with low-detail twins for the
-    // orbels' lenses.
-    for (int n = 1; n <= 4; ++n)
-        EXPECT_TRUE(fs::exists(Staged("textures_low/backgrounds/bg_ziraro2_0" + std::to_string(n) + ".png")))
-            << n;
+    // The relaxed level draws its background picture from these four, and the story levels and the menus
+    // from theirs, with low-detail twins for the orbels' lenses.
+    for (const char* name :
+         {"bg_ziraro2_01", "bg_ziraro2_02", "bg_ziraro2_03", "bg_ziraro2_04", "bg_episode_1", "bg_episode_2",
+          "bg_episode_3", "bg_episode_4", "bg_menu", "bg_ziraro2_06", "bg_ziraro2_07", "bg_ziraro2_08"})
+    {
+        EXPECT_TRUE(fs::exists(Staged(std::string("textures/backgrounds/") + name + ".png"))) << name;
+        EXPECT_TRUE(fs::exists(Staged(std::string("textures_low/backgrounds/") + name + ".png"))) << name;
+    }
 }
 
 // Every colour-coded orbel picture has its colour-blind twin under the same name.
@@ -332,7 +373,7 @@ TEST(Textures, EveryStagedPictureHasAValidHeader)
 {
     int count = 0;
     for (const char* folder : {"textures", "textures_low", "branding"})
-        for (const auto& entry : fs::recursive_directory_iterator(Staged(folder)))
+        for (const auto& entry : fs::recursive_directory_iterator(Shipped(std::string(folder) + "/")))
         {
             if (!entry.is_regular_file())
                 continue;
@@ -344,6 +385,67 @@ TEST(Textures, EveryStagedPictureHasAValidHeader)
             ++count;
         }
     EXPECT_GT(count, 200);
+}
+
+// Every character of our texts, and every one the character map lists, has a glyph drawn in each font's
+// sheet and a width in its metrics. A blank has a width and nothing drawn.
+TEST(Textures, FontsDrawEveryCharacterOfOurTexts)
+{
+    std::set<int> used;
+    {
+        std::ifstream in(Staged("scripts/lang0.vln"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        // id NUL text NUL, over and over: the texts are every second string.
+        size_t start = 0;
+        for (int field = 0; start < bytes.size(); ++field)
+        {
+            const size_t end = std::min(bytes.find('\0', start), bytes.size());
+            if (field % 2 == 1)
+                for (size_t i = start; i < end; ++i)
+                    used.insert(static_cast<unsigned char>(bytes[i]));
+            start = end + 1;
+        }
+    }
+    std::ifstream map(Staged("scripts/lang0_chars.vsc"));
+    for (std::string line; std::getline(map, line);)
+    {
+        unsigned code = 0, glyph = 0;
+        if (std::sscanf(line.c_str(), "char %4x %u", &code, &glyph) == 2)
+        {
+            // The texts are stored in the fonts' Latin-1 code page.
+            EXPECT_EQ(code, glyph) << line;
+            used.insert(int(glyph));
+        }
+    }
+    ASSERT_GT(used.size(), size_t(60));
+    used.erase('\n');
+    for (const char* font : {"system", "menufont_01", "menufont_02", "taskfont_01"})
+    {
+        SCOPED_TRACE(font);
+        Picture sheet;
+        ASSERT_TRUE(Load(Staged(std::string("textures/fonts/") + font + ".png"), sheet));
+        ASSERT_EQ(sheet.width, sheet.height);
+        EXPECT_EQ(sheet.width & (sheet.width - 1), 0);
+        std::ifstream in(Staged(std::string("fontmetrics/") + font + ".vfm"), std::ios::binary);
+        std::vector<unsigned char> widths((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+        ASSERT_EQ(widths.size(), size_t(512));
+        const int cell = sheet.width / 16;
+        for (int g : used)
+        {
+            SCOPED_TRACE(g);
+            EXPECT_GT(widths[size_t(g) * 2] | (widths[size_t(g) * 2 + 1] << 8), 0);
+            int drawn = 0;
+            for (int y = (g / 16) * cell; y < (g / 16 + 1) * cell; ++y)
+                for (int x = (g % 16) * cell; x < (g % 16 + 1) * cell; ++x)
+                    drawn += sheet.Alpha(x, y) > 128 ? 1 : 0;
+            if (g == ' ' || g == 0xA0)
+                EXPECT_EQ(drawn, 0);
+            else
+                EXPECT_GT(drawn, 0);
+        }
+    }
 }
 
 } // namespace

@@ -52,7 +52,17 @@ TEST_F(OrbelTest, KindNamesGiveTheColourAndTheTraits)
         EXPECT_EQ(orbel.IsPickup(), traits.find('p') != std::string::npos) << c.kind;
         EXPECT_EQ(orbel.IsDrop(), traits.find('d') != std::string::npos) << c.kind;
         EXPECT_EQ(orbel.GetModelCount(), 0) << c.kind;
+        EXPECT_TRUE(orbel.HasSameEnding(c.kind)) << c.kind;
     }
+    // One colour: the last two characters, or the whole of a shorter name.
+    ceOrbel orbel;
+    orbel.LoadDefinition("orbel_05");
+    EXPECT_TRUE(orbel.HasSameEnding("orbel_pudrop_05"));
+    EXPECT_FALSE(orbel.HasSameEnding("orbel_15"));
+    EXPECT_FALSE(orbel.HasSameEnding("5"));
+    ceOrbel shortName;
+    shortName.LoadDefinition("7");
+    EXPECT_FALSE(shortName.HasSameEnding("17"));
 }
 
 TEST_F(OrbelTest, KindScriptsSetThePictureGlowAndColour)

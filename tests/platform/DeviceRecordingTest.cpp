@@ -133,6 +133,22 @@ TEST_F(RecordingDeviceTest, MisuseIsListedAsFaults)
     EXPECT_THAT(device->Faults()[2], ::testing::HasSubstr("cannot be locked"));
 }
 
+TEST_F(RecordingDeviceTest, WithoutTheCallLogStatesAndFaultsAreStillKept)
+{
+    device->SetCallLog(false);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    uint16_t indices[3] = {0, 1, 3};
+    float v[12] = {};
+    device->SetFVF(Fvf::Xyz | Fvf::Diffuse);
+    device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 3, 1, indices, Format::Index16, v, 16);
+    EXPECT_TRUE(device->Calls().empty());
+    EXPECT_EQ(device->State().renderStates[uint32_t(RenderState::AlphaBlendEnable)], 1u);
+    EXPECT_EQ(device->Faults().size(), 2u);
+    device->SetCallLog(true);
+    device->LightEnable(3, true);
+    EXPECT_THAT(device->Calls(), ElementsAre("LightEnable 3 1"));
+}
+
 TEST(RecordingAdapterTest, FullscreenNeedsAListedModeAndObjectsOutliveTheirDevice)
 {
     auto* adapter = new RecordingAdapter;

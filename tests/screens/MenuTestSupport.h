@@ -109,6 +109,69 @@ class RecordingHost : public cMenuHost
         Record(line);
     }
 
+    // The in-game page's live level: its end as the level runs it (the end sequence starts 3 s into
+    // the end), its cut-scene and its launcher.
+    bool HasLevel() override { return level; }
+    bool IsLevelPausedOrOver() override { return level && (paused || endTimer >= 3.0f); }
+    bool IsLevelEnding() override { return level && endTimer > 0.0f; }
+    bool IsLevelInDialogue() override { return level && inDialogue; }
+    float GetLevelEndTimer() override { return level ? endTimer : 0.0f; }
+    cString GetCutsceneTextId() override { return cutsceneTextId.c_str(); }
+    float GetLevelNumber(const char* property) override { return levelNumbers[property]; }
+    void SetLevelNumber(const char* property, float value) override { levelNumbers[property] = value; }
+    bool LoadPowerUpOrbel(int32_t powerUp) override
+    {
+        if (!level || endTimer > 0.0f)
+            return false;
+        Record("LoadPowerUp " + std::to_string(powerUp));
+        return true;
+    }
+    cString GetOrbelKindText(const cString& kind, const char* property) override
+    {
+        return orbelKindTexts[kind.CStr()][property].c_str();
+    }
+    bool GetNextOrbelPosition(cVector3& position) override
+    {
+        position = nextOrbel;
+        return hasNextOrbel;
+    }
+    void ShowNotice(const cString& text, float appear, float hold, float vanish, const cVector3& position,
+                    float size, cColor colour, cColor colour2) override
+    {
+        char line[160];
+        std::snprintf(line, sizeof line, "Notice %s %g %g %g (%g, %g) %g %08x %08x", text.CStr(),
+                      double(appear), double(hold), double(vanish), double(position.x), double(position.y),
+                      double(size), unsigned(colour), unsigned(colour2));
+        Record(line);
+    }
+    void LaunchLight(const cVector3& start, const cVector3* target, float seconds, cColor colour,
+                     int32_t kind, cColor colour2, float size) override
+    {
+        char line[160];
+        if (target)
+            std::snprintf(line, sizeof line, "Light (%g, %g) to (%g, %g) %g %08x %d %08x %g", double(start.x),
+                          double(start.y), double(target->x), double(target->y), double(seconds),
+                          unsigned(colour), int(kind), unsigned(colour2), double(size));
+        else
+            std::snprintf(line, sizeof line, "Light (%g, %g) idle %08x %d %08x %g", double(start.x),
+                          double(start.y), unsigned(colour), int(kind), unsigned(colour2), double(size));
+        Record(line);
+    }
+    void PlaySound(const cString& name, float volume, float pan, float pitch) override
+    {
+        sounds.push_back({name.CStr(), volume, pan, pitch});
+        Record("Sound " + std::string(name.CStr()));
+    }
+    // Every power-up drop of the orbel catalogue with its glow picture.
+    void ListPowerUpDrops()
+    {
+        static const char* const kGlows[] = {"beam",  "lightning", "swap",   "bomb",
+                                             "ghost", "bouncy",    "rainbow"};
+        for (int k = 0; k < 7; ++k)
+            orbelKindTexts["orbel_pudrop_0" + std::to_string(k + 1)]["ImageGlow"] =
+                std::string("orbels/orbel_pu_") + kGlows[k] + "_glow";
+    }
+
     void Record(const std::string& line) { calls.push_back(line); }
     int Count(const std::string& line) const
     {
@@ -141,6 +204,21 @@ class RecordingHost : public cMenuHost
     std::set<std::string> catalogue;
     std::map<std::string, std::map<std::string, std::string>> catalogueTexts;
     std::vector<std::string> calls;
+
+    struct Sound
+    {
+        std::string name;
+        float volume, pan, pitch;
+    };
+    bool level = true;
+    bool inDialogue = false;
+    float endTimer = 0.0f;
+    std::string cutsceneTextId;
+    std::map<std::string, float> levelNumbers;
+    std::map<std::string, std::map<std::string, std::string>> orbelKindTexts;
+    bool hasNextOrbel = false;
+    cVector3 nextOrbel;
+    std::vector<Sound> sounds;
 };
 
 inline platform::LocalDate gToday{2031, 3, 7};

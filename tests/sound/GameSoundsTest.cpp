@@ -57,11 +57,15 @@ const char* const kGameSounds[] = {"sfx/background_appear",
                                    "sfx/treasure_appear",
                                    "sfx/ambient_sea",
                                    "sfx/ambient_deep",
+                                   "sfx/ambient_grotto",
+                                   "sfx/ambient_tide",
+                                   "sfx/ambient_calm",
                                    "music/menu",
                                    "music/orbels_timer",
                                    "music/game1",
                                    "music/game2",
-                                   "music/game3"};
+                                   "music/game3",
+                                   "music/game4"};
 
 std::string AudioFolder()
 {
@@ -99,15 +103,17 @@ TEST(GameSounds, EveryFileDecodesInItsFormatAndLoopsWithoutASeam)
         ov_clear(&vf);
 
         const size_t frames = pcm.size() / size_t(channels);
-        EXPECT_LT(frames, size_t(music ? 40 : 9) * 44100) << name;
-        int peak = 0, step = 0;
+        // A song plays for a whole level, so it must not come round again within a minute and a half.
+        if (music)
+            EXPECT_GE(frames, size_t(90) * 44100) << name;
+        else
+            EXPECT_LT(frames, size_t(IsBed(name) ? 20 : 9) * 44100) << name;
+        int peak = 0;
         size_t clipped = 0;
         for (size_t i = 0; i < pcm.size(); ++i)
         {
             peak = std::max(peak, std::abs(int(pcm[i])));
             clipped += pcm[i] == 32767 || pcm[i] == -32768;
-            if (i >= size_t(channels))
-                step = std::max(step, std::abs(pcm[i] - pcm[i - size_t(channels)]));
         }
         // Heard clearly (the beds under the music more softly), never at full scale.
         EXPECT_GT(peak, 32768 / (IsBed(name) ? 10 : 3)) << name;
@@ -122,10 +128,18 @@ TEST(GameSounds, EveryFileDecodesInItsFormatAndLoopsWithoutASeam)
             loudestBed = std::max(loudestBed, level);
         if (IsLoop(name))
         {
-            // Going round from the last frame to the first is no bigger a step than any inside.
+            // Going round from the last frame to the first is a step like those around it: a sound
+            // cut off at its end jumps there, which is a click.
+            constexpr size_t kAround = 256;
             for (int c = 0; c < channels; ++c)
-                EXPECT_LE(std::abs(pcm[size_t(c)] - pcm[(frames - 1) * size_t(channels) + size_t(c)]), step)
-                    << name;
+            {
+                auto at = [&](size_t i) { return int(pcm[(i % frames) * size_t(channels) + size_t(c)]); };
+                int around = 0;
+                for (size_t i = frames - kAround; i < frames + kAround; ++i)
+                    if (i != frames - 1)
+                        around = std::max(around, std::abs(at(i + 1) - at(i)));
+                EXPECT_LE(std::abs(at(0) - at(frames - 1)), around * 3 / 2 + 64) << name << " channel " << c;
+            }
             // And the ends are not silent: the sound goes on through the seam.
             EXPECT_GT(std::abs(pcm[(frames / 2) * size_t(channels)]) + std::abs(pcm[0]) +
                           std::abs(pcm[(frames - 1) * size_t(channels)]),

@@ -298,7 +298,8 @@ void Reverb(Track& track, float wet, float room, float damping)
     static const size_t kPasses[2] = {556, 441};
     const size_t frames = track.FrameCount();
     const int c = track.channels;
-    std::vector<float> dry(track.samples);
+    // The wet signal goes to its own buffer, so the input stays dry while it is read.
+    const std::vector<float>& dry = track.samples;
     std::vector<float> out(track.samples.size(), 0.0f);
     for (int ch = 0; ch < c; ++ch)
     {
@@ -328,7 +329,7 @@ void Reverb(Track& track, float wet, float room, float damping)
         }
     }
     for (size_t i = 0; i < out.size(); ++i)
-        track.samples[i] = dry[i] + out[i] * wet * 3.0f;
+        track.samples[i] += out[i] * wet * 3.0f;
 }
 
 void Finish(Track& track, float peak)

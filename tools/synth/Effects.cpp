@@ -629,6 +629,51 @@ std::vector<Recipe> EffectRecipes()
                         Finish(t, 0.15f);
                         return t;
                     }));
+    // Hidden-object scenes: a still grotto, its low hum and slow drips from the rock.
+    r.push_back(Bed("ambient_grotto",
+                    []
+                    {
+                        Track t(1, Frames(12.0), true);
+                        LoopedNoise(t, 180, 0.4, 1, 0.7, 0.7f, 0.4f, 421);
+                        LoopedSine(t, 12 * 73, 0.06f); // 73 Hz
+                        Rng rng(422);
+                        for (int i = 0; i < 9; ++i)
+                        {
+                            const double f = rng.Range(900, 1700);
+                            Place(t, Glide(f, f * 1.6, 0.012, 0.25, 0.001, 0.06), rng.Range(0.0f, 12.0f),
+                                  rng.Range(0.05f, 0.12f));
+                        }
+                        Bubbles(t, 0.0, 12.0, 5, 250, 600, 0.05f, 423);
+                        Reverb(t, 0.55f, 0.9f, 0.4f);
+                        Finish(t, 0.22f);
+                        return t;
+                    }));
+    // Story scenes: the tide washing in and out, a wave every four seconds.
+    r.push_back(Bed("ambient_tide",
+                    []
+                    {
+                        Track t(1, Frames(12.0), true);
+                        LoopedNoise(t, 650, 0.9, 3, 0.6, 1.0f, 0.85f, 431);
+                        LoopedNoise(t, 3200, 0.6, 3, 1.2, 0.12f, 0.9f, 432);
+                        Bubbles(t, 0.0, 12.0, 10, 400, 1200, 0.05f, 433);
+                        Reverb(t, 0.3f, 0.85f, 0.5f);
+                        Finish(t, 0.3f);
+                        return t;
+                    }));
+    // The menus and the relaxed mode: a soft, slowly beating drone over gentle water.
+    r.push_back(Bed("ambient_calm",
+                    []
+                    {
+                        Track t(1, Frames(16.0), true);
+                        LoopedSine(t, 16 * 110, 0.12f);     // 110 Hz
+                        LoopedSine(t, 16 * 110 + 2, 0.12f); // beats every eight seconds
+                        LoopedSine(t, 16 * 165, 0.05f);     // the fifth above
+                        LoopedNoise(t, 420, 0.5, 2, 0.7, 0.6f, 0.5f, 441);
+                        Bubbles(t, 0.0, 16.0, 12, 350, 1000, 0.05f, 442);
+                        Reverb(t, 0.4f, 0.88f, 0.5f);
+                        Finish(t, 0.2f);
+                        return t;
+                    }));
     return r;
 }
 } // namespace synth

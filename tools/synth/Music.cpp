@@ -1,4 +1,5 @@
-// Music.cpp -- the game's music loops: chords, arpeggios, bass, a melody and light percussion per song
+// Music.cpp -- the game's music: songs in sections (intro, themes, bridge, breakdown) of chords,
+// arpeggios, bass, melodies and light percussion, each looping as one long circle
 #include "Recipes.h"
 
 #include <algorithm>
@@ -22,13 +23,37 @@ struct Chord
     bool minor;
 };
 
+// What plays in a section.
+enum Layer : unsigned
+{
+    kPad = 1,
+    kArp = 2,
+    kBass = 4,
+    kLead = 8,
+    kDrums = 16,
+    // The melody an octave higher, on the arpeggio's voice: the climax of a song.
+    kHigh = 32,
+};
+
+// One section of a song's form: a progression played with some layers. Sections that share a theme
+// and a variation play the same melody; another variation keeps the theme's first half (the question)
+// and answers it anew.
+struct Section
+{
+    size_t progression; // index into the song's progressions
+    unsigned layers;
+    uint32_t variation;
+    int arpPattern; // index into kArpPatterns
+};
+
 struct Song
 {
     std::string name;
     double bpm;
-    int keyMidi;               // root note of the key, in the octave of the chords
-    std::vector<int> scale;    // semitones of the melody's scale
-    std::vector<Chord> chords; // one a bar, four beats a bar
+    int keyMidi;                                  // root note of the key, in the octave of the chords
+    std::vector<int> scale;                       // semitones of the melody's scale
+    std::vector<std::vector<Chord>> progressions; // one chord a bar, four beats a bar
+    std::vector<Section> form;                    // played in order, the last leading into the first
     Voice arpeggio;
     Voice lead;
     int arpeggioSteps; // notes a beat: 2 eighths, 4 sixteenths
@@ -36,6 +61,14 @@ struct Song
     bool kick, hats, shaker, pulseBass;
     float reverbWet;
     uint32_t seed;
+};
+
+// Orders of the chord's four notes (root, third, fifth, octave) that an arpeggio walks through.
+const int kArpPatterns[][8] = {
+    {0, 1, 2, 3, 2, 1, 3, 1}, // up and down
+    {0, 2, 1, 3, 0, 2, 1, 3}, // broken
+    {3, 2, 1, 0, 3, 2, 1, 2}, // falling
+    {0, 1, 2, 1, 0, 1, 2, 3}, // rocking
 };
 
 Clip Play(Voice v, double f, double seconds, uint32_t seed)
@@ -64,54 +97,67 @@ std::vector<int> ChordNotes(const Song& s, const Chord& c, int octave)
     return {base, base + (c.minor ? 3 : 4), base + 7};
 }
 
-void Pads(Track& t, const Song& s, double bar)
+// Where a section starts and what it plays, as the layers below need it.
+struct Span
 {
-    for (size_t b = 0; b < s.chords.size(); ++b)
+    const Song& song;
+    const Section& section;
+    const std::vector<Chord>& chords;
+    double start; // seconds
+    double beat;
+};
+
+void Pads(Track& t, const Span& p)
+{
+    const double bar = 4 * p.beat;
+    for (size_t b = 0; b < p.chords.size(); ++b)
     {
         // Voice leading: keep the chord tones near the middle of the register.
-        for (int n : ChordNotes(s, s.chords[b], 0))
+        for (int n : ChordNotes(p.song, p.chords[b], 0))
         {
-            const int m = n > s.keyMidi + 7 ? n - 12 : n;
-            Place(t, Pad(Note(m), bar * 1.15, bar * 0.25, bar * 0.4, 1400, 0.005), bar * double(b),
-                  s.padLevel, (m % 3 - 1) * 0.35f);
+            const int m = n > p.song.keyMidi + 7 ? n - 12 : n;
+            Place(t, Pad(Note(m), bar * 1.15, bar * 0.25, bar * 0.4, 1400, 0.005), p.start + bar * double(b),
+                  p.song.padLevel, (m % 3 - 1) * 0.35f);
         }
     }
 }
 
-void Arpeggio(Track& t, const Song& s, double beat)
+void Arpeggio(Track& t, const Span& p)
 {
-    static const int kPattern[8] = {0, 1, 2, 3, 2, 1, 3, 1};
-    Rng rng(s.seed + 7);
+    const Song& s = p.song;
+    const int* pattern = kArpPatterns[p.section.arpPattern % int(std::size(kArpPatterns))];
+    Rng rng(s.seed + 7 + p.section.variation * 13);
     const int steps = 4 * s.arpeggioSteps;
-    const double step = beat / s.arpeggioSteps;
-    for (size_t b = 0; b < s.chords.size(); ++b)
+    const double step = p.beat / s.arpeggioSteps;
+    for (size_t b = 0; b < p.chords.size(); ++b)
     {
-        std::vector<int> notes = ChordNotes(s, s.chords[b], 1);
+        std::vector<int> notes = ChordNotes(s, p.chords[b], 1);
         notes.push_back(notes[0] + 12);
         for (int i = 0; i < steps; ++i)
         {
-            const int midi = notes[size_t(kPattern[i % 8])];
+            const int midi = notes[size_t(pattern[i % 8])];
             const float accent = (i % s.arpeggioSteps == 0) ? 1.0f : 0.7f;
-            const double when = (double(b) * 4 + i * (1.0 / s.arpeggioSteps)) * beat;
+            const double when = p.start + (double(b) * 4 + i * (1.0 / s.arpeggioSteps)) * p.beat;
             Place(t, Play(s.arpeggio, Note(midi), std::min(1.2, step * 6), rng.Next()), when,
                   s.arpLevel * accent * rng.Range(0.85f, 1.0f), i % 2 ? 0.35f : -0.35f);
         }
     }
 }
 
-void Bass(Track& t, const Song& s, double beat)
+void Bass(Track& t, const Span& p)
 {
-    for (size_t b = 0; b < s.chords.size(); ++b)
+    const Song& s = p.song;
+    for (size_t b = 0; b < p.chords.size(); ++b)
     {
-        const int root = s.keyMidi + s.chords[b].root - 24;
-        const double start = double(b) * 4 * beat;
+        const int root = s.keyMidi + p.chords[b].root - 24;
+        const double start = p.start + double(b) * 4 * p.beat;
         if (s.pulseBass)
         {
             for (int i = 0; i < 8; ++i)
             {
-                Clip c = Fm(Note(i == 6 ? root + 7 : root), beat * 0.5, 1.0, 0.9, 0.05, 0.004, 0.15);
+                Clip c = Fm(Note(i == 6 ? root + 7 : root), p.beat * 0.5, 1.0, 0.9, 0.05, 0.004, 0.15);
                 LowPass(c, 700);
-                Place(t, c, start + i * beat * 0.5, s.bassLevel * (i % 2 ? 0.75f : 1.0f));
+                Place(t, c, start + i * p.beat * 0.5, s.bassLevel * (i % 2 ? 0.75f : 1.0f));
             }
         }
         else
@@ -120,10 +166,10 @@ void Bass(Track& t, const Song& s, double beat)
             const int notes[3] = {root, root, root + 7};
             for (int i = 0; i < 3; ++i)
             {
-                Clip c = Bell(Note(notes[i]), beat * (i == 0 ? 1.6 : 1.8),
+                Clip c = Bell(Note(notes[i]), p.beat * (i == 0 ? 1.6 : 1.8),
                               {{1.0, 1.0f, 0.6}, {2.0, 0.35f, 0.3}, {3.0, 0.1f, 0.15}}, 0.015);
                 LowPass(c, 600);
-                Place(t, c, start + hits[i] * beat, s.bassLevel * (i == 0 ? 1.0f : 0.7f));
+                Place(t, c, start + hits[i] * p.beat, s.bassLevel * (i == 0 ? 1.0f : 0.7f));
             }
         }
     }
@@ -145,29 +191,35 @@ std::vector<int> ChordScale(const Song& s, const Chord& c)
     return scale;
 }
 
-// A melody over the second half of the loop, answering a phrase made in its first bars: strong beats
-// land on chord tones, the notes between move by steps of the scale.
-void Melody(Track& t, const Song& s, double beat)
+// A melody over the section: its second half repeats the rhythm of its first bars, strong beats land
+// on chord tones, the notes between move by steps of the scale. The rhythm and the first half come
+// from the theme alone; the variation changes the notes of the second half.
+void Melody(Track& t, const Span& p, Voice voice, int octave, float level)
 {
     static const std::vector<std::vector<double>> kRhythms = {{1, 1, 2},    {2, 1, 1}, {1.5, 0.5, 2},
                                                               {1, 1, 1, 1}, {3, 1},    {0.5, 0.5, 1, 2}};
-    Rng rng(s.seed);
-    const size_t bars = s.chords.size();
+    const Song& s = p.song;
+    const uint32_t theme = s.seed * 101 + uint32_t(p.section.progression) * 7919;
+    Rng rhythms(theme);
+    Rng question(theme + 1), answer(theme + 1 + p.section.variation * 977);
+    const size_t bars = p.chords.size();
     std::vector<size_t> rhythm(bars);
     for (size_t b = 0; b < bars; ++b)
-        rhythm[b] = b >= bars / 2 && b < bars / 2 + 2 ? rhythm[b - bars / 2] : rng.Next() % kRhythms.size();
+        rhythm[b] =
+            b >= bars / 2 && b < bars / 2 + 2 ? rhythm[b - bars / 2] : rhythms.Next() % kRhythms.size();
     // The melody walks the scale in degrees; degree 0 is the key root an octave above the chords.
     std::vector<int> scale;
     auto midiOf = [&](int degree)
     {
         const int n = int(scale.size());
-        const int octave = degree >= 0 ? degree / n : -((-degree + n - 1) / n);
-        return s.keyMidi + 12 + 12 * octave + scale[size_t(degree - octave * n)];
+        const int oct = degree >= 0 ? degree / n : -((-degree + n - 1) / n);
+        return s.keyMidi + 12 * (1 + octave) + 12 * oct + scale[size_t(degree - oct * n)];
     };
     int degree = 2;
     for (size_t b = 0; b < bars; ++b)
     {
-        scale = ChordScale(s, s.chords[b]);
+        Rng& rng = b < bars / 2 ? question : answer;
+        scale = ChordScale(s, p.chords[b]);
         const auto& r = kRhythms[rhythm[b]];
         double at = 0;
         for (size_t i = 0; i < r.size(); ++i)
@@ -176,7 +228,7 @@ void Melody(Track& t, const Song& s, double beat)
             if (strong)
             {
                 // Nearest chord tone to where the line is.
-                const auto chord = ChordNotes(s, s.chords[b], 1);
+                const auto chord = ChordNotes(s, p.chords[b], 1 + octave);
                 int best = degree, bestDistance = 100;
                 for (int d = degree - 3; d <= degree + 3; ++d)
                 {
@@ -195,53 +247,96 @@ void Melody(Track& t, const Song& s, double beat)
                 degree += int(rng.Next() % 3) - 1 + (degree < 0 ? 1 : 0) - (degree > 8 ? 1 : 0);
             }
             const bool rest = !strong && rng.Uniform() < 0.15f;
-            if (!rest && b >= bars / 4)
-                Place(t, Play(s.lead, Note(midiOf(degree)), std::max(1.0, r[i] * beat * 1.5), rng.Next()),
-                      (double(b) * 4 + at) * beat, s.leadLevel, 0.15f);
+            // The last beats of a section breathe before the next one.
+            const bool end = b + 1 == bars && at >= 2;
+            if (!rest && !end)
+                Place(t, Play(voice, Note(midiOf(degree)), std::max(1.0, r[i] * p.beat * 1.5), rng.Next()),
+                      p.start + (double(b) * 4 + at) * p.beat, level, 0.15f);
             at += r[i];
         }
     }
 }
 
-void Drums(Track& t, const Song& s, double beat)
+void Kick(Track& t, double at, float gain)
 {
-    const size_t beats = s.chords.size() * 4;
-    Rng rng(s.seed + 3);
+    Place(t, Glide(130, 45, 0.07, 0.35, 0.001, 0.11), at, gain);
+}
+
+// Percussion; fill doubles the hats over the last bar and rolls the kick into the next section.
+void Drums(Track& t, const Span& p, bool fill)
+{
+    const Song& s = p.song;
+    const size_t beats = p.chords.size() * 4;
+    Rng rng(s.seed + 3 + p.section.variation);
     for (size_t i = 0; i < beats; ++i)
     {
-        const double at = double(i) * beat;
+        const double at = p.start + double(i) * p.beat;
+        const bool lastBar = fill && i + 4 >= beats;
         if (s.kick && (i % 2 == 0 || s.pulseBass))
+            Kick(t, at, s.drumLevel * (i % 4 == 0 ? 1.0f : 0.75f));
+        if (s.kick && lastBar && i + 1 == beats)
+            Kick(t, at + p.beat * 0.5, s.drumLevel * 0.6f);
+        if (s.hats || lastBar)
         {
-            Clip kick = Glide(130, 45, 0.07, 0.35, 0.001, 0.11);
-            Place(t, kick, at, s.drumLevel * (i % 4 == 0 ? 1.0f : 0.75f));
-        }
-        if (s.hats)
-        {
-            for (int k = 0; k < 2; ++k)
+            const int ticks = lastBar ? 4 : 2;
+            for (int k = 0; k < ticks; ++k)
             {
                 Clip hat = NoiseSweep(0.06, 8000, 9000, 1.2, 0.001, 0.004, 0.05, rng.Next());
                 HighPass(hat, 5000);
-                Place(t, hat, at + k * beat * 0.5, s.drumLevel * (k ? 0.45f : 0.25f), 0.3f);
+                Place(t, hat, at + k * p.beat / ticks, s.drumLevel * (k % 2 ? 0.45f : 0.25f), 0.3f);
             }
         }
         if (s.shaker)
         {
             Clip shake = NoiseSweep(0.09, 5500, 7000, 0.9, 0.02, 0.01, 0.06, rng.Next());
-            Place(t, shake, at + beat * 0.5, s.drumLevel * 0.3f, -0.3f);
+            Place(t, shake, at + p.beat * 0.5, s.drumLevel * 0.3f, -0.3f);
         }
     }
+}
+
+// A soft rising wash over the last bar of a quiet section, into a fuller one.
+void RisingWash(Track& t, const Span& p)
+{
+    const double bar = 4 * p.beat;
+    Clip wash = NoiseSweep(bar, 600, 5000, 0.8, bar * 0.9, 0.0, bar * 0.1, p.song.seed + 11);
+    Place(t, wash, p.start + bar * double(p.chords.size() - 1), p.song.drumLevel * 0.35f);
+}
+
+double Bars(const Song& s)
+{
+    double bars = 0;
+    for (const Section& sec : s.form)
+        bars += double(s.progressions[sec.progression].size());
+    return bars;
 }
 
 Track Render(const Song& s)
 {
     const double beat = 60.0 / s.bpm;
-    const double bar = 4 * beat;
-    Track t(2, Frames(bar * double(s.chords.size())), true);
-    Pads(t, s, bar);
-    Arpeggio(t, s, beat);
-    Bass(t, s, beat);
-    Melody(t, s, beat);
-    Drums(t, s, beat);
+    Track t(2, Frames(4 * beat * Bars(s)), true);
+    double start = 0;
+    for (size_t i = 0; i < s.form.size(); ++i)
+    {
+        const Section& sec = s.form[i];
+        const Section& next = s.form[(i + 1) % s.form.size()];
+        const Span p{s, sec, s.progressions[sec.progression], start, beat};
+        const bool rising = (next.layers & ~sec.layers & (kDrums | kLead | kHigh)) != 0;
+        if (sec.layers & kPad)
+            Pads(t, p);
+        if (sec.layers & kArp)
+            Arpeggio(t, p);
+        if (sec.layers & kBass)
+            Bass(t, p);
+        if (sec.layers & kLead)
+            Melody(t, p, s.lead, 0, s.leadLevel);
+        if (sec.layers & kHigh)
+            Melody(t, p, s.arpeggio, 1, s.leadLevel * 0.55f);
+        if (sec.layers & kDrums)
+            Drums(t, p, next.layers & kDrums);
+        if (rising)
+            RisingWash(t, p);
+        start += 4 * beat * double(p.chords.size());
+    }
     Reverb(t, s.reverbWet, 0.86f, 0.35f);
     Finish(t, 0.8f);
     return t;
@@ -250,6 +345,20 @@ Track Render(const Song& s)
 const std::vector<int> kMajor = {0, 2, 4, 5, 7, 9, 11};
 const std::vector<int> kDorian = {0, 2, 3, 5, 7, 9, 10};
 const std::vector<int> kMinor = {0, 2, 3, 5, 7, 8, 10};
+
+constexpr unsigned kBed = kPad | kArp | kBass;
+constexpr unsigned kFull = kBed | kLead | kDrums;
+
+// The common form: an intro, the theme twice, a bridge, a breakdown, the theme at its height, the
+// bridge again and a calm close that leads back into the intro. Progression 0 is the theme, 1 the
+// bridge, 2 the short intro and breakdown.
+std::vector<Section> Form(bool drums)
+{
+    const unsigned d = drums ? unsigned(kDrums) : 0u;
+    return {{2, kPad | kArp, 0, 0},      {0, kBed | kLead | d, 0, 0},   {0, kBed | kLead | d, 1, 1},
+            {1, kBed | kLead | d, 0, 2}, {2, kPad | kLead, 2, 3},       {0, kBed | kLead | kHigh | d, 3, 0},
+            {1, kBed | kLead | d, 1, 1}, {2, kPad | kArp | kBass, 0, 3}};
+}
 
 std::vector<Song> Songs()
 {
@@ -260,7 +369,15 @@ std::vector<Song> Songs()
          80,
          62,
          kMajor,
-         {{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {4, true}, {5, false}, {7, false}},
+         {{{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {4, true}, {5, false}, {7, false}},
+          {{5, false}, {7, false}, {4, true}, {9, true}, {2, true}, {7, false}, {5, false}, {7, false}},
+          {{0, false}, {5, false}, {9, true}, {7, false}}},
+         {{2, kPad | kArp, 0, 0},
+          {0, kBed | kLead | kDrums, 0, 0},
+          {1, kBed | kLead | kDrums, 0, 1},
+          {2, kPad | kLead, 1, 3},
+          {0, kFull | kHigh, 2, 2},
+          {2, kPad | kArp | kBass, 0, 1}},
          Voice::ElectricPiano,
          Voice::Celesta,
          2,
@@ -275,13 +392,16 @@ std::vector<Song> Songs()
          false,
          0.35f,
          1});
-    // Play: light and bouncing, in F major.
+    // Episode 1, the sunlit reef: light and bouncing, in F major.
     songs.push_back(
         {"game1",
          96,
          65,
          kMajor,
-         {{0, false}, {4, true}, {5, false}, {7, false}, {0, false}, {9, true}, {5, false}, {7, false}},
+         {{{0, false}, {4, true}, {5, false}, {7, false}, {0, false}, {9, true}, {5, false}, {7, false}},
+          {{5, false}, {0, false}, {7, false}, {9, true}, {5, false}, {0, false}, {2, true}, {7, false}},
+          {{0, false}, {5, false}, {0, false}, {7, false}}},
+         Form(true),
          Voice::Marimba,
          Voice::Kalimba,
          2,
@@ -296,13 +416,16 @@ std::vector<Song> Songs()
          false,
          0.28f,
          2});
-    // Play: a little mystery of the deep, A dorian.
+    // Episode 2, the kelp forest: a little mystery, A dorian.
     songs.push_back(
         {"game2",
          100,
          57,
          kDorian,
-         {{0, true}, {5, false}, {0, true}, {10, false}, {0, true}, {5, false}, {8, false}, {10, false}},
+         {{{0, true}, {5, false}, {0, true}, {10, false}, {0, true}, {5, false}, {8, false}, {10, false}},
+          {{3, false}, {10, false}, {5, false}, {0, true}, {3, false}, {10, false}, {7, true}, {7, true}},
+          {{0, true}, {10, false}, {5, false}, {0, true}}},
+         Form(true),
          Voice::Harp,
          Voice::Celesta,
          2,
@@ -317,13 +440,16 @@ std::vector<Song> Songs()
          false,
          0.3f,
          3});
-    // Play: dreamy, E-flat major, no drums.
+    // Episode 3, the wreck: dreamy, E-flat major, no drums.
     songs.push_back(
         {"game3",
          84,
          63,
          kMajor,
-         {{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {4, true}, {5, false}, {7, false}},
+         {{{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {4, true}, {5, false}, {7, false}},
+          {{9, true}, {5, false}, {0, false}, {7, false}, {9, true}, {2, true}, {5, false}, {7, false}},
+          {{5, false}, {0, false}, {5, false}, {7, false}}},
+         Form(false),
          Voice::Celesta,
          Voice::ElectricPiano,
          2,
@@ -338,13 +464,48 @@ std::vector<Song> Songs()
          false,
          0.4f,
          4});
+    // Episode 4, the trench: dark and slow, D minor, a harp over a pulsing bass.
+    songs.push_back(
+        {"game4",
+         88,
+         62,
+         kMinor,
+         {{{0, true}, {8, false}, {3, false}, {10, false}, {0, true}, {8, false}, {5, true}, {7, false}},
+          {{5, true}, {0, true}, {8, false}, {3, false}, {5, true}, {10, false}, {7, false}, {7, false}},
+          {{0, true}, {8, false}, {0, true}, {7, false}}},
+         Form(true),
+         Voice::Harp,
+         Voice::Celesta,
+         2,
+         0.2f,
+         0.3f,
+         0.5f,
+         0.3f,
+         0.25f,
+         true,
+         false,
+         true,
+         true,
+         0.42f,
+         6});
     // The last seconds of a timed level: quicker, C minor, a clock ticking over a pulsing bass.
     songs.push_back(
         {"orbels_timer",
          136,
          60,
          kMinor,
-         {{0, true}, {8, false}, {10, false}, {0, true}, {0, true}, {8, false}, {5, true}, {7, false}},
+         {{{0, true}, {8, false}, {10, false}, {0, true}, {0, true}, {8, false}, {5, true}, {7, false}},
+          {{5, true}, {8, false}, {10, false}, {3, false}, {5, true}, {8, false}, {7, false}, {7, false}},
+          {{0, true}, {10, false}, {8, false}, {7, false}}},
+         {{2, kArp | kBass | kDrums, 0, 0},
+          {0, kFull, 0, 0},
+          {0, kFull, 1, 1},
+          {1, kFull, 0, 2},
+          {2, kPad | kBass | kLead | kDrums, 1, 3},
+          {0, kFull | kHigh, 2, 0},
+          {1, kFull, 1, 1},
+          {0, kFull, 3, 2},
+          {2, kArp | kBass | kDrums, 2, 3}},
          Voice::Marimba,
          Voice::Kalimba,
          4,

@@ -428,38 +428,126 @@ Canvas EndlessFloor()
     return c;
 }
 
+// The endless level's backdrop: the water column of its descent, spanning the screen and scrolling
+// upward with wrap, so it repeats in both directions and is a power of two. Everything periodic in y
+// is drawn from noise with a period of the picture, and each shape near an edge again across it.
+Canvas EndlessWater()
+{
+    constexpr int kS = 1024;
+    Canvas c(kS, kS);
+    const Color deep = Rgb(0x0e4a78), light = Rgb(0x2a88b0), rock = Rgb(0x0a2a44);
+    const CoarseField clouds(kS, kS, 8,
+                             [](float x, float y) { return Fbm(x / 128.0f, y / 128.0f, 3, 701, 8); });
+    // Shafts of light straight down, their strength drifting with depth.
+    const CoarseField shafts(kS, kS, 4,
+                             [](float x, float y)
+                             {
+                                 const float column = Fbm(x / 64.0f, 0.5f, 3, 703, 16);
+                                 const float drift = Fbm(x / 256.0f, y / 256.0f, 2, 705, 4);
+                                 return Smoothstep(0.55f, 0.8f, column) * (0.4f + 0.6f * drift);
+                             });
+    for (int y = 0; y < kS; ++y)
+        for (int x = 0; x < kS; ++x)
+        {
+            const float across = std::fabs(float(x) - kS * 0.5f) / (kS * 0.5f);
+            Color k = Mix(light, deep, Smoothstep(0.1f, 1.0f, across));
+            k = Shade(k, 0.9f + clouds.At(x, y) * 0.25f);
+            c.Set(x, y, k);
+            c.Plus(x, y, Rgb(0xffe8b0), shafts.At(x, y) * 0.12f);
+        }
+    // Rock walls at both sides, their faces wandering with depth.
+    for (int y = 0; y < kS; ++y)
+        for (int side = 0; side < 2; ++side)
+        {
+            const float face = 70.0f + Fbm(float(side) * 7.0f, float(y) / 128.0f, 4, 707, 8) * 110.0f;
+            for (int i = 0; i < int(face) + 2; ++i)
+            {
+                const int x = side == 0 ? i : kS - 1 - i;
+                const float cov = Clamp01(face - float(i) + 0.5f);
+                const float grain = Fbm(float(x) / 32.0f, float(y) / 32.0f, 3, 709, 32);
+                Color k = Shade(rock, 0.8f + grain * 0.5f);
+                k = Mix(k, Tint(rock, 0.45f), std::exp(-(face - float(i)) / 10.0f) * 0.5f);
+                c.Over(x, y, k, cov);
+            }
+        }
+    // Bubbles and specks drifting in the column, drawn again one picture up and down.
+    Dice dice(711);
+    for (int i = 0; i < 90; ++i)
+    {
+        const float x = dice.Range(180, kS - 180), y = dice.Range(0, kS), r = dice.Range(1.5f, 9.0f);
+        for (float dy : {-float(kS), 0.0f, float(kS)})
+        {
+            const Box b = Around(x, y + dy, r + 3, r + 3);
+            Fill(c, Outline(Circle(x, y + dy, r), std::max(0.8f, r * 0.12f)), Rgb(0xd8f4ff, 0.55f), 1.0f, b);
+            Fill(c, Circle(x - r * 0.35f, y + dy - r * 0.35f, r * 0.25f), Rgb(0xffffff, 0.7f), 1.0f, b);
+        }
+    }
+    return c;
+}
+
 } // namespace
 
 std::vector<Recipe> BackgroundRecipes()
 {
-    const std::vector<Waters> scenes = {
-        {Rgb(0x9fe8e8), Rgb(0x3fb2c2), Rgb(0x16607a), Rgb(0x2f8a9a), Rgb(0x1a5a6c), Rgb(0xe8d8a8),
-         Rgb(0xfff6d8), 1.0f, Floor::Rocks, 101},
-        {Rgb(0x8fdcc0), Rgb(0x2f9a92), Rgb(0x0e4a5a), Rgb(0x2a7a6a), Rgb(0x144a44), Rgb(0xc8c898),
-         Rgb(0xf0ffe0), 0.8f, Floor::Kelp, 102},
-        {Rgb(0x9cd4f0), Rgb(0x3a8ad0), Rgb(0x143a78), Rgb(0x6a6ab0), Rgb(0x3a3a7a), Rgb(0xe0d0b8),
-         Rgb(0xfff0f8), 0.9f, Floor::Coral, 103},
-        {Rgb(0x7aa0d8), Rgb(0x3a5aa8), Rgb(0x141c4a), Rgb(0x2a3a7a), Rgb(0x141c44), Rgb(0xa8a0b8),
-         Rgb(0xe8e0ff), 0.6f, Floor::Arches, 104},
-        {Rgb(0x8ad0d8), Rgb(0x2a8098), Rgb(0x0c3850), Rgb(0x24687a), Rgb(0x10384a), Rgb(0xd8c8a0),
-         Rgb(0xfff0d0), 0.8f, Floor::Ship, 106},
-        {Rgb(0x3a7ab0), Rgb(0x143c70), Rgb(0x040c24), Rgb(0x0c2448), Rgb(0x040c1c), Rgb(0x506080),
-         Rgb(0xa0e8ff), 0.35f, Floor::Trench, 107},
-        {Rgb(0xf8c8a0), Rgb(0x58a8b0), Rgb(0x12405a), Rgb(0x3a7a84), Rgb(0x18404c), Rgb(0xf0d8a8),
-         Rgb(0xffe0b0), 0.9f, Floor::Coral, 108},
-    };
-    const int numbers[] = {1, 2, 3, 4, 6, 7, 8};
-    std::vector<Recipe> r;
-    for (size_t i = 0; i < scenes.size(); ++i)
+    struct Named
     {
-        const Waters w = scenes[i];
-        Recipe rec{"backgrounds/bg_ziraro2_0" + std::to_string(numbers[i]), [w] { return Scene(w); }};
+        const char* name;
+        Waters waters;
+    };
+    const Named scenes[] = {
+        // The relaxed level's four pictures.
+        {"bg_ziraro2_01",
+         {Rgb(0x9fe8e8), Rgb(0x3fb2c2), Rgb(0x16607a), Rgb(0x2f8a9a), Rgb(0x1a5a6c), Rgb(0xe8d8a8),
+          Rgb(0xfff6d8), 1.0f, Floor::Rocks, 101}},
+        {"bg_ziraro2_02",
+         {Rgb(0x8fdcc0), Rgb(0x2f9a92), Rgb(0x0e4a5a), Rgb(0x2a7a6a), Rgb(0x144a44), Rgb(0xc8c898),
+          Rgb(0xf0ffe0), 0.8f, Floor::Kelp, 102}},
+        {"bg_ziraro2_03",
+         {Rgb(0x9cd4f0), Rgb(0x3a8ad0), Rgb(0x143a78), Rgb(0x6a6ab0), Rgb(0x3a3a7a), Rgb(0xe0d0b8),
+          Rgb(0xfff0f8), 0.9f, Floor::Coral, 103}},
+        {"bg_ziraro2_04",
+         {Rgb(0x7aa0d8), Rgb(0x3a5aa8), Rgb(0x141c4a), Rgb(0x2a3a7a), Rgb(0x141c44), Rgb(0xa8a0b8),
+          Rgb(0xe8e0ff), 0.6f, Floor::Arches, 104}},
+        // The story's episodes go deeper and darker: a sunlit reef, a kelp forest, a wreck, the trench.
+        {"bg_episode_1",
+         {Rgb(0xb0f0e8), Rgb(0x48c0c8), Rgb(0x1a7090), Rgb(0x3a9aa8), Rgb(0x1e6878), Rgb(0xf0e0b0),
+          Rgb(0xffe8b8), 1.0f, Floor::Coral, 111}},
+        {"bg_episode_2",
+         {Rgb(0x98e0b0), Rgb(0x3aa080), Rgb(0x0c4a48), Rgb(0x2a7a5a), Rgb(0x103c34), Rgb(0xc8c090),
+          Rgb(0xfff0c0), 0.85f, Floor::Kelp, 112}},
+        {"bg_episode_3",
+         {Rgb(0x9cc8c0), Rgb(0x3a7a80), Rgb(0x0e3040), Rgb(0x2a5a60), Rgb(0x0e3034), Rgb(0xb8b090),
+          Rgb(0xffe0b0), 0.7f, Floor::Ship, 113}},
+        {"bg_episode_4",
+         {Rgb(0x5a70c0), Rgb(0x202c78), Rgb(0x080420), Rgb(0x1c1c50), Rgb(0x0a0820), Rgb(0x484070),
+          Rgb(0xc0b0ff), 0.4f, Floor::Trench, 114}},
+        // Behind the menus: warm evening light over the rocks.
+        {"bg_menu",
+         {Rgb(0xffd0a0), Rgb(0x60b0b8), Rgb(0x14485e), Rgb(0x3a8088), Rgb(0x1a4650), Rgb(0xf4dca8),
+          Rgb(0xffd8a0), 1.0f, Floor::Rocks, 115}},
+        // More pictures for the levels: a wreck, the trench and a reef at dusk.
+        {"bg_ziraro2_06",
+         {Rgb(0x8ad0d8), Rgb(0x2a8098), Rgb(0x0c3850), Rgb(0x24687a), Rgb(0x10384a), Rgb(0xd8c8a0),
+          Rgb(0xfff0d0), 0.8f, Floor::Ship, 106}},
+        {"bg_ziraro2_07",
+         {Rgb(0x3a7ab0), Rgb(0x143c70), Rgb(0x040c24), Rgb(0x0c2448), Rgb(0x040c1c), Rgb(0x506080),
+          Rgb(0xa0e8ff), 0.35f, Floor::Trench, 107}},
+        {"bg_ziraro2_08",
+         {Rgb(0xf8c8a0), Rgb(0x58a8b0), Rgb(0x12405a), Rgb(0x3a7a84), Rgb(0x18404c), Rgb(0xf0d8a8),
+          Rgb(0xffe0b0), 0.9f, Floor::Coral, 108}},
+    };
+    std::vector<Recipe> r;
+    for (const Named& n : scenes)
+    {
+        const Waters w = n.waters;
+        Recipe rec{std::string("backgrounds/") + n.name, [w] { return Scene(w); }};
         rec.lowWidth = kLowW;
         rec.lowHeight = kLowH;
         r.push_back(rec);
     }
     r.push_back({"backgrounds/bg_ziraro2_05", TreasureRoom});
     r.push_back({"backgrounds/bg_ziraro2_bottom_02", EndlessFloor});
+    r.push_back({"backgrounds/bg_endless", EndlessWater});
     return r;
 }
 

@@ -26,11 +26,11 @@ struct Treasure
     uint32_t colour;
     int cut; // -1 coin, else a gem cut
 };
-// orbel_08 to orbel_16: the special colours that fill the treasure meter.
-const Treasure kTreasures[9] = {
-    {"coin", 0xffd040, -1},    {"ruby", 0xff3050, 0},       {"emerald", 0x30d070, 1},
-    {"sapphire", 0x3070ff, 0}, {"amethyst", 0xb050ff, 3},   {"pearl", 0xfff0f8, 2},
-    {"topaz", 0xffa030, 1},    {"aquamarine", 0x40e0f0, 3}, {"diamond", 0xe8f8ff, 0}};
+// orbel_08 to orbel_16 and orbel_18 (17 is the skull): the special colours that fill the treasure meter.
+const Treasure kTreasures[10] = {
+    {"coin", 0xffd040, -1},    {"ruby", 0xff3050, 0},   {"emerald", 0x30d070, 1}, {"sapphire", 0x3070ff, 0},
+    {"amethyst", 0xb050ff, 3}, {"pearl", 0xfff0f8, 2},  {"topaz", 0xffa030, 1},   {"aquamarine", 0x40e0f0, 3},
+    {"diamond", 0xe8f8ff, 0},  {"peridot", 0xc8ff60, 2}};
 
 struct PowerUp
 {
@@ -516,9 +516,9 @@ std::vector<Recipe> OrbelRecipes()
         Add(
             r, "orbel_pu_" + n, [k] { return PickupOrbel(k, false); }, [k] { return PickupOrbel(k, true); });
     }
-    for (int t = 0; t < 9; ++t)
+    for (int t = 0; t < 10; ++t)
     {
-        const std::string n = Two(t + 8);
+        const std::string n = Two(t < 9 ? t + 8 : 18);
         Add(r, "orbel_" + n, [t] { return TreasureOrbel(t); });
         r.push_back({"orbels/orbel_" + n + "_glow", [t] { return TreasureGlow(t); }});
     }

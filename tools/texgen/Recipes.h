@@ -20,7 +20,7 @@ struct Recipe
     // When not 0, a resampled twin of this size goes into the low-detail folder "textures_low/".
     int lowWidth = 0;
     int lowHeight = 0;
-    // A splash image: a JPEG that the engine reads from disk beside the pak (and the pak holds a copy).
+    // A splash image: a JPEG that the engine reads from disk beside the pak, never from the pak.
     bool splash = false;
 };
 

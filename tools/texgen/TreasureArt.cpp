@@ -388,6 +388,116 @@ void Crab(Canvas& c)
     }
 }
 
+void Starfish(Canvas& c)
+{
+    const Field star = Grow(Star(64, 66, 56, 22, 5, 0.2f), 4);
+    Fill(c, Grow(star, 1.8f), Rgb(0x5a1a08), 1.0f);
+    Fill(c, star, Radial(60, 60, 60, {{0, Rgb(0xffc070)}, {1, Rgb(0xe85a28)}}), 1.0f);
+    Bevel(c, star, 5, Rgb(0x8a2a10, 0.4f));
+    Dice dots(41);
+    for (int i = 0; i < 26; ++i)
+    {
+        const float a = dots.Range(0, 2 * kPi), r = dots.Range(4, 44);
+        const float x = 64 + std::cos(a) * r, y = 66 + std::sin(a) * r;
+        if (star(x, y) < -3)
+            Fill(c, Circle(x, y, dots.Range(1.5f, 2.8f)), Rgb(0xfff0d0, 0.85f), 1.0f, Around(x, y, 4, 4));
+    }
+}
+
+void Seahorse(Canvas& c)
+{
+    std::vector<Point> spine;
+    for (int i = 0; i <= 40; ++i)
+    {
+        const float t = float(i) / 40.0f;
+        // Down the body from the head, then the tail curling in.
+        const float a = t * 4.2f;
+        const float r = 34.0f * (1.0f - t * 0.75f);
+        spine.push_back({64 + std::sin(a) * r * 0.7f, 30 + t * 62 + (t > 0.7f ? -std::cos(a) * 8 : 0)});
+    }
+    std::vector<Field> body;
+    for (size_t i = 0; i + 1 < spine.size(); ++i)
+    {
+        const float w = 14.0f * (1.0f - float(i) / 48.0f);
+        body.push_back(Capsule(spine[i].x, spine[i].y, spine[i + 1].x, spine[i + 1].y, w));
+    }
+    const Field snout = Capsule(60, 24, 28, 30, 6);
+    const Field fin = Polygon({{80, 50}, {100, 42}, {96, 68}});
+    const Field all = Union(Union(body), Union(snout, fin));
+    Fill(c, Grow(all, 1.8f), Rgb(0x5a3a08), 1.0f);
+    Fill(c, all, Linear(0, 10, Rgb(0xffe070), 0, 118, Rgb(0xe09020)), 1.0f);
+    for (size_t i = 4; i < spine.size(); i += 4)
+        Fill(c, Capsule(spine[i].x - 8, spine[i].y, spine[i].x + 8, spine[i].y, 1.2f), Rgb(0x8a5a10, 0.6f),
+             1.0f);
+    Fill(c, Circle(62, 24, 4.5f), Rgb(0xffffff), 1.0f);
+    Fill(c, Circle(61, 24, 2.4f), Rgb(0x101010), 1.0f);
+}
+
+void Compass(Canvas& c)
+{
+    const Field rim = Circle(64, 66, 50);
+    GoldShape(c, rim, 16, 116);
+    Fill(c, Circle(64, 66, 40), Radial(58, 58, 46, {{0, Rgb(0xfff8e8)}, {1, Rgb(0xd8c8a0)}}), 1.0f);
+    for (int i = 0; i < 16; ++i)
+    {
+        const float a = float(i) * kPi / 8;
+        const float r0 = i % 4 == 0 ? 28.0f : 34.0f;
+        Fill(c,
+             Capsule(64 + std::cos(a) * r0, 66 + std::sin(a) * r0, 64 + std::cos(a) * 38,
+                     66 + std::sin(a) * 38, 1.2f),
+             Rgb(0x4a3a20), 1.0f);
+    }
+    Fill(c, Polygon({{64, 34}, {71, 66}, {57, 66}}), Rgb(0xd02a2a), 1.0f);
+    Fill(c, Polygon({{64, 98}, {71, 66}, {57, 66}}), Rgb(0x2a3a5a), 1.0f);
+    GlossyBall(c, 64, 66, 5, Rgb(0xe0b040));
+    GoldShape(c, Outline(Circle(64, 10, 7), 2.5f), 3, 17);
+    Fill(c, Circle(50, 50, 12), Rgb(0xffffff, 0.25f), 4.0f);
+}
+
+void Lantern(Canvas& c)
+{
+    Glow(c, RoundBox(64, 72, 22, 28, 8), 18, Rgb(0xffd070, 0.6f), false);
+    Fill(c, RoundBox(64, 72, 22, 28, 8), Radial(64, 72, 34, {{0, Rgb(0xfffbe0)}, {1, Rgb(0xffb040)}}), 1.0f);
+    GoldShape(c,
+              Union({RoundBox(64, 40, 30, 6, 3), RoundBox(64, 106, 32, 7, 3), RoundBox(40, 72, 4, 30, 2),
+                     RoundBox(88, 72, 4, 30, 2)}),
+              34, 113);
+    GoldShape(c, Polygon({{40, 36}, {88, 36}, {64, 18}}), 18, 36);
+    GoldShape(c, Outline(Circle(64, 12, 8), 2.5f), 4, 20);
+    Fill(c, Capsule(64, 62, 64, 82, 3), Rgb(0xfff8e0), 1.0f);
+}
+
+void Fish(Canvas& c)
+{
+    const Field body = Ellipse(58, 64, 40, 24);
+    const Field tail = Polygon({{92, 64}, {122, 40}, {116, 64}, {122, 88}});
+    const Field fins =
+        Union(Polygon({{46, 42}, {70, 28}, {76, 44}}), Polygon({{52, 84}, {66, 100}, {72, 86}}));
+    const Field all = Union({body, tail, fins});
+    Fill(c, Grow(all, 1.8f), Rgb(0x0a2a4a), 1.0f);
+    Fill(c, all, Linear(0, 36, Rgb(0x90e0ff), 0, 92, Rgb(0x2a7ad0)), 1.0f);
+    for (float x : {52.0f, 66.0f, 80.0f})
+        Fill(c, Arc(x, 64, 18, -1.0f, 1.0f, 1.6f), Rgb(0xffffff, 0.5f), 1.0f);
+    Fill(c, Circle(32, 58, 6), Rgb(0xffffff), 1.0f);
+    Fill(c, Circle(31, 58, 3.2f), Rgb(0x101010), 1.0f);
+}
+
+void Jellyfish(Canvas& c)
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        const float x0 = 36 + float(i) * 14;
+        std::vector<Point> strand;
+        for (int k = 0; k <= 12; ++k)
+            strand.push_back({x0 + std::sin(float(k) * 0.8f + float(i)) * 5, 60 + float(k) * 5});
+        Fill(c, Polyline(strand, 2.2f), Rgb(0xf0a0e0, 0.7f), 1.0f);
+    }
+    const Field bell = Intersect(Ellipse(64, 60, 44, 40), RoundBox(64, 36, 50, 30, 0));
+    Fill(c, Grow(bell, 1.5f), Rgb(0x8a3a8a, 0.8f), 1.0f);
+    Fill(c, bell, Radial(56, 36, 50, {{0, Rgb(0xffe8ff, 0.9f)}, {1, Rgb(0xe070d0, 0.75f)}}), 1.0f);
+    Fill(c, Ellipse(50, 36, 12, 7), Rgb(0xffffff, 0.5f), 3.0f);
+}
+
 Canvas Hidden(int kind)
 {
     Canvas c(128, 128);
@@ -411,8 +521,29 @@ Canvas Hidden(int kind)
     case 5:
         Bottle(c);
         break;
-    default:
+    case 6:
         Crab(c);
+        break;
+    case 7:
+        Starfish(c);
+        break;
+    case 8:
+        Seahorse(c);
+        break;
+    case 9:
+        Compass(c);
+        break;
+    case 10:
+        Lantern(c);
+        break;
+    case 11:
+        Fish(c);
+        break;
+    case 12:
+        Jellyfish(c);
+        break;
+    default:
+        Ring(c, Rgb(0xff3050));
         break;
     }
     return c;
@@ -435,8 +566,16 @@ Canvas BubbleHint()
     return c;
 }
 
+// The wood of a chest: light and dark of its lid and body, and the dark of its edges.
+struct Wood
+{
+    uint32_t lidLight, lidDark, bodyLight, bodyDark, edge;
+};
+const Wood kOak = {0xb8804a, 0x6a4020, 0xa8703a, 0x5a3418, 0x2a1606};
+const Wood kEbony = {0x6a5a58, 0x2e2426, 0x5a4a4a, 0x241a1c, 0x0e0a0a};
+
 // A chest, closed ("a") or with its lid thrown back over a glowing hoard ("b").
-Canvas Chest(bool open)
+Canvas Chest(bool open, const Wood& wood)
 {
     Canvas c(160, 160);
     const Field box = RoundBox(80, 112, 64, 34, 8);
@@ -444,48 +583,48 @@ Canvas Chest(bool open)
     if (open)
     {
         const Field lid = RoundBox(80, 46, 64, 20, 10);
-        Fill(c, Grow(lid, 1.8f), Rgb(0x2a1606), 1.0f);
-        Fill(c, lid, Linear(0, 26, Rgb(0x6a4020), 0, 66, Rgb(0x3a2210)), 1.0f);
+        Fill(c, Grow(lid, 1.8f), Rgb(wood.edge), 1.0f);
+        Fill(c, lid, Linear(0, 26, Rgb(wood.lidDark), 0, 66, Shade(Rgb(wood.lidDark), 0.55f)), 1.0f);
         Glow(c, Ellipse(80, 80, 54, 12), 14, Rgb(0xffe080, 0.8f), true);
         for (int i = 0; i < 7; ++i)
             StarCoin(c, 36.0f + 14.0f * float(i), 80.0f + 3.0f * float(i % 2), 9);
     }
-    Fill(c, Grow(box, 1.8f), Rgb(0x2a1606), 1.0f);
-    Fill(c, box, Linear(0, 78, Rgb(0xa8703a), 0, 146, Rgb(0x5a3418)), 1.0f);
-    Bevel(c, box, 5, Rgb(0x2a1606, 0.45f));
+    Fill(c, Grow(box, 1.8f), Rgb(wood.edge), 1.0f);
+    Fill(c, box, Linear(0, 78, Rgb(wood.bodyLight), 0, 146, Rgb(wood.bodyDark)), 1.0f);
+    Bevel(c, box, 5, Rgb(wood.edge, 0.45f));
     GoldShape(c, Union(RoundBox(80, 86, 64, 5, 2), RoundBox(80, 138, 64, 5, 2)), 80, 144);
     if (!open)
     {
         const Field lid = RoundBox(80, 70, 64, 16, 10);
-        Fill(c, Grow(lid, 1.8f), Rgb(0x2a1606), 1.0f);
-        Fill(c, lid, Linear(0, 54, Rgb(0xb8804a), 0, 86, Rgb(0x6a4020)), 1.0f);
+        Fill(c, Grow(lid, 1.8f), Rgb(wood.edge), 1.0f);
+        Fill(c, lid, Linear(0, 54, Rgb(wood.lidLight), 0, 86, Rgb(wood.lidDark)), 1.0f);
         GoldShape(c, RoundBox(80, 70, 64, 4, 2), 64, 76);
     }
     Padlock(c, 80, 100, 22);
     return c;
 }
 
-// An oyster, shut ("a") or gaping with its pearl ("b").
-Canvas Oyster(bool open)
+// An oyster, shut ("a") or gaping with its pearl ("b"); a clam of another shell colour is the same shape.
+Canvas Oyster(bool open, Color shell = Rgb(0xc8c0d8))
 {
     Canvas c(128, 128);
     const Field lower = Ellipse(64, 92, 54, 20);
     Shadow(c, lower, 0, 3, 5, Color{0, 0, 0, 0.4f});
     Fill(c, Grow(lower, 1.8f), Rgb(0x2a2a34), 1.0f);
-    Fill(c, lower, Radial(64, 88, 60, {{0, Rgb(0xd8d0e0)}, {1, Rgb(0x6a6478)}}), 1.0f);
+    Fill(c, lower, Radial(64, 88, 60, {{0, Tint(shell, 0.3f)}, {1, Shade(shell, 0.5f)}}), 1.0f);
     if (open)
     {
         Fill(c, Ellipse(64, 84, 44, 12), Radial(64, 84, 44, {{0, Rgb(0xfff4f8)}, {1, Rgb(0xd8a8c0)}}), 1.0f);
         GlossyBall(c, 64, 80, 10, Rgb(0xf4f0ff));
         const Field upper = Rotate(Ellipse(64, 40, 52, 16), 64, 80, -0.25f);
         Fill(c, Grow(upper, 1.8f), Rgb(0x2a2a34), 1.0f);
-        Fill(c, upper, Radial(64, 36, 56, {{0, Rgb(0xb8b0c8)}, {1, Rgb(0x5a5468)}}), 1.0f);
+        Fill(c, upper, Radial(64, 36, 56, {{0, Shade(shell, 0.92f)}, {1, Shade(shell, 0.45f)}}), 1.0f);
     }
     else
     {
         const Field upper = Ellipse(64, 80, 54, 18);
         Fill(c, Grow(upper, 1.8f), Rgb(0x2a2a34), 1.0f);
-        Fill(c, upper, Radial(64, 72, 58, {{0, Rgb(0xc8c0d8)}, {1, Rgb(0x5a5468)}}), 1.0f);
+        Fill(c, upper, Radial(64, 72, 58, {{0, shell}, {1, Shade(shell, 0.45f)}}), 1.0f);
         for (int i = 0; i < 4; ++i)
             Fill(c, Arc(64, 110, 24.0f + 8.0f * float(i), kPi * 1.2f, kPi * 1.8f, 1.2f), Rgb(0x3a3444, 0.5f),
                  1.0f);
@@ -503,14 +642,20 @@ std::vector<Recipe> TreasureRecipes()
         r.push_back({std::string("achievements/") + t.name, [t] { return Trophy(t); }});
         r.push_back({std::string("achievements/") + t.name + "_glow", [t] { return TrophyGlow(t); }});
     }
-    const char* hidden[] = {"hid_snail_02",  "hid_snail_01",  "hid_shell_01", "hid_key_01",
-                            "hid_anchor_01", "hid_bottle_01", "hid_crab_01"};
-    for (int k = 0; k < 7; ++k)
+    const char* hidden[] = {"hid_snail_02",     "hid_snail_01",   "hid_shell_01",   "hid_key_01",
+                            "hid_anchor_01",    "hid_bottle_01",  "hid_crab_01",    "hid_starfish_01",
+                            "hid_seahorse_01",  "hid_compass_01", "hid_lantern_01", "hid_fish_01",
+                            "hid_jellyfish_01", "hid_ring_01"};
+    for (int k = 0; k < int(std::size(hidden)); ++k)
         r.push_back({std::string("hidden/") + hidden[k], [k] { return Hidden(k); }});
-    r.push_back({"hidden/hid_chest_01a", [] { return Chest(false); }});
-    r.push_back({"hidden/hid_chest_01b", [] { return Chest(true); }});
+    r.push_back({"hidden/hid_chest_01a", [] { return Chest(false, kOak); }});
+    r.push_back({"hidden/hid_chest_01b", [] { return Chest(true, kOak); }});
+    r.push_back({"hidden/hid_chest_02a", [] { return Chest(false, kEbony); }});
+    r.push_back({"hidden/hid_chest_02b", [] { return Chest(true, kEbony); }});
     r.push_back({"hidden/hid_oyster_01a", [] { return Oyster(false); }});
     r.push_back({"hidden/hid_oyster_01b", [] { return Oyster(true); }});
+    r.push_back({"hidden/hid_oyster_02a", [] { return Oyster(false, Rgb(0xf0b8b0)); }});
+    r.push_back({"hidden/hid_oyster_02b", [] { return Oyster(true, Rgb(0xf0b8b0)); }});
     r.push_back({"controls/ho_star", BubbleStar});
     r.push_back({"controls/ho_hint", BubbleHint});
     return r;

@@ -58,8 +58,9 @@ std::vector<std::string> ReadLines(const fs::path& path)
 
 // Usage: tidewyn_texgen <pak staging folder> <disk folder> [--manifest <file>] [--timings] [--jobs <n>]
 // [name...] Writes every texture (or the named ones) under <pak staging folder>/textures/ (low-detail twins
-// under textures_low/), and the splash images under branding/ in both folders. With a manifest, files that an
-// earlier run wrote and this run no longer makes are removed, so a renamed texture leaves no stale copy.
+// under textures_low/), and the splash images under <disk folder>/branding/, beside the pak. With a manifest,
+// files that an earlier run wrote and this run no longer makes are removed, so a renamed texture leaves no
+// stale copy.
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -113,12 +114,11 @@ int main(int argc, char** argv)
             std::vector<fs::path> paths;
             if (r.splash)
             {
-                const fs::path file = r.name + ".jpg";
-                paths = {staging / file, disk / file};
-                const std::vector<unsigned char> jpeg = canvas.EncodeJpeg(92);
-                for (const fs::path& p : paths)
-                    if (!WriteBytes(jpeg, p))
-                        failed = true;
+                // The engine reads these from disk only; a copy in the pak would be a name both loose
+                // and packed.
+                paths.push_back(disk / (r.name + ".jpg"));
+                if (!WriteBytes(canvas.EncodeJpeg(92), paths.back()))
+                    failed = true;
             }
             else
             {

@@ -1,0 +1,193 @@
+// AutoPlayLevel.h -- the automatic player on a live level of our data set, headless and seeded
+#pragma once
+#include <string>
+
+#include "LevelPlaySupport.h"
+#include "game/LevelTestSupport.h"
+#include "support/AutoPlayer.h"
+
+#include "entities/ceGameEntity.h"
+#include "entities/ceOrbel.h"
+#include "entities/ceTile.h"
+#include "scene/cpLine.h"
+#include "kernel/cGroup.h"
+#include "kernel/cInterpreter.h"
+
+namespace autoplaytest
+{
+namespace fs = std::filesystem;
+
+// How one play of a level ended.
+struct Result
+{
+    // The results opened (or a cut-scene led on).
+    bool ended = false;
+    // A time or drop limit ran out before the end.
+    bool overLimit = false;
+    // Tasks done when the results opened: the stars.
+    int32_t stars = 0;
+    int32_t drops = 0;
+    int32_t frames = 0;
+    float seconds = 0.0f;
+    // Won: ended with at least one star and within its limits.
+    bool Won() const { return ended && !overLimit && stars >= 1; }
+};
+
+// What the player sees of the level, in playfield units.
+inline autoplay::View ViewOf(cLevel& level)
+{
+    autoplay::View view;
+    const cString& type = level.GetStringProperty("Type");
+    if (type.IsEqualText("orbels") || type.IsEqualText("quest"))
+        view.kind = autoplay::View::kPlayfield;
+    else if (type.IsEqualText("hidden"))
+        view.kind = autoplay::View::kHidden;
+    view.time = cLevelPlayTestAccess::LevelTime(level);
+    view.waitsForPress = (level.GetWaitMode() == cLevel::kWaitSpeech && level.GetSayGuard() == 0.0f) ||
+                         level.GetWaitMode() == cLevel::kWaitCutscenePage;
+    view.ending = level.IsEnding() || level.IsPausedOrOver();
+    view.launcherX = level.GetLauncherX();
+    auto colourOf = [](const ceOrbel* orbel) {
+        return !orbel ? -1 : orbel->IsDrop() ? autoplay::kDropColour : orbel->GetColorIndex(false);
+    };
+    view.loaded = colourOf(level.GetLoadedOrbel());
+    view.next = colourOf(level.GetNextOrbel());
+    for (int32_t i = 0; i < level.GetChildCount(); ++i)
+    {
+        if (const ceTile* tile = dynamic_cast<const ceTile*>(level.GetChild(i)))
+            for (int32_t k = 0; tile->GetFadeTimer() == 0.0f && k < tile->GetSegmentCount(); ++k)
+            {
+                const cpLine* line = tile->GetSegment(k);
+                const cVector3 a = line->GetPosition(), b = line->GetEndPoint();
+                view.segments.push_back({a.x, a.y, b.x, b.y});
+            }
+        const ceOrbel* orbel = dynamic_cast<const ceOrbel*>(level.GetChild(i));
+        if (!orbel || orbel->IsHeld() || orbel->IsDead() || orbel->IsCollecting() || orbel->IsDissolving())
+            continue;
+        const cVector3 p = orbel->GetLocalPosition();
+        view.orbels.push_back(
+            {p.x, p.y, orbel->IsStone() ? -1 : orbel->GetColorIndex(false), orbel->IsFigure()});
+    }
+    cGroup* objects = gInterpreter ? gInterpreter->FindGroup("HOs") : nullptr;
+    for (int32_t m = 0; objects && m < objects->GetMemberCount(); ++m)
+    {
+        ceGameEntity* entity = dynamic_cast<ceGameEntity*>(objects->GetMember(m));
+        if (!entity || entity->IsRemoving() || entity->IsDead())
+            continue;
+        const int32_t group = int32_t(entity->GetProperty("HiddenGroup"));
+        bool wanted = group == 100 || group == 101;
+        for (int32_t g = 0; g < 3; ++g)
+            wanted = wanted || (level.GetHiddenGoal(g).id == group && level.GetHiddenGoal(g).remaining != 0);
+        const cVector3 p = entity->GetLocalPosition();
+        // Only what is on the screen can be seen.
+        if (wanted && p.x >= 0.0f && p.x <= 1600.0f && p.y >= 0.0f && p.y <= 1200.0f)
+            view.targets.push_back({p.x, p.y});
+    }
+    return view;
+}
+
+// The level of our data folder on the recording renderer, played by the automatic player.
+class AutoPlayTest : public leveltest::LevelTest
+{
+  protected:
+    void SetUp() override
+    {
+        leveltest::LevelTest::SetUp();
+        const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
+        ASSERT_NE(source, nullptr) << "run under ctest";
+        fs::create_directory_symlink(fs::path(source) / "data", Data());
+        level->SetPlayLinks(&links);
+    }
+    void TearDown() override
+    {
+        level->SetPlayLinks(nullptr);
+        leveltest::LevelTest::TearDown();
+    }
+
+    // Loads the level with every generator seeded from seed and plays it at 60 frames a second until
+    // its results, a limit running out, or maxSeconds of play; the play links are fresh ones, or with.
+    Result Play(const char* name, uint32_t seed, float maxSeconds = 900.0f,
+                playtest::RecordingLinks* with = nullptr)
+    {
+        leveltest::gTicks = seed;
+        links = playtest::RecordingLinks();
+        playtest::RecordingLinks& seen = with ? *with : links;
+        seen.profile = profile;
+        level->SetPlayLinks(&seen);
+        level->Load(name, false);
+        level->StartScene();
+        autoplay::cAutoPlayer player;
+        Result result;
+        size_t checked = 0;
+        const float shift = float(cLevel::GetVirtualWidth()) * 0.5f - 800.0f;
+        while (result.seconds < maxSeconds)
+        {
+            const autoplay::Action action = player.Next(ViewOf(*level));
+            switch (action.kind)
+            {
+            case autoplay::Action::kPress:
+                Press(0);
+                break;
+            case autoplay::Action::kMove:
+                seen.pointer.x = action.x + shift;
+                break;
+            case autoplay::Action::kDrop:
+                result.drops += level->GetLoadedOrbel() != nullptr;
+                Press(0);
+                break;
+            case autoplay::Action::kSwap:
+                Press(2);
+                break;
+            case autoplay::Action::kClick:
+                seen.pointer = cVector3(action.x + shift, action.y, 0.0f);
+                Press(0);
+                break;
+            default:
+                break;
+            }
+            Frame();
+            ++result.frames;
+            result.seconds = float(result.frames) / 60.0f;
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                const TaskSlot& slot = level->GetTaskSlot(i);
+                if ((slot.kind == TaskSlot::kTime || slot.kind == TaskSlot::kOrbels) &&
+                    slot.state == TaskSlot::kFailed)
+                    result.overLimit = true;
+            }
+            // The results dialog, or a cut-scene's lead to the next page.
+            bool ended = false;
+            for (; checked < seen.calls.size(); ++checked)
+                ended = ended || seen.calls[checked].rfind("OpenDialog", 0) == 0 ||
+                        seen.calls[checked].rfind("SetPage", 0) == 0;
+            if (ended)
+            {
+                result.ended = true;
+                for (int32_t i = 0; i < 3; ++i)
+                    result.stars += level->GetTaskSlot(i).state == TaskSlot::kDone;
+                break;
+            }
+            if (result.overLimit)
+                break;
+        }
+        level->SetPlayLinks(&links);
+        return result;
+    }
+
+    playtest::RecordingLinks links;
+    cProfile* profile = nullptr;
+
+    // One frame as the game runs it: the level's rules, then its bodies drawn (which also places the
+    // tiles' outlines where the tiles are drawn), then the frame rendered.
+    void Frame()
+    {
+        level->Update(1.0f / 60.0f, 1.0f / 60.0f);
+        static_cast<cBody*>(level.get())->Draw(cMatrix::Identity(), 1);
+        renderer->RenderFrame(1.0f / 60.0f);
+    }
+
+  private:
+    // A press on the playfield as the HUD passes it on: the button in x.
+    void Press(int button) { level->OnEvent(nullptr, 3, 0, float(button), 0.0f, nullptr); }
+};
+} // namespace autoplaytest

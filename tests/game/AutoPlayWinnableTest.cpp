@@ -1,0 +1,82 @@
+// AutoPlayWinnableTest.cpp -- every story level of our data set is won by the automatic player
+#include "AutoPlayLevel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// "level_1_01" to "level_4_15" as our data folder holds them, in order.
+std::vector<std::string> StoryLevels()
+{
+    std::vector<std::string> names;
+    const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
+    const fs::path folder = source ? fs::path(source) / "data" / "scripts" / "levels" : fs::path();
+    std::error_code error;
+    if (!source || !fs::is_directory(folder, error))
+        return names;
+    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, story))
+            names.push_back(file.substr(0, file.size() - 4));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One seed in CI; TIDEWYN_AUTOPLAY_SEEDS=5 plays five by hand.
+int32_t SeedCount()
+{
+    const char* text = std::getenv("TIDEWYN_AUTOPLAY_SEEDS");
+    const int32_t n = text ? std::atoi(text) : 1;
+    return std::clamp(n, 1, 20);
+}
+
+uint32_t SeedOf(int32_t i)
+{
+    return 1009u + 7919u * uint32_t(i);
+}
+
+class AutoPlayWinnableTest : public autoplaytest::AutoPlayTest,
+                             public ::testing::WithParamInterface<std::string>
+{
+};
+} // namespace
+
+// Wins in at least four of every five seeds (every seed when fewer than five are played).
+TEST_P(AutoPlayWinnableTest, TheAutomaticPlayerWinsTheLevel)
+{
+    const std::string& name = GetParam();
+    const int32_t seeds = SeedCount();
+    int32_t won = 0, drops = 0;
+    float seconds = 0.0f;
+    std::string lines;
+    for (int32_t i = 0; i < seeds; ++i)
+    {
+        const autoplaytest::Result r = Play(name.c_str(), SeedOf(i));
+        won += r.Won();
+        drops += r.drops;
+        seconds += r.seconds;
+        lines += "  seed " + std::to_string(SeedOf(i)) + ": " +
+                 (r.Won()       ? "won"
+                  : r.overLimit ? "over its limit"
+                  : r.ended     ? "no star"
+                                : "unfinished") +
+                 ", " + std::to_string(r.stars) + " stars, " + std::to_string(r.drops) + " drops, " +
+                 std::to_string(int32_t(r.seconds)) + " s\n";
+    }
+    std::printf("%s: won %d of %d seeds, %.1f drops, %.1f s on average\n%s", name.c_str(), won, seeds,
+                double(drops) / seeds, double(seconds) / seeds, lines.c_str());
+    const int32_t needed = seeds >= 5 ? (seeds * 4 + 4) / 5 : seeds;
+    EXPECT_GE(won, needed) << name << "\n" << lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryLevels, AutoPlayWinnableTest, ::testing::ValuesIn(StoryLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AutoPlayWinnableTest);

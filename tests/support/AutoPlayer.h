@@ -1,0 +1,391 @@
+// AutoPlayer.h -- a simple automatic player: what it sees of a level, and the one move it makes next
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// The player reads only what the screen shows a player (the orbels on the field, the two launcher
+// orbels, the hidden objects, whether a text waits for a press) and answers with one move, so that a
+// test of the level rules and a drive of the real program over its editor link can share it.
+// Coordinates are playfield units: 1600 wide, y downward, the bottom at 1251, the launcher at y 116.
+namespace autoplay
+{
+constexpr float kOrbelRadius = 42.4f;
+constexpr float kLeftWall = 53.0f;
+constexpr float kRightWall = 1600.0f - 53.0f;
+constexpr float kBottom = 1251.0f;
+// The launcher colour of a power-up drop (it links to nothing).
+constexpr int32_t kDropColour = -2;
+
+struct Orbel
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    // The colour index ("orbel_01" is 0); -1 for an orbel that never links (stone, drops).
+    int32_t colour = -1;
+    // A figure: the level wants it brought to the bottom.
+    bool figure = false;
+};
+
+// A hidden object that answers a goal, or a collectible: a press on it picks it.
+struct Target
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// One segment of a tile's outline, in playfield units.
+struct Segment
+{
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+};
+
+struct View
+{
+    enum Kind : int32_t
+    {
+        kOther = 0,
+        // "orbels" and "quest": the launcher.
+        kPlayfield = 1,
+        kHidden = 2,
+    };
+    Kind kind = kOther;
+    // The level's clock in seconds.
+    float time = 0.0f;
+    // A speech or a cut-scene page waits for a press.
+    bool waitsForPress = false;
+    // The level's end has begun: nothing is played any more.
+    bool ending = false;
+    float launcherX = 800.0f;
+    // Colours of the loaded and the next orbel: -1 for none, kDropColour for a drop.
+    int32_t loaded = -1;
+    int32_t next = -1;
+    // The free orbels on the field (not the launcher's, not collecting, not dissolving).
+    std::vector<Orbel> orbels;
+    // The outlines of the tiles (planks, ramps, pegs, gears as they stand now).
+    std::vector<Segment> segments;
+    std::vector<Target> targets;
+};
+
+struct Action
+{
+    enum Kind : int32_t
+    {
+        kWait = 0,
+        // A left press anywhere (dialogue, cut-scene page).
+        kPress = 1,
+        // The pointer moves to x (the launcher follows it).
+        kMove = 2,
+        // A left press with the launcher where it is.
+        kDrop = 3,
+        // A right press: the two launcher orbels change places.
+        kSwap = 4,
+        // The pointer moves to (x, y) and presses there.
+        kClick = 5,
+    };
+    Kind kind = kWait;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// One player per level played. It aims each orbel by rolling it, alone, down the field as it stands
+// (the other orbels and the tile outlines held still), and keeps its own pace: it drops when the
+// field has come to rest, swaps at most once per drop, presses texts and picks what it sees.
+class cAutoPlayer
+{
+  public:
+    // Seconds between two drops at least, and at most while the field still moves.
+    static constexpr float kDropPause = 0.6f;
+    static constexpr float kSettlePause = 1.5f;
+    static constexpr float kClickPause = 0.3f;
+    static constexpr float kPressPause = 0.25f;
+
+    Action Next(const View& view)
+    {
+        const bool still = IsStill(view);
+        if (view.waitsForPress)
+            return Paced(view, mLastPress, kPressPause, {Action::kPress, 0.0f, 0.0f});
+        if (view.ending)
+            return {};
+        if (view.kind == View::kHidden && !view.targets.empty())
+            return Paced(view, mLastPress, kClickPause,
+                         {Action::kClick, view.targets[0].x, view.targets[0].y});
+        const float since = view.time - mLastDrop;
+        if (view.kind != View::kPlayfield || view.loaded == -1 || since < kDropPause ||
+            (!still && since < kSettlePause))
+            return {};
+        if (!mAim.valid || mAim.colour != view.loaded)
+        {
+            mAim = Aim(view, view.loaded);
+            if (view.next != -1 && view.next != view.loaded && !mSwapped)
+            {
+                const Choice next = Aim(view, view.next);
+                if (next.score > mAim.score + kSwapMargin)
+                {
+                    mSwapped = true;
+                    mAim = next;
+                    return {Action::kSwap, 0.0f, 0.0f};
+                }
+            }
+        }
+        if (std::fabs(view.launcherX - mAim.x) > 0.5f)
+            return {Action::kMove, mAim.x, 0.0f};
+        mSwapped = false;
+        mAim.valid = false;
+        mLastDrop = view.time;
+        return {Action::kDrop, mAim.x, 0.0f};
+    }
+
+    // How an orbel dropped from x ends its roll.
+    struct Roll
+    {
+        float x = 0.0f, y = 0.0f;
+        // It fell out at the bottom.
+        bool lost = false;
+        // Orbels of its colour it touched at its rest, and the size of the largest group it touched
+        // at once on the way (itself not counted).
+        int32_t touchingAtRest = 0;
+        int32_t largestGroup = 0;
+        // Figures above the group it matches.
+        int32_t freedFigures = 0;
+    };
+
+    // Rolls an orbel of the colour from the launcher at x: gravity 3000 units/s^2 in steps of 5 ms,
+    // contacts with the still orbels and the outlines, for at most 4 s.
+    static Roll RollFrom(const View& view, int32_t colour, float x)
+    {
+        constexpr float dt = 0.005f, gravity = 3000.0f, bounce = 0.2f, grip = 0.004f;
+        const float r = kOrbelRadius;
+        const std::vector<int32_t> groups = Groups(view);
+        float px = x, py = 116.0f, vx = 0.0f, vy = 0.0f, restTime = 0.0f;
+        Roll roll;
+        std::vector<int32_t> sizes(view.orbels.size() + 1, 0);
+        for (int32_t g : groups)
+            if (g >= 0)
+                ++sizes[size_t(g)];
+        auto push = [&](float nx, float ny, float depth)
+        {
+            px += nx * depth;
+            py += ny * depth;
+            const float vn = vx * nx + vy * ny;
+            if (vn < 0.0f)
+            {
+                vx -= (1.0f + bounce) * vn * nx;
+                vy -= (1.0f + bounce) * vn * ny;
+            }
+            vx *= 1.0f - grip;
+            vy *= 1.0f - grip;
+        };
+        std::vector<int32_t> touched;
+        for (int32_t step = 0; step < 800; ++step)
+        {
+            vy += gravity * dt;
+            px += vx * dt;
+            py += vy * dt;
+            if (px < r)
+            {
+                px = r;
+                vx = std::fabs(vx) * bounce;
+            }
+            if (px > 1600.0f - r)
+            {
+                px = 1600.0f - r;
+                vx = -std::fabs(vx) * bounce;
+            }
+            touched.clear();
+            for (size_t i = 0; i < view.orbels.size(); ++i)
+            {
+                const Orbel& o = view.orbels[i];
+                const float dx = px - o.x, dy = py - o.y, d = std::hypot(dx, dy);
+                if (d >= 2.0f * r || d == 0.0f)
+                    continue;
+                push(dx / d, dy / d, 2.0f * r - d);
+                if (colour >= 0 && o.colour == colour)
+                    touched.push_back(groups[i]);
+            }
+            for (const Segment& s : view.segments)
+            {
+                float qx = 0.0f, qy = 0.0f;
+                Closest(s, px, py, qx, qy);
+                const float dx = px - qx, dy = py - qy, d = std::hypot(dx, dy);
+                if (d < r && d != 0.0f)
+                    push(dx / d, dy / d, r - d);
+            }
+            // Every group it touches links to it; their sizes add up.
+            std::sort(touched.begin(), touched.end());
+            touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+            int32_t group = 0;
+            for (int32_t g : touched)
+                group += sizes[size_t(g)];
+            if (group > roll.largestGroup)
+            {
+                roll.largestGroup = group;
+                roll.freedFigures = FiguresAbove(view, groups, touched);
+            }
+            if (group >= 2)
+                break;
+            if (py > kBottom)
+            {
+                roll.lost = true;
+                break;
+            }
+            restTime = std::hypot(vx, vy) < 30.0f ? restTime + dt : 0.0f;
+            if (restTime > 0.15f)
+                break;
+        }
+        roll.x = px;
+        roll.y = py;
+        roll.touchingAtRest = int32_t(touched.size());
+        return roll;
+    }
+
+    // The score of dropping the colour at x: a match above all (larger ones, and ones that free
+    // figures, better), then a pair that a later drop completes, then nearness to its own colour; an
+    // orbel lost at the bottom is worth least.
+    static float Score(const View& view, int32_t colour, float x)
+    {
+        const Roll roll = RollFrom(view, colour, x);
+        if (colour == kDropColour)
+            return roll.lost ? -1.0f : Crowd(view, roll.x, roll.y);
+        float nearest = 2000.0f;
+        for (const Orbel& o : view.orbels)
+            if (o.colour == colour && colour >= 0)
+                nearest = std::min(nearest, std::hypot(o.x - roll.x, o.y - roll.y));
+        float score = -0.01f * nearest;
+        if (roll.largestGroup >= 2)
+            score += 1000.0f + 50.0f * float(roll.largestGroup) + 150.0f * float(roll.freedFigures);
+        else if (roll.touchingAtRest >= 1)
+            score += 200.0f;
+        if (roll.lost)
+            score -= 50.0f;
+        return score;
+    }
+
+  private:
+    static constexpr float kTouch = 2.0f * kOrbelRadius + 2.0f;
+    static constexpr float kSwapMargin = 100.0f;
+    static constexpr float kStep = 12.0f;
+
+    struct Choice
+    {
+        bool valid = false;
+        int32_t colour = -1;
+        float x = 800.0f;
+        float score = -1.0e9f;
+    };
+
+    static Choice Aim(const View& view, int32_t colour)
+    {
+        Choice best;
+        best.valid = true;
+        best.colour = colour;
+        for (float x = kLeftWall; x <= kRightWall; x += kStep)
+        {
+            const float s = Score(view, colour, x);
+            // Ties go to the spot nearest the middle.
+            if (s > best.score || (s == best.score && std::fabs(x - 800.0f) < std::fabs(best.x - 800.0f)))
+            {
+                best.x = x;
+                best.score = s;
+            }
+        }
+        return best;
+    }
+
+    static void Closest(const Segment& s, float px, float py, float& qx, float& qy)
+    {
+        const float ex = s.x2 - s.x1, ey = s.y2 - s.y1, length = ex * ex + ey * ey;
+        float t = length > 0.0f ? ((px - s.x1) * ex + (py - s.y1) * ey) / length : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        qx = s.x1 + t * ex;
+        qy = s.y1 + t * ey;
+    }
+
+    // The same-colour group of each orbel (touching orbels of one colour), -1 for orbels that never
+    // link.
+    static std::vector<int32_t> Groups(const View& view)
+    {
+        const size_t n = view.orbels.size();
+        std::vector<int32_t> group(n, -1);
+        int32_t next = 0;
+        for (size_t first = 0; first < n; ++first)
+        {
+            if (group[first] != -1 || view.orbels[first].colour < 0)
+                continue;
+            std::vector<size_t> open{first};
+            group[first] = next;
+            while (!open.empty())
+            {
+                const Orbel& o = view.orbels[open.back()];
+                open.pop_back();
+                for (size_t j = 0; j < n; ++j)
+                {
+                    const Orbel& m = view.orbels[j];
+                    if (group[j] == -1 && m.colour == o.colour && std::hypot(m.x - o.x, m.y - o.y) < kTouch)
+                    {
+                        group[j] = next;
+                        open.push_back(j);
+                    }
+                }
+            }
+            ++next;
+        }
+        return group;
+    }
+
+    // Figures resting above the orbels of the groups.
+    static int32_t FiguresAbove(const View& view, const std::vector<int32_t>& groups,
+                                const std::vector<int32_t>& going)
+    {
+        int32_t n = 0;
+        for (const Orbel& f : view.orbels)
+        {
+            if (!f.figure)
+                continue;
+            for (size_t i = 0; i < view.orbels.size(); ++i)
+                if (std::find(going.begin(), going.end(), groups[i]) != going.end() &&
+                    view.orbels[i].y > f.y && std::fabs(view.orbels[i].x - f.x) < 3.0f * kOrbelRadius)
+                {
+                    ++n;
+                    break;
+                }
+        }
+        return n;
+    }
+
+    // A drop acts where it lands: the orbels within reach of it.
+    static float Crowd(const View& view, float x, float y)
+    {
+        float n = 0.0f;
+        for (const Orbel& o : view.orbels)
+            n += std::hypot(o.x - x, o.y - y) < 250.0f ? 1.0f : 0.0f;
+        return n;
+    }
+
+    // The field is still when no orbel moved more than a unit since the last look.
+    bool IsStill(const View& view)
+    {
+        bool still = view.orbels.size() == mLastLook.size();
+        for (size_t i = 0; still && i < view.orbels.size(); ++i)
+            still = std::fabs(view.orbels[i].x - mLastLook[i].x) < 1.0f &&
+                    std::fabs(view.orbels[i].y - mLastLook[i].y) < 1.0f;
+        mLastLook = view.orbels;
+        return still;
+    }
+
+    Action Paced(const View& view, float& last, float pause, Action action)
+    {
+        if (view.time - last < pause)
+            return {};
+        last = view.time;
+        return action;
+    }
+
+    Choice mAim;
+    std::vector<Orbel> mLastLook;
+    float mLastDrop = -1.0e9f;
+    float mLastPress = -1.0e9f;
+    bool mSwapped = false;
+};
+} // namespace autoplay
