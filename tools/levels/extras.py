@@ -29,7 +29,8 @@ def write_all(text, look_lines, write_script, Layout, scripts, rng):
     # The menus' animated backdrop: light rays and a few glints, nothing to play.
     lines = ['sp "NameText" "NONE"', 'sp "InstText" "NONE"', 'sp "Type" "normal"', 'sp "EndText" "NONE"',
              'sp "NextLevel" "level_m_01"']
-    lines += [l.replace('"game1"', '"menu"') for l in look_lines(1, 0)]
+    lines += [l.replace('"game1"', '"menu"').replace("bg_episode_1", "bg_menu")
+              for l in look_lines(1, 0, ambient="sfx/ambient_calm")]
     lines += ['Script "fade 00000000 1.0"', 'Script "godrays 0 20C08020 C0FF804F 00C08040 E0FFC080"',
               'Script "cornercolors 30FFE0A0 30FFE0A0 3060C0FF 3060C0FF"']
     write_script(os.path.join(levels, "level_m_01.vsc"), lines)
@@ -43,7 +44,7 @@ def write_all(text, look_lines, write_script, Layout, scripts, rng):
     text("LEVEL_E_01_INST", "Dive as deep as you can. Time orbels give you more time.")
     lines = ['sp "NameText" "LEVEL_E_01"', 'sp "InstText" "LEVEL_E_01_INST"', 'sp "Type" "orbels"',
              'sp "EndText" "NONE"', 'sp "NextLevel" "level_m_01"']
-    lines += [l.replace('"game3"', '"game3"') for l in look_lines(4, 1)]
+    lines += [l.replace("bg_ziraro2_07", "bg_endless") for l in look_lines(4, 1, music="game3")]
     lines += ["orbelchance %d 100" % k for k in range(7)]
     lines += ['Script "fade 00000000 1.5"', 'Script "startmusic"', 'Script "tutorial LEVEL_E_01_INST 6"',
               'Script "start"']
@@ -54,7 +55,7 @@ def write_all(text, look_lines, write_script, Layout, scripts, rng):
     text("LEVEL_D_01_INST", "No clock, no hurry: clear the orbels at your own pace.")
     lines = ['sp "NameText" "LEVEL_D_01"', 'sp "InstText" "LEVEL_D_01_INST"', 'sp "Type" "orbels"',
              'sp "EndText" "NONE"', 'sp "NextLevel" "level_m_01"']
-    lines += [l.replace('"game1"', '"game2"') for l in look_lines(1, 0)]
+    lines += look_lines(1, 1, music="game2", ambient="sfx/ambient_calm")
     lines += ["extratask 0 complete 0"] + ["orbelchance %d 100" % k for k in range(5)]
     lines += ['Script "fade 00000000 1.5"', 'Script "startmusic"', 'Script "start"']
     write_script(os.path.join(levels, "level_d_01.vsc"), lines)

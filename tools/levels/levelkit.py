@@ -81,6 +81,9 @@ class Layout:
         x0 = x - (len(tokens) - 1) * COMB_PITCH / 2.0
         for i in range(len(tokens) + 1):
             self.tile("peg_a", round(x0 + (i - 0.5) * COMB_PITCH - 32), round(y + COMB_DROP - 32))
+        # Posts at both ends keep the end orbels from being knocked out sideways.
+        for px in (x0 - 60, x0 + (len(tokens) - 1) * COMB_PITCH + 60):
+            self.tile("peg_a", round(px - 32), round(y - 37 - 32))
         for i, t in enumerate(tokens):
             if t != ".":
                 self.orbels.append((kind_of(t), x0 + i * COMB_PITCH, y - 1.0, False))
@@ -110,10 +113,10 @@ class Layout:
 
     def pachinko(self, channels, ys):
         """A board of pegs with clear channels between the columns; a star in each channel at each
-        height. Pegs stand at x = 100 + 200 k, so the channels lie at x = 200 k."""
+        height. Pegs stand at x = 107 + 204 k, so the channels lie at x = 209 + 204 k."""
         for y in (420, 620, 820, 1020):
             for k in range(8):
-                self.tile("peg_a", 100 + 200 * k - 32, y - 32)
+                self.tile("peg_a", 107 + 204 * k - 32, y - 32)
         n = 0
         for x in channels:
             for y in ys:

@@ -36,6 +36,11 @@ def colour_lines(colours):
     return ["orbelchance %d %d" % (c - 1, w) for c, w in sorted(colours.items())]
 
 
+# The ambient bed of each kind of level.
+AMBIENCE = {"orbels": "sfx/ambient_sea", "quest": "sfx/ambient_deep", "hidden": "sfx/ambient_grotto",
+            "cinematics": "sfx/ambient_tide", "normal": "sfx/ambient_calm"}
+
+
 def look_lines(ep, bg, music=None, ambient=None):
     e = episodes.EPISODES[ep]
     image = e["bgs"][bg % len(e["bgs"])]
@@ -77,7 +82,7 @@ def write_level(spec, next_level):
     ]
     if spec.get("pachinko"):
         lines.append('sp "Pachinko" 1')
-    lines += look_lines(ep, spec.get("bg", 0), spec.get("music"), spec.get("ambient"))
+    lines += look_lines(ep, spec.get("bg", 0), spec.get("music"), spec.get("ambient", AMBIENCE[spec["type"]]))
     lines += task_lines(spec["tasks"])
     lines += colour_lines(spec["colours"])
     lines += ['Script "fade 00000000 1.5"', 'Script "startmusic"',
@@ -99,19 +104,23 @@ def write_cutscene(name, next_level, title_id, title, pages, wait=0.5, bg=None):
     text(title_id, title)
     lines = [
         'sp "NameText" "%s"' % title_id,
-        'sp "InstText" "NONE"',
         'sp "Type" "cinematics"',
         'sp "Cinematics" 1',
         'sp "EndText" "NONE"',
         'sp "NextLevel" "%s"' % next_level,
     ]
-    lines += [l for l in look_lines(ep, bg if bg is not None else 1, music="menu") if "AmbientSfx" not in l]
+    lines += look_lines(ep, bg if bg is not None else 1, music="menu", ambient=AMBIENCE["cinematics"])
     lines += ['Script "fade 00000000 1.0"', 'Script "startmusic"', 'Script "cstitle %s"' % title_id,
               'Script "wait %g"' % wait]
     for i, page in enumerate(pages):
         tid = text("%s_%s" % (title_id.replace("_T", ""), chr(ord("A") + i)), page)
         lines += ['Script "cstext %s"' % tid, 'Script "csnext"']
     write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
+    # Behind the cut-scene panel a few glints catch the light.
+    glints = Layout()
+    for i, (x, y, colour) in enumerate([(260, 980, "gold"), (1340, 900, "white"), (800, 1120, "blue")]):
+        glints.entity("glint%d" % (i + 1), "hidden/glint_" + colour, x, y)
+    write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), glints.lines())
 
 
 def main():
