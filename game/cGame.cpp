@@ -505,20 +505,16 @@ void cGame::ApplyProfileSettings()
     SetMusicVolume(music);
 
     const bool custom = mProfile->GetProperty("CustomCursors") != 0.0f;
-    if (custom && !HasCustomCursors())
-    {
-        SetCustomCursors(true);
-        while (platform::ShowCursor(false) >= 0)
-        {
-        }
-    }
-    else if (!custom && HasCustomCursors())
-    {
-        SetCustomCursors(false);
-        while (platform::ShowCursor(true) < 0)
-        {
-        }
-    }
+    if (custom != HasCustomCursors())
+        UseCustomCursors(custom);
+}
+
+void cGame::UseCustomCursors(bool on)
+{
+    SetCustomCursors(on);
+    // Moved to the threshold, as the window's own hiding and showing move it, never by one step: showing
+    // then always shows, whatever lowered the counter before, and no cursor stays hidden for good.
+    platform::SetCursorShown(!on);
 }
 
 void cGame::EnumerateProfiles()

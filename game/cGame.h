@@ -79,6 +79,8 @@ class cGame : public cTarq
     void FinishLevelLoad();
     // Replaces the current profile by the one of that file (created with its defaults when missing).
     void SetProfile(const cString& fileName);
+    // The custom-cursor switch with the system cursor hidden (on) or shown again (off) over the window.
+    void UseCustomCursors(bool on);
     // Empties the profile list and loads one profile per profile file of the user folder.
     void EnumerateProfiles();
     // Saves the profile and, for a story level resumed from its save, the level again. False when a

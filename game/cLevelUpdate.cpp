@@ -376,7 +376,11 @@ void cLevel::CheckEndConditions()
     }
     const bool cleared = (mType.IsEqualText("orbels") && !mLevelName.IsEqualText("level_e_01")) ||
                          (mType.IsEqualText("quest") && mFreeCount == 0);
-    if (mGoalCount == 0 && cleared && !editing && mMatchedCount != 0 && !mPachinko && mEndTimer == 0.0f)
+    // A drop clears the matched count, so a field whose last orbels fell out instead of matching
+    // would never end: nothing is left to feed the launcher and the player could do nothing more.
+    const bool stranded = mFreeCount == 0 && !mLoadedOrbel && !mNextOrbel && mDroppedCount > 0;
+    if (mGoalCount == 0 && cleared && !editing && (mMatchedCount != 0 || stranded) && !mPachinko &&
+        mEndTimer == 0.0f)
     {
         DissolveLauncher();
         mTimerStarted = false;

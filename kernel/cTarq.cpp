@@ -553,9 +553,7 @@ int32_t cTarq::WindowProcedure(const platform::Message& message)
         if (!gMouseTracking && window && window->TrackMouseLeave())
         {
             if (app->mCustomCursors)
-                while (platform::ShowCursor(false) >= 0)
-                {
-                }
+                platform::SetCursorShown(false);
             gMouseTracking = true;
         }
         return 0;
@@ -584,9 +582,7 @@ int32_t cTarq::WindowProcedure(const platform::Message& message)
             return 0;
         gui->OnMouseUp(2);
         if (app->mCustomCursors)
-            while (platform::ShowCursor(true) < 0)
-            {
-            }
+            platform::SetCursorShown(true);
         gMouseTracking = false;
         return 0;
 

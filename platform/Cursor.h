@@ -9,4 +9,7 @@ namespace platform
 int32_t ShowCursor(bool show);
 // The counter without changing it.
 int32_t CursorCounter();
+// Raises or lowers the counter only as far as it takes to show or hide the cursor, wherever it stood:
+// a switch made this way is undone by the opposite switch, however many calls came before.
+void SetCursorShown(bool shown);
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
+#include "graphics/cRenderer.h"
 #include "screens/cGameInterface.h"
 #include "sound/cSoundManager.h"
 
@@ -140,6 +141,38 @@ class cGameMenuHost : public cMenuHost
         const cGame* game = Game();
         return game && game->IsWindowAway();
     }
+    bool IsWindowed() override { return Game() && Game()->IsWindowed(); }
+    int32_t GetScreenWidth() override { return Game() ? Game()->GetWidth() : 0; }
+    void SetDisplay(bool windowed, int32_t width, int32_t height) override
+    {
+        if (cGame* game = Game())
+        {
+            game->SetWindowed(windowed);
+            game->SetDisplaySize(width, height);
+        }
+    }
+    bool IsWidescreen() override
+    {
+        const cRenderer* renderer = cRenderer::GetInstance();
+        return renderer && renderer->IsWidescreen();
+    }
+    bool HasCustomCursors() override { return Game() && Game()->HasCustomCursors(); }
+    void SetCustomCursors(bool on) override
+    {
+        if (cGame* game = Game())
+            game->UseCustomCursors(on);
+    }
+    void SaveConfig() override
+    {
+        if (cGame* game = Game())
+            game->SaveConfig();
+    }
+    void RequestDisplayReset() override
+    {
+        if (cGame* game = Game())
+            game->SetResetPending(true);
+    }
+    bool IsDisplayResetPending() override { return Game() && Game()->IsResetPending(); }
 
     int32_t GetTaskState(int32_t slot) override
     {

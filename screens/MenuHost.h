@@ -57,6 +57,22 @@ class cMenuHost
     virtual void ToggleFullScreen() = 0;
     // The game window is minimised or not in front.
     virtual bool IsWindowAway() = 0;
+    // The display and cursor settings of the settings file; a configured width of 0 is the display's
+    // own size.
+    virtual bool IsWindowed() = 0;
+    virtual int32_t GetScreenWidth() = 0;
+    virtual void SetDisplay(bool windowed, int32_t width, int32_t height) = 0;
+    // The display's aspect is at least 1.5.
+    virtual bool IsWidescreen() = 0;
+    virtual bool HasCustomCursors() = 0;
+    // The game draws its own pointer and the system cursor hides over the window, or the reverse.
+    virtual void SetCustomCursors(bool on) = 0;
+    // Writes the settings file, then copies the volumes and the cursor switch into the profile and
+    // saves it.
+    virtual void SaveConfig() = 0;
+    // The display is reset at the application's next frame; pending until then.
+    virtual void RequestDisplayReset() = 0;
+    virtual bool IsDisplayResetPending() = 0;
 
     // The results of the level that ended.
     // State of the live level's task slot 0..2 (2 = done); 0 without a level.

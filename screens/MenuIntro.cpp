@@ -1,5 +1,6 @@
 // MenuIntro.cpp -- the intro pages, the transition chain that loads every level, and the quit page
 #include "graphics/cResourceManager.h"
+#include "graphics/cTexture.h"
 #include "graphics/cSprite.h"
 #include "gui/cButton.h"
 #include "gui/cFader.h"
@@ -196,18 +197,7 @@ void cMenuInterface::SetupLoading()
     {
         mLastLevelName = live;
         mHost->ResetLevel();
-        ciImagePanel** panels[] = {&mIntro.companyLogo, &mIntro.brandLogos[0], &mIntro.brandLogos[1],
-                                   &mIntro.brandLogos[2]};
-        for (ciImagePanel** panel : panels)
-        {
-            if (!*panel)
-                continue;
-            RemoveChild(*panel);
-            delete *panel;
-            *panel = nullptr;
-        }
-        if (cResourceManager* resources = cResourceManager::GetInstance())
-            resources->CollectUnusedTextures();
+        DeleteIntroPanels(true);
     }
     // 3. and 4.
     const cString level = ChooseLevelToLoad(mNextLevelName);
@@ -247,8 +237,38 @@ void cMenuInterface::SetupLevelLoad()
     mPendingPage = mPageArgument;
 }
 
+void cMenuInterface::DeleteIntroPanels(bool companyLogo)
+{
+    ciImagePanel** panels[] = {&mIntro.companyLogo, &mIntro.brandLogos[0], &mIntro.brandLogos[1],
+                               &mIntro.brandLogos[2]};
+    for (ciImagePanel** panel : panels)
+    {
+        if (!*panel || (panel == &mIntro.companyLogo && !companyLogo))
+            continue;
+        RemoveChild(*panel);
+        delete *panel;
+        *panel = nullptr;
+    }
+    cResourceManager* resources = cResourceManager::GetInstance();
+    if (!resources)
+        return;
+    if (companyLogo)
+    {
+        resources->CollectUnusedTextures();
+        return;
+    }
+    // Only the splash images: the rest may be preloaded for pages still to come.
+    for (int32_t n = 1; n <= 3; ++n)
+        if (cTexture* splash = resources->FindTexture("brandlogo" + cString::FromInt(n), false))
+            if (!splash->IsInUse() && !splash->IsKept())
+                resources->DestroyTexture(splash);
+}
+
 void cMenuInterface::SetupIntroEnd()
 {
+    // The brand logos faded out on the company page and never show again: their splash images
+    // (the largest textures of the game) go now rather than with the first level's load.
+    DeleteIntroPanels(false);
     MoveTo(mShared.leftCorner, places::kLeftCornerRest, 1.0f);
     MoveTo(mShared.rightCorner, places::kRightCornerIntroEnd, 1.0f);
     if (mIntro.legal)

@@ -1,10 +1,17 @@
-// MenuOptions.cpp -- the options widgets on the dialog panel: volume bars, check boxes and their labels
+// MenuOptions.cpp -- the options dialog: volume bars, check boxes and their labels on the dialog panel,
+// the sliders, the switches and where each option is stored
+#include <algorithm>
+
+#include "graphics/cSprite.h"
 #include "gui/cButton.h"
+#include "gui/cInterface.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
 #include "kernel/cInterpreter.h"
+#include "screens/MenuHost.h"
 #include "screens/MenuWidgets.h"
 #include "screens/cMenuInterface.h"
+#include "sound/cSoundManager.h"
 
 using namespace menu;
 
@@ -24,6 +31,46 @@ constexpr float kCheckX = 208.0f;
 constexpr float kCheckLabelX = 304.0f;
 constexpr float kCheckLabelY[4] = {692, 788, 884, 976};
 constexpr float kBarWidth = 311.0f;
+constexpr float kBarHeight = 59.0f;
+constexpr float kCheckSize = 64.0f;
+constexpr const char* kCheckOn = "gui/menu/check_in";
+constexpr const char* kCheckOff = "gui/menu/check_out";
+enum : int32_t
+{
+    kEffectsBar = 0,
+    kMusicBar = 1,
+};
+enum : int32_t
+{
+    kFullscreenCheck = 0,
+    kHighResolutionCheck = 1,
+    kCursorCheck = 2,
+    kColourBlindCheck = 3,
+};
+// The slider: the volume runs from 30 units into the bar to 251 units further.
+constexpr float kSliderStart = 30.0f;
+constexpr float kSliderLength = 251.0f;
+constexpr float kSampleGate = 0.2f;
+// The bar shows 0.075 of its width at volume 0 and 0.925 at volume 1.
+constexpr float kBarShownAtZero = 0.075f;
+constexpr float kBarShownPerVolume = 0.85f;
+constexpr cColor kBarHovered = 0x00FFFFFF;
+constexpr cColor kBarResting = 0x00C0C0C0;
+constexpr uint32_t kBarHoveredAlpha = 128;
+constexpr uint32_t kBarRestingAlpha = 64;
+// Windowed sizes when the high-resolution box is off.
+constexpr int32_t kWideWidth = 960;
+constexpr int32_t kNarrowWidth = 800;
+constexpr int32_t kLowHeight = 600;
+
+// The widget's left edge on the GUI screen.
+float ScreenX(const cInterfaceObject* widget)
+{
+    float x = 0.0f;
+    for (const cInterfaceObject* w = widget; w; w = w->GetParentWidget())
+        x += w->GetX();
+    return x;
+}
 
 float BarY(int32_t s)
 {
@@ -45,7 +92,7 @@ void cMenuInterface::BuildOptions()
         ciImagePanel* bar = MakeImage(mDialog.panel, "Bar", "gui/menu/menu_optionsbar", kBarX, BarY(s));
         for (ciImagePanel* panel : {frame, bar})
         {
-            panel->SetSize(kBarWidth, 0);
+            panel->SetSize(kBarWidth, kBarHeight);
             panel->SetColour(0xFFC0C0C0);
             panel->SetFrozen(true);
             panel->SetIgnoreMouse(true);
@@ -94,4 +141,196 @@ void cMenuInterface::RelayoutOptions()
         mOptions.checks[c]->SetLocation(kCheckX, CheckY(c));
         mOptions.checkLabels[c]->SetRect(kCheckLabelX, kCheckLabelY[c], 384, 72);
     }
+    // A full-screen switch (Alt+Enter) under the open options: the boxes follow it, or OK would undo it.
+    if (mPage == kPageDialog && mDialogKind == kDialogOptions)
+    {
+        ShowCheck(kFullscreenCheck, !mHost->IsWindowed());
+        ShowCheck(kHighResolutionCheck, mHost->GetScreenWidth() == 0);
+    }
+}
+
+void cMenuInterface::ShowOptions(bool shown)
+{
+    for (int32_t s = 0; s < 2; ++s)
+    {
+        for (cInterfaceObject* widget : {static_cast<cInterfaceObject*>(mOptions.barFrames[s]),
+                                         static_cast<cInterfaceObject*>(mOptions.bars[s])})
+        {
+            widget->SetFrozen(!shown);
+            widget->SetIgnoreMouse(!shown);
+        }
+        mOptions.barLabels[s]->SetFrozen(!shown);
+    }
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        mOptions.checks[c]->SetFrozen(!shown);
+        mOptions.checks[c]->SetIgnoreMouse(!shown);
+        mOptions.checkLabels[c]->SetFrozen(!shown);
+    }
+}
+
+void cMenuInterface::ShowCheck(int32_t check, bool on)
+{
+    cButton* box = mOptions.checks[check];
+    if (on)
+        box->Check();
+    else
+        box->Uncheck();
+    box->SetImage(on ? kCheckOn : kCheckOff);
+    box->SetSize(kCheckSize, kCheckSize);
+}
+
+void cMenuInterface::PrepareOptionsDialog()
+{
+    ShowOptions(true);
+    ShowCheck(kFullscreenCheck, !mHost->IsWindowed());
+    ShowCheck(kHighResolutionCheck, mHost->GetScreenWidth() == 0);
+    ShowCheck(kCursorCheck, mHost->HasCustomCursors());
+    ShowCheck(kColourBlindCheck, mHost->GetProfileNumber("ColorBlind") != 0.0f);
+}
+
+void cMenuInterface::OnOptionsEvent(cInterfaceObject* sender, int code, float x)
+{
+    if (code == MouseMove || code == MouseDown)
+    {
+        OnOptionsSlider(sender, code, x);
+        return;
+    }
+    if (code != Click)
+        return;
+    for (int32_t c = 0; c < 4; ++c)
+        if (sender == mOptions.checks[c])
+        {
+            OnOptionsCheck(c);
+            return;
+        }
+    OnOptionsButton(DialogButtonOf(sender));
+}
+
+void cMenuInterface::OnOptionsSlider(cInterfaceObject* sender, int code, float x)
+{
+    cInterface* gui = cInterface::GetInstance();
+    for (int32_t s = 0; s < 2; ++s)
+    {
+        cInterfaceObject* bar = mOptions.bars[s];
+        cInterfaceObject* frame = mOptions.barFrames[s];
+        if (sender != bar && sender != frame)
+            continue;
+        cInterfaceObject* held = gui ? gui->GetPressedWidget() : nullptr;
+        if (held != bar && held != frame)
+            return;
+        // 1. A move reports the pointer in the widget's units; a press only its button.
+        const float along = code == MouseDown ? gui->GetMousePosition().x - ScreenX(sender) : x;
+        // 2.
+        const float volume = std::clamp((along - kSliderStart) / kSliderLength, 0.0f, 1.0f);
+        cSoundManager* sound = cSoundManager::GetInstance();
+        if (!sound)
+            return;
+        if (s == kMusicBar)
+        {
+            sound->SetMusicVolume(volume);
+            return;
+        }
+        // 3. and 4.
+        sound->SetSfxVolume(volume);
+        if (mSliderSampleTimer == 0.0f)
+        {
+            sound->PlaySound("sfx/match3", 0.85f, 0.0f, 1.0f, false);
+            mSliderSampleTimer = kSampleGate;
+        }
+        return;
+    }
+}
+
+void cMenuInterface::OnOptionsCheck(int32_t check)
+{
+    // The toggle has flipped the box already.
+    const bool on = mOptions.checks[check]->IsChecked();
+    ShowCheck(check, on);
+    if (check == kColourBlindCheck)
+        mHost->SetProfileNumber("ColorBlind", on ? 1.0f : 0.0f);
+    else if (check == kCursorCheck)
+        mHost->SetCustomCursors(on);
+}
+
+bool cMenuInterface::ApplyDisplaySettings()
+{
+    const bool fullscreen = mOptions.checks[kFullscreenCheck]->IsChecked();
+    const bool highResolution = mOptions.checks[kHighResolutionCheck]->IsChecked();
+    const bool differs =
+        fullscreen != !mHost->IsWindowed() || highResolution != (mHost->GetScreenWidth() == 0);
+    if (differs)
+    {
+        if (highResolution)
+            mHost->SetDisplay(!fullscreen, 0, 0);
+        else
+            mHost->SetDisplay(!fullscreen, mHost->IsWidescreen() ? kWideWidth : kNarrowWidth, kLowHeight);
+    }
+    mHost->SaveConfig();
+    if (differs)
+        mHost->RequestDisplayReset();
+    return differs;
+}
+
+void cMenuInterface::OnOptionsButton(int32_t button)
+{
+    if (mDialogReturnPage == kPageInGame)
+    {
+        if (button != 0)
+            return;
+        ShowOptions(false);
+        const bool changed = ApplyDisplaySettings();
+        SetPage(kPageInGame, kPageInGame);
+        // A display change keeps the level paused through the reset; the relayout after it unpauses.
+        if (changed)
+            mAwaitingDisplayReset = true;
+        else
+            mHost->SetLevelPaused(false);
+        return;
+    }
+    if (button == 0)
+    {
+        ShowOptions(false);
+        SetPage(kPageCredits, kPageInGame);
+    }
+    else if (button == 1)
+    {
+        ShowOptions(false);
+        ApplyDisplaySettings();
+        ReturnFromDialog(mDialogReturnPage);
+    }
+}
+
+void cMenuInterface::StepOptionsBars()
+{
+    const cSoundManager* sound = cSoundManager::GetInstance();
+    cInterface* gui = cInterface::GetInstance();
+    const cInterfaceObject* hovered = gui ? gui->PickWidget(false) : nullptr;
+    for (int32_t s = 0; s < 2; ++s)
+    {
+        const float volume = !sound             ? 0.0f
+                             : s == kEffectsBar ? sound->GetSfxVolume()
+                                                : sound->GetMusicVolume();
+        // 1.
+        const float shown = kBarShownAtZero + kBarShownPerVolume * volume;
+        ciImagePanel* bar = mOptions.bars[s];
+        bar->SetSize(shown * kBarWidth, kBarHeight);
+        bar->GetSprite()->SetUVRect(0.0f, 0.0f, shown, 1.0f);
+        // 2.
+        const uint32_t n = uint32_t(127.0f * std::clamp(volume, 0.0f, 1.0f));
+        const bool over = hovered == bar || hovered == mOptions.barFrames[s];
+        bar->SetColour(over ? kBarHovered | (kBarHoveredAlpha + n) << 24
+                            : kBarResting | (kBarRestingAlpha + n) << 24);
+    }
+}
+
+void cMenuInterface::StepDisplayResetWait()
+{
+    // The relayout after the reset unpauses the level on the in-game page; a reset that failed or
+    // never reached the relayout would leave it paused there, with no dialog to resume it.
+    if (!mAwaitingDisplayReset || mHost->IsDisplayResetPending())
+        return;
+    mAwaitingDisplayReset = false;
+    if (mPage == kPageInGame)
+        mHost->SetLevelPaused(false);
 }

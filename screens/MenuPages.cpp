@@ -167,6 +167,7 @@ void cMenuInterface::Update(float dt, float frameDt)
     // 10.
     if (mSliderSampleTimer > 0.0f)
         mSliderSampleTimer = std::max(0.0f, mSliderSampleTimer - dt);
+    StepDisplayResetWait();
     if (mPage == kPageDialog)
         StepDialog();
     if (mPage == kPageCredits)

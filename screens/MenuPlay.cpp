@@ -54,6 +54,12 @@ constexpr float kNoticeLeft = -1248.0f;
 constexpr float kNoticeY = 288.0f;
 constexpr float kNoticeSize = 72.0f;
 
+void ShowOfferNotice(cMenuHost* host, const cNoticeRow& n, float width)
+{
+    host->ShowNotice(GetText(n.text), n.appear, n.hold, n.vanish,
+                     cVector3(width + kNoticeLeft, kNoticeY, 0.0f), kNoticeSize, n.colour, n.colour2);
+}
+
 // The light that flies from the bought offer to the launcher.
 constexpr float kLightStartLeft = -64.0f;
 constexpr float kLightStartY = 320.0f;
@@ -171,7 +177,6 @@ void cMenuInterface::StepOffer(float dt)
 // False (and nothing shown) when the drawn power-up's drop is missing from the orbel catalogue.
 bool cMenuInterface::MakeOffer()
 {
-    const float w = Width();
     // 4.1
     const int32_t powerUp = kOfferCandidates[int32_t(mRandom.Float(float(kCandidateCount)))];
     const cString glow =
@@ -190,9 +195,7 @@ bool cMenuInterface::MakeOffer()
     // 4.5
     MoveTo(mShared.offerPanel, kOfferShown, 1.0f);
     // 4.6
-    const cNoticeRow& n = kOfferNotice;
-    mHost->ShowNotice(GetText(n.text), n.appear, n.hold, n.vanish, cVector3(w + kNoticeLeft, kNoticeY, 0.0f),
-                      kNoticeSize, n.colour, n.colour2);
+    ShowOfferNotice(mHost, kOfferNotice, Width());
     // 4.7
     PutAt(mShared.storePlate, places::kStorePlateInGame);
     return true;
@@ -290,9 +293,7 @@ void cMenuInterface::BuyOffer()
 void cMenuInterface::RefuseOffer()
 {
     // 1.
-    const cNoticeRow& n = kNoCoinsNotice;
-    mHost->ShowNotice(GetText(n.text), n.appear, n.hold, n.vanish,
-                      cVector3(Width() + kNoticeLeft, kNoticeY, 0.0f), kNoticeSize, n.colour, n.colour2);
+    ShowOfferNotice(mHost, kNoCoinsNotice, Width());
     // 2.
     mHost->PlaySound("sfx/menu_disabled", mRandom.Range(0.7f, 1.0f), kInterfacePan, 1.0f);
     // 3. and 4. The offer stays.
@@ -397,4 +398,3 @@ void cMenuInterface::StepClickPrompt()
     prompt->SetRect(0.0f, y, Width(), 256.0f);
 }
 
-void cMenuInterface::PrepareOptionsDialog() {}

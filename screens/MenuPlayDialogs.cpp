@@ -20,9 +20,16 @@ int32_t cMenuInterface::DialogButtonOf(cInterfaceObject* sender) const
     return -1;
 }
 
-void cMenuInterface::OnPlayDialogEvent(cInterfaceObject* sender, int code, float, float)
+void cMenuInterface::OnPlayDialogEvent(cInterfaceObject* sender, int code, float x, float)
 {
-    if (code != Click || !mBuilt)
+    if (!mBuilt)
+        return;
+    if (mDialogKind == kDialogOptions)
+    {
+        OnOptionsEvent(sender, code, x);
+        return;
+    }
+    if (code != Click)
         return;
     if (mDialogKind == kDialogResults)
     {
@@ -81,6 +88,11 @@ void cMenuInterface::OnPauseButton(int32_t button)
                    kFollowUpButtonOffset);
         SetDialogButton(0, GetText("GUI_LEVELSELECT"), true);
         SetDialogButton(1, GetText("GUI_CANCEL"), true);
+        break;
+    case 3:
+        mDialogReturnPage = kPageInGame;
+        OpenDialog(kDialogOptions, GetText("GUI_OPTIONS"), " ", 1, 0.0f, kFollowUpButtonOffset);
+        SetDialogButton(0, GetText("GUI_OK"), true);
         break;
     case 4:
         CloseDialog();

@@ -304,10 +304,23 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void BuildVersion();
     void BuildCutscene();
     void RelayoutOptions();
+    // The options dialog (MenuOptions.cpp).
+    void ShowOptions(bool shown);
+    void ShowCheck(int32_t check, bool on);
+    void OnOptionsEvent(cInterfaceObject* sender, int code, float x);
+    void OnOptionsSlider(cInterfaceObject* sender, int code, float x);
+    void OnOptionsCheck(int32_t check);
+    void OnOptionsButton(int32_t button);
+    // Fullscreen and resolution as the boxes show them; true when they differ from the application's.
+    bool ApplyDisplaySettings();
+    void StepOptionsBars();
+    void StepDisplayResetWait();
 
     // Shared moves of several pages.
     void SendEpisodesAway(bool titles, bool lowerTitle);
     void SendLevelPlatesAway();
+    // The main menu's title, star total and play plate leave for a page or a popup over them.
+    void SendMainMenuAway();
     void SendGroupsToRest();
     void PlaceIntroWidgets();
     void MoveCoinDisplayIn(bool fromRightEdge);
@@ -322,6 +335,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void SetupLoading();
     void SetupLevelLoad();
     void SetupIntroEnd();
+    // Takes the brand logo panels (and the company logo panel when asked) out of the layer, deletes
+    // them and lets the resource manager drop the textures nothing uses any more.
+    void DeleteIntroPanels(bool companyLogo);
     void SetupQuit();
     void OnIntroEvent(cInterfaceObject* sender, int code, float x, float y);
     void StepPreload();
@@ -416,6 +432,8 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t mStarAnimationCount = 0;
     float mStarAnimationClock = 0.0f;
     float mSliderSampleTimer = 0.0f;
+    // The in-game options changed the display and left the level paused for its reset.
+    bool mAwaitingDisplayReset = false;
     int32_t mChosenEpisode = 0;
 
     // The in-game page's power-up offer.

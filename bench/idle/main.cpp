@@ -1,5 +1,7 @@
 // main.cpp -- idle benchmark: starts the game headless, lets it idle, reports CPU share, peak memory,
-// start-up time; then floods a second run's link and reports its worst frame interval and peak memory
+// start-up time, resident memory at the intro and the main menu split off the GL driver's libraries,
+// the main menu's CPU by thread kind; then floods a second run's link and reports its worst frame interval
+// and peak memory
 #include "platform/Link.h"
 
 #include <signal.h>
@@ -28,6 +30,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr double kIdleSeconds = 10.0;
+constexpr double kIntroAtSeconds = 1.5;
+constexpr double kMenuFromSeconds = 14.0;
+constexpr double kMenuUntilSeconds = 19.0;
 constexpr double kCpuGoalPercent = 5.0;
 constexpr double kFloodSeconds = 5.0;
 constexpr double kSettleSeconds = 3.0;
@@ -70,6 +75,88 @@ long PeakKilobytes(pid_t pid)
         if (line.rfind("VmHWM:", 0) == 0)
             return std::atol(line.c_str() + 6);
     return -1;
+}
+
+// Resident memory of the game now, split by what holds it: the GL driver's libraries (code and their
+// data, file-backed mappings of Mesa, LLVM and their kin) and the rest (our code, the heap and all
+// anonymous memory, which also holds the driver's own allocations and its texture storage).
+struct Resident
+{
+    long totalKb = 0, driverLibrariesKb = 0;
+};
+
+bool IsDriverLibrary(const std::string& path)
+{
+    static const char* const kParts[] = {"libLLVM",       "libgallium", "_dri.so", "mesa",       "libglapi",
+                                         "libGLdispatch", "libGLX",     "libEGL",  "libgbm",     "libdrm",
+                                         "libz3",         "libxml2",    "libelf",  "libsensors", "libedit",
+                                         "libvulkan",     "libxcb"};
+    for (const char* part : kParts)
+        if (path.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+Resident ResidentNow(pid_t pid)
+{
+    Resident r;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool driver = false;
+    while (std::getline(in, line))
+    {
+        // A mapping's header: "start-end perms offset dev inode [path]"; its fields have a colon
+        // in their first word.
+        const std::string first = line.substr(0, line.find(' '));
+        if (first.find(':') == std::string::npos && first.find('-') != std::string::npos)
+        {
+            const size_t slash = line.find('/');
+            driver = slash != std::string::npos && IsDriverLibrary(line.substr(slash));
+            continue;
+        }
+        if (line.rfind("Rss:", 0) == 0)
+        {
+            const long kb = std::atol(line.c_str() + 4);
+            r.totalKb += kb;
+            if (driver)
+                r.driverLibrariesKb += kb;
+        }
+    }
+    return r;
+}
+
+// CPU seconds of the game's threads, split into the GL rasteriser's (llvmpipe) and the others.
+void ThreadCpuSeconds(pid_t pid, double& driver, double& others)
+{
+    driver = others = 0.0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        const std::string name = text.substr(open + 1, close - open - 1);
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        unsigned long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+        {
+            if (i == 14)
+                utime = std::stoull(field);
+            if (i == 15)
+                stime = std::stoull(field);
+        }
+        const double seconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+        (name.rfind("llvmpipe", 0) == 0 ? driver : others) += seconds;
+    }
+    closedir(dir);
 }
 
 // Takes the game's frames as the editor would; true once the start notice came.
@@ -342,15 +429,42 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The intro runs by itself for about 12 s (brand logos, the menu level's load, the company page)
+    // and ends on the main menu: memory is read on the first brand logo and on the main menu, and the
+    // threads' CPU split once the main menu is up.
     const double cpuBefore = CpuSeconds(pid);
     const Clock::time_point idleStart = Clock::now();
-    while (Since(idleStart) < kIdleSeconds)
+    double cpu = -1.0, wall = 0.0;
+    Resident intro;
+    bool introTaken = false, menuTaken = false;
+    double driverBefore = 0, othersBefore = 0;
+    Clock::time_point menuStart;
+    while (Since(idleStart) < kMenuUntilSeconds)
     {
         ServeEditor(listenFd, peers, reader);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const double t = Since(idleStart);
+        if (!introTaken && t >= kIntroAtSeconds)
+        {
+            intro = ResidentNow(pid);
+            introTaken = true;
+        }
+        if (cpu < 0.0 && t >= kIdleSeconds)
+        {
+            cpu = CpuSeconds(pid) - cpuBefore;
+            wall = t;
+        }
+        if (!menuTaken && t >= kMenuFromSeconds)
+        {
+            ThreadCpuSeconds(pid, driverBefore, othersBefore);
+            menuStart = Clock::now();
+            menuTaken = true;
+        }
     }
-    const double cpu = CpuSeconds(pid) - cpuBefore;
-    const double wall = Since(idleStart);
+    double driverAfter = 0, othersAfter = 0;
+    ThreadCpuSeconds(pid, driverAfter, othersAfter);
+    const double menuWall = Since(menuStart);
+    const Resident menu = ResidentNow(pid);
     const long peak = PeakKilobytes(pid);
     const bool clean = Quit(pid, folder.path, listenFd, peers, reader);
     for (int32_t fd : peers)
@@ -365,6 +479,16 @@ int main(int argc, char** argv)
     std::printf("idle CPU: %.2f %% of one core over %.1f s (goal: under %.0f %%)\n", percent, wall,
                 kCpuGoalPercent);
     std::printf("peak memory: %.1f MB\n", double(peak) / 1024.0);
+    for (const auto& [when, r] : {std::pair<const char*, Resident>{"intro (first brand logo)", intro},
+                                  std::pair<const char*, Resident>{"main menu", menu}})
+        std::printf("resident at the %s: %.1f MB = GL driver libraries %.1f MB + the rest %.1f MB (ours, "
+                    "with the driver's heap and texture storage)\n",
+                    when, double(r.totalKb) / 1024.0, double(r.driverLibrariesKb) / 1024.0,
+                    double(r.totalKb - r.driverLibrariesKb) / 1024.0);
+    std::printf("CPU at the main menu over %.1f s: %.1f %% of one core in the GL rasteriser's threads, "
+                "%.1f %% in the game's own\n",
+                menuWall, 100.0 * (driverAfter - driverBefore) / menuWall,
+                100.0 * (othersAfter - othersBefore) / menuWall);
     std::printf("exit: %s\n", clean ? "clean" : "NOT clean");
     std::printf("flood of %d peers for %.0f s: %d lines taken, %d peers refused or dropped\n", kFloodPeers,
                 kFloodSeconds, flood.lines, flood.failures);

@@ -272,6 +272,9 @@ GlDevice::~GlDevice()
                     p.Destroy();
     if (mWhiteTexture)
         glDeleteTextures(1, &mWhiteTexture);
+    for (GLsync& fence : mFrameFences)
+        if (fence)
+            glDeleteSync(fence);
     if (mVertexBuffer)
         glDeleteBuffers(1, &mVertexBuffer);
     if (mIndexBuffer)
@@ -487,6 +490,15 @@ Result GlDevice::Present()
         glBindFramebuffer(GL_FRAMEBUFFER, mGl.framebuffer);
     }
     SDL_GL_SwapWindow(mWindow);
+    GLsync& oldest = mFrameFences[mFrameFence];
+    if (oldest)
+    {
+        // Bounded: a lost context never signals, and a frame is not worth more than a second.
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+        glDeleteSync(oldest);
+    }
+    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    mFrameFence = (mFrameFence + 1) % kFramesInFlight;
     // The window may have changed size: the back buffer keeps its own and is stretched when they differ.
     UpdateBackBufferStorage();
     return Result::Ok;

@@ -148,6 +148,12 @@ class GlDevice : public Device
     uint32_t mMaxTextureSize = 0;
 
     GLuint mVertexArray = 0, mVertexBuffer = 0, mIndexBuffer = 0;
+    // A fence after each presented frame. Present waits for the frame before the last one, so the
+    // driver never holds more than two frames of work: a software rasteriser that falls behind would
+    // otherwise queue frame after frame, each with its memory.
+    static constexpr size_t kFramesInFlight = 2;
+    GLsync mFrameFences[kFramesInFlight] = {};
+    size_t mFrameFence = 0;
     size_t mVertexCapacity = 0, mVertexOffset = 0, mIndexCapacity = 0, mIndexOffset = 0;
     GLuint mWhiteTexture = 0;
     // By stage mode, alpha test, lighting and stage-0 texture matrix.

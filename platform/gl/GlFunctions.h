@@ -40,6 +40,9 @@
     X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)                                           \
     X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)                                             \
     X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                                                           \
+    X(glFenceSync, PFNGLFENCESYNCPROC)                                                                       \
+    X(glClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                                                             \
+    X(glDeleteSync, PFNGLDELETESYNCPROC)                                                                     \
     X(glGenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                                                         \
     X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                                                   \
     X(glBindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                                                         \

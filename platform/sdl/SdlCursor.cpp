@@ -25,4 +25,10 @@ int32_t CursorCounter()
 {
     return gCounter;
 }
+
+void SetCursorShown(bool shown)
+{
+    while ((gCounter >= 0) != shown)
+        ShowCursor(shown);
+}
 } // namespace platform

@@ -210,7 +210,7 @@ TEST(Textures, SheetsArePowersOfTwo)
     struct Sheet
     {
         const char* name;
-        int frames; // frames a side of the atlas; 0 for a surface that wraps
+        int frames; // frames a side of the atlas; 0 for a surface that wraps or a stretched sprite
     };
     const Sheet sheets[] = {{"particles/prtcl_stars", 2},
                             {"particles/particles_bubbles_01", 2},
@@ -221,7 +221,11 @@ TEST(Textures, SheetsArePowersOfTwo)
                             {"gui/gizmos/cursor_v1_a", 1},
                             {"gui/gizmos/cursor_v1_b", 1},
                             {"backgrounds/bg_ziraro2_bottom_02", 0},
-                            {"backgrounds/bg_endless", 0}};
+                            {"backgrounds/bg_endless", 0},
+                            {"particles/prtcl_lightning_01", 0},
+                            {"particles/prtcl_lightning_02", 0},
+                            {"particles/light_vol_bold", 0},
+                            {"particles/light_vol_slim", 0}};
     for (const Sheet& sheet : sheets)
     {
         SCOPED_TRACE(sheet.name);

@@ -173,6 +173,7 @@ struct cLevelPlayTestAccess
     static float& SlowMotion(cLevel& l) { return l.mSlowMotion; }
     static float& EndTimer(cLevel& l) { return l.mEndTimer; }
     static int32_t& Matched(cLevel& l) { return l.mMatchedCount; }
+    static int32_t& Dropped(cLevel& l) { return l.mDroppedCount; }
     static float& DropCooldown(cLevel& l) { return l.mDropCooldown; }
     static ceOrbel*& Loaded(cLevel& l) { return l.mLoadedOrbel; }
     static ceOrbel*& Next(cLevel& l) { return l.mNextOrbel; }

@@ -256,6 +256,37 @@ TEST_F(LevelUpdateTest, EachLevelTypeEndsByItsOwnRule)
     }
 }
 
+// The last orbels fell out at the bottom after the last drop: no match is counted, and with no colour
+// in play the launcher stays empty, so the field ends as cleared once the level has been played.
+TEST_F(LevelUpdateTest, AFieldEmptiedWithoutAMatchEndsOnceItHasBeenPlayed)
+{
+    struct Case
+    {
+        const char* what;
+        const char* type;
+        const char* orbelKind;
+        int32_t dropped;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"quest: emptied after drops", "quest", nullptr, 3, true},
+        {"orbels: emptied after drops", "orbels", nullptr, 3, true},
+        {"quest: nothing dropped yet", "quest", nullptr, 0, false},
+        {"quest: an orbel is left to match", "quest", "orbel_01", 3, false},
+    };
+    for (const Case& c : cases)
+    {
+        Play("level_1_01", c.type);
+        if (c.orbelKind)
+            AddOrbel(c.orbelKind, 800.0f, 600.0f);
+        A::Matched(*mLevel) = 0;
+        A::Dropped(*mLevel) = c.dropped;
+        A::LevelTime(*mLevel) = 10.0f;
+        mLevel->Update(0.0f, 0.0f);
+        EXPECT_EQ(mLevel->IsEnding(), c.ends) << c.what;
+    }
+}
+
 TEST_F(LevelUpdateTest, TheEndDecidesTheTasksAndClearsThePlayfield)
 {
     Play("level_1_01", "quest");

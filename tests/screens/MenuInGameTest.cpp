@@ -70,6 +70,13 @@ TEST_F(MenuInGame, OfferTimingPriceAndPurchase)
         {"shown for 30 s", "orbels", 1, 10, [this] { PlayFor(60.0f); }, true, 10, 0, ""},
         {"withdrawn after 30 s", "orbels", 1, 10, [this] { PlayFor(61.0f); }, false, 10, 0, ""},
         {"the next one 30 s later", "orbels", 1, 10, [this] { PlayFor(91.0f); }, true, 10, 0, ""},
+        {"no offer of a drop missing from the catalogue", "orbels", 1, 10,
+         [this]
+         {
+             host.orbelKindTexts.clear();
+             PlayFor(200.0f);
+         },
+         false, 10, 0, ""},
         {"no star on level_1_03", "orbels", 0, 10, [this] { PlayFor(200.0f); }, false, 10, 0, ""},
         {"other level types", "hidden", 1, 10, [this] { PlayFor(200.0f); }, false, 10, 0, ""},
         {"pauses do not count", "orbels", 1, 10,

@@ -2,6 +2,7 @@
 // quit), the corrupted-profile notice and the episode purchase
 #include "MenuTestSupport.h"
 #include "kernel/cInterpreter.h"
+#include "platform/Keyboard.h"
 
 using namespace menutest;
 using M = cMenuInterface;
@@ -49,6 +50,8 @@ TEST_F(MenuPlayDialog, PauseButtonsAndTheirFollowUps)
         {"quit asks", {4}, M::kPageDialog, M::kDialogQuit, true, ""},
         {"quit confirmed", {4, 0}, M::kPageDialog, M::kDialogQuit, true, "Quit 0"},
         {"quit cancelled", {4, 1}, M::kPageInGame, M::kDialogQuit, false, "Pause 0"},
+        {"options ask", {3}, M::kPageDialog, M::kDialogOptions, true, ""},
+        {"options confirmed", {3, 0}, M::kPageInGame, M::kDialogOptions, false, "Pause 0"},
     };
     for (const Case& c : cases)
     {
@@ -68,6 +71,74 @@ TEST_F(MenuPlayDialog, PauseButtonsAndTheirFollowUps)
             EXPECT_EQ(host.Count(c.call), 1) << c.name;
         }
         EXPECT_EQ(host.Count("Quit 0"), std::string(c.call) == "Quit 0" ? 1 : 0) << c.name;
+    }
+}
+
+// Escape and Space: they pause play (Escape not in a cut-scene) and continue from the pause dialog, and
+// do nothing on the dialogs that follow it.
+TEST_F(MenuPlayDialog, EscapeAndSpaceByStateAndDialog)
+{
+    enum State
+    {
+        kPlaying,
+        kPlayingCutscene,
+        kPauseDialog,
+        kOptionsDialog,
+        kQuitToLevelsDialog,
+        kQuitDialog,
+    };
+    struct Case
+    {
+        const char* name;
+        State state;
+        int key;
+        int32_t page;
+        int32_t kind; // 0: no dialog was opened
+        bool paused;
+    };
+    const int escape = platform::kKeyEscape;
+    const int space = platform::kKeySpace;
+    const Case cases[] = {
+        {"escape in play", kPlaying, escape, M::kPageDialog, M::kDialogPause, true},
+        {"space in play", kPlaying, space, M::kPageDialog, M::kDialogPause, true},
+        {"escape in a cut-scene", kPlayingCutscene, escape, M::kPageInGame, 0, false},
+        {"space in a cut-scene", kPlayingCutscene, space, M::kPageDialog, M::kDialogPause, true},
+        {"escape on the pause dialog", kPauseDialog, escape, M::kPageInGame, M::kDialogPause, false},
+        {"space on the pause dialog", kPauseDialog, space, M::kPageInGame, M::kDialogPause, false},
+        {"escape on the options", kOptionsDialog, escape, M::kPageDialog, M::kDialogOptions, true},
+        {"space on the options", kOptionsDialog, space, M::kPageDialog, M::kDialogOptions, true},
+        {"escape on quit to the levels", kQuitToLevelsDialog, escape, M::kPageDialog, M::kDialogQuitToLevels,
+         true},
+        {"space on quit to the levels", kQuitToLevelsDialog, space, M::kPageDialog, M::kDialogQuitToLevels,
+         true},
+        {"escape on quit", kQuitDialog, escape, M::kPageDialog, M::kDialogQuit, true},
+        {"space on quit", kQuitDialog, space, M::kPageDialog, M::kDialogQuit, true},
+    };
+    for (const Case& c : cases)
+    {
+        Restart();
+        if (c.state == kPlaying || c.state == kPlayingCutscene)
+        {
+            host.levelName = c.state == kPlaying ? "level_1_04" : "level_3_16c";
+            MenuOn(M::kPageInGame);
+        }
+        else
+        {
+            Pause();
+            const int32_t follow = c.state == kOptionsDialog        ? 3
+                                   : c.state == kQuitToLevelsDialog ? 2
+                                   : c.state == kQuitDialog         ? 4
+                                                                    : -1;
+            if (follow >= 0)
+                Press(follow);
+            Settle();
+        }
+        Key(true, c.key);
+        Key(false, c.key);
+        Settle();
+        EXPECT_EQ(menu->GetPage(), c.page) << c.name;
+        EXPECT_EQ(menu->GetDialogKind(), c.kind) << c.name;
+        EXPECT_EQ(host.paused, c.paused) << c.name;
     }
 }
 

@@ -165,6 +165,46 @@ TEST_F(MenuResults, StarsLightOneByOneAndEndInABurst)
     }
 }
 
+// A level that earned a trophy: the level end opens the results, then shows the treasure room first.
+// The room holds the star animation; the rewards are already paid and saved; OK brings the results back
+// with their message, the stars light again and nothing is paid twice.
+TEST_F(MenuResults, AnEarnedTrophyShowsTheTreasureRoomBeforeTheResults)
+{
+    MenuOn(M::kPageInGame);
+    host.numbers["StarCoins"] = 10;
+    host.levelTexts["NextLevel"] = "level_1_05";
+    EndLevel("level_1_04", {2, 2, 0});
+    const cString message = menu->Dialog().message->GetText();
+    menu->SetTreasureReturnPage(M::kPageDialog);
+    menu->SetPage(M::kPageTreasure, M::kPageInGame);
+    EXPECT_EQ(menu->GetPage(), M::kPageTreasure);
+    EXPECT_EQ(host.numbers["StarCoins"], 12.0f) << "paid before the room";
+    EXPECT_EQ(host.levelStates["level_1_04"], 2);
+    EXPECT_GE(host.saves, 1);
+
+    Run(3.0f);
+    EXPECT_EQ(Bursts(" 256"), 0) << "no stars light under the room";
+    EXPECT_EQ(Bursts(" 384"), 0);
+    for (const ciImagePanel* star : menu->Dialog().litStars)
+        EXPECT_EQ(star->GetColour() >> 24, 0u);
+    EXPECT_EQ(menu->Dialog().panel->GetColour() >> 24, 0u) << "the dialog is closed under the room";
+
+    ClickOn(menu->Shared().mainCornerButton);
+    Run(3.0f);
+    Settle();
+    EXPECT_EQ(menu->GetPage(), M::kPageDialog);
+    EXPECT_EQ(menu->GetDialogKind(), M::kDialogResults);
+    EXPECT_STREQ(menu->Dialog().message->GetText().CStr(), message.CStr());
+    EXPECT_EQ(Bursts(" 256"), 2) << "the two stars light now";
+    EXPECT_EQ(Bursts(" 384"), 1);
+    EXPECT_EQ(host.numbers["StarCoins"], 12.0f) << "nothing is paid twice";
+    EXPECT_EQ(host.levelStates["level_1_04"], 2);
+
+    ClickOn(menu->Dialog().buttons[0]);
+    EXPECT_EQ(menu->GetPage(), M::kPageTransition);
+    EXPECT_STREQ(menu->GetNextLevelName().CStr(), "level_1_05");
+}
+
 TEST_F(MenuResults, ButtonsLeadOn)
 {
     struct Case

@@ -95,6 +95,35 @@ class RecordingHost : public cMenuHost
     void Quit(bool force) override { Record(force ? "Quit 1" : "Quit 0"); }
     void ToggleFullScreen() override { Record("ToggleFullScreen"); }
     bool IsWindowAway() override { return windowAway; }
+    bool IsWindowed() override { return windowed; }
+    int32_t GetScreenWidth() override { return screenWidth; }
+    void SetDisplay(bool isWindowed, int32_t width, int32_t height) override
+    {
+        windowed = isWindowed;
+        screenWidth = width;
+        screenHeight = height;
+    }
+    bool IsWidescreen() override { return widescreen; }
+    bool HasCustomCursors() override { return customCursors; }
+    void SetCustomCursors(bool on) override
+    {
+        customCursors = on;
+        Record(on ? "CustomCursors 1" : "CustomCursors 0");
+    }
+    // The settings file as it would be written now: the display and cursor lines.
+    void SaveConfig() override
+    {
+        config = "screensize " + std::to_string(screenWidth) + " " + std::to_string(screenHeight) +
+                 (windowed ? " fullscreen 0" : " fullscreen 1") +
+                 (customCursors ? " customcursors 1" : " customcursors 0");
+        Record("SaveConfig");
+    }
+    void RequestDisplayReset() override
+    {
+        resetPending = true;
+        Record("ResetDisplay");
+    }
+    bool IsDisplayResetPending() override { return resetPending; }
     int32_t GetTaskState(int32_t slot) override { return slot >= 0 && slot < 3 ? taskStates[slot] : 0; }
     void RaiseLevelState(const cString& level, int32_t value) override
     {
@@ -193,6 +222,13 @@ class RecordingHost : public cMenuHost
     bool corrupted = false;
     bool paused = false;
     bool windowAway = false;
+    bool windowed = false;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    bool widescreen = true;
+    bool customCursors = true;
+    bool resetPending = false;
+    std::string config; // the last settings written, "" before any
     int taskStates[3] = {};
     int saves = 0;
     std::map<std::string, float> numbers;

@@ -147,81 +147,146 @@ class cAutoPlayer
         // at once on the way (itself not counted).
         int32_t touchingAtRest = 0;
         int32_t largestGroup = 0;
-        // Figures above the group it matches.
+        // Figures above the group it matches, or above the orbels it rests against.
         int32_t freedFigures = 0;
+    };
+
+    // What the rolls of one look share: the same-colour groups and a grid of the bodies near each
+    // cell, so that a roll tests only what it can touch.
+    struct Field
+    {
+        static constexpr float kCell = 64.0f;
+        static constexpr int32_t kColumns = 26;
+        static constexpr int32_t kRows = 28;
+        static constexpr float kTop = -300.0f;
+        std::vector<int32_t> groups;
+        std::vector<int32_t> sizes;
+        std::vector<std::vector<int32_t>> orbels = std::vector<std::vector<int32_t>>(kColumns * kRows);
+        std::vector<std::vector<int32_t>> segments = std::vector<std::vector<int32_t>>(kColumns * kRows);
+
+        explicit Field(const View& view) : groups(Groups(view)), sizes(view.orbels.size() + 1, 0)
+        {
+            for (int32_t g : groups)
+                if (g >= 0)
+                    ++sizes[size_t(g)];
+            const float reach = 2.0f * kOrbelRadius;
+            for (size_t i = 0; i < view.orbels.size(); ++i)
+            {
+                const Orbel& o = view.orbels[i];
+                File(orbels, int32_t(i), o.x - reach, o.y - reach, o.x + reach, o.y + reach);
+            }
+            for (size_t i = 0; i < view.segments.size(); ++i)
+            {
+                const Segment& g = view.segments[i];
+                File(segments, int32_t(i), std::min(g.x1, g.x2) - kOrbelRadius,
+                     std::min(g.y1, g.y2) - kOrbelRadius, std::max(g.x1, g.x2) + kOrbelRadius,
+                     std::max(g.y1, g.y2) + kOrbelRadius);
+            }
+        }
+        // The cell of a point, -1 outside the grid.
+        static int32_t CellOf(float x, float y)
+        {
+            const int32_t cx = int32_t(std::floor(x / kCell)), cy = int32_t(std::floor((y - kTop) / kCell));
+            return cx < 0 || cy < 0 || cx >= kColumns || cy >= kRows ? -1 : cy * kColumns + cx;
+        }
+
+      private:
+        static void File(std::vector<std::vector<int32_t>>& cells, int32_t index, float x0, float y0,
+                         float x1, float y1)
+        {
+            const int32_t cx0 = std::max(0, int32_t(std::floor(x0 / kCell)));
+            const int32_t cx1 = std::min(kColumns - 1, int32_t(std::floor(x1 / kCell)));
+            const int32_t cy0 = std::max(0, int32_t(std::floor((y0 - kTop) / kCell)));
+            const int32_t cy1 = std::min(kRows - 1, int32_t(std::floor((y1 - kTop) / kCell)));
+            for (int32_t cy = cy0; cy <= cy1; ++cy)
+                for (int32_t cx = cx0; cx <= cx1; ++cx)
+                    cells[size_t(cy * kColumns + cx)].push_back(index);
+        }
     };
 
     // Rolls an orbel of the colour from the launcher at x: gravity 3000 units/s^2 in steps of 5 ms,
     // contacts with the still orbels and the outlines, for at most 4 s.
     static Roll RollFrom(const View& view, int32_t colour, float x)
     {
-        constexpr float dt = 0.005f, gravity = 3000.0f, bounce = 0.2f, grip = 0.004f;
+        return RollIn(view, Field(view), colour, x);
+    }
+
+    static Roll RollIn(const View& view, const Field& field, int32_t colour, float x)
+    {
+        // The game's materials: restitution 1 - (1 - a)(1 - b) and friction a b of the orbel (0.35,
+        // 0.12) with a tile (0.1, 0.5); against another orbel less bounce, as that one gives way.
+        constexpr float dt = 0.005f, gravity = 3000.0f, damping = 0.3f;
+        constexpr float tileBounce = 0.415f, tileGrip = 0.06f, orbelBounce = 0.3f, orbelGrip = 0.0144f;
         const float r = kOrbelRadius;
-        const std::vector<int32_t> groups = Groups(view);
         float px = x, py = 116.0f, vx = 0.0f, vy = 0.0f, restTime = 0.0f;
         Roll roll;
-        std::vector<int32_t> sizes(view.orbels.size() + 1, 0);
-        for (int32_t g : groups)
-            if (g >= 0)
-                ++sizes[size_t(g)];
-        auto push = [&](float nx, float ny, float depth)
+        // Out of the overlap; the approach reflected by the bounce, the slide slowed by the grip.
+        auto push = [&](float nx, float ny, float depth, float bounce, float grip)
         {
             px += nx * depth;
             py += ny * depth;
             const float vn = vx * nx + vy * ny;
-            if (vn < 0.0f)
-            {
-                vx -= (1.0f + bounce) * vn * nx;
-                vy -= (1.0f + bounce) * vn * ny;
-            }
-            vx *= 1.0f - grip;
-            vy *= 1.0f - grip;
+            if (vn >= 0.0f)
+                return;
+            float tx = vx - vn * nx, ty = vy - vn * ny;
+            const float slide = std::hypot(tx, ty), j = -(1.0f + bounce) * vn;
+            const float keep = slide > 0.0f ? std::max(0.0f, slide - grip * j) / slide : 0.0f;
+            tx *= keep;
+            ty *= keep;
+            vx = tx - bounce * vn * nx;
+            vy = ty - bounce * vn * ny;
         };
         std::vector<int32_t> touched;
         for (int32_t step = 0; step < 800; ++step)
         {
             vy += gravity * dt;
+            vx -= vx * damping * dt;
+            vy -= vy * damping * dt;
             px += vx * dt;
             py += vy * dt;
             if (px < r)
             {
                 px = r;
-                vx = std::fabs(vx) * bounce;
+                vx = std::fabs(vx) * tileBounce;
             }
             if (px > 1600.0f - r)
             {
                 px = 1600.0f - r;
-                vx = -std::fabs(vx) * bounce;
+                vx = -std::fabs(vx) * tileBounce;
             }
             touched.clear();
-            for (size_t i = 0; i < view.orbels.size(); ++i)
+            const int32_t cell = Field::CellOf(px, py);
+            if (cell >= 0)
             {
-                const Orbel& o = view.orbels[i];
-                const float dx = px - o.x, dy = py - o.y, d = std::hypot(dx, dy);
-                if (d >= 2.0f * r || d == 0.0f)
-                    continue;
-                push(dx / d, dy / d, 2.0f * r - d);
-                if (colour >= 0 && o.colour == colour)
-                    touched.push_back(groups[i]);
-            }
-            for (const Segment& s : view.segments)
-            {
-                float qx = 0.0f, qy = 0.0f;
-                Closest(s, px, py, qx, qy);
-                const float dx = px - qx, dy = py - qy, d = std::hypot(dx, dy);
-                if (d < r && d != 0.0f)
-                    push(dx / d, dy / d, r - d);
+                for (int32_t i : field.orbels[size_t(cell)])
+                {
+                    const Orbel& o = view.orbels[size_t(i)];
+                    const float dx = px - o.x, dy = py - o.y, d = std::hypot(dx, dy);
+                    if (d >= 2.0f * r || d == 0.0f)
+                        continue;
+                    push(dx / d, dy / d, 2.0f * r - d, orbelBounce, orbelGrip);
+                    if (colour >= 0 && o.colour == colour)
+                        touched.push_back(field.groups[size_t(i)]);
+                }
+                for (int32_t i : field.segments[size_t(cell)])
+                {
+                    float qx = 0.0f, qy = 0.0f;
+                    Closest(view.segments[size_t(i)], px, py, qx, qy);
+                    const float dx = px - qx, dy = py - qy, d = std::hypot(dx, dy);
+                    if (d < r && d != 0.0f)
+                        push(dx / d, dy / d, r - d, tileBounce, tileGrip);
+                }
             }
             // Every group it touches links to it; their sizes add up.
             std::sort(touched.begin(), touched.end());
             touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
             int32_t group = 0;
             for (int32_t g : touched)
-                group += sizes[size_t(g)];
+                group += field.sizes[size_t(g)];
             if (group > roll.largestGroup)
             {
                 roll.largestGroup = group;
-                roll.freedFigures = FiguresAbove(view, groups, touched);
+                roll.freedFigures = FiguresAbove(view, field.groups, touched);
             }
             if (group >= 2)
                 break;
@@ -237,33 +302,40 @@ class cAutoPlayer
         roll.x = px;
         roll.y = py;
         roll.touchingAtRest = int32_t(touched.size());
+        if (roll.largestGroup < 2)
+            roll.freedFigures = FiguresAbove(view, field.groups, touched);
         return roll;
     }
 
     // The score of dropping the colour at x: a match above all (larger ones, and ones that free
     // figures, better), then a pair that a later drop completes, then nearness to its own colour; an
     // orbel lost at the bottom is worth least.
-    static float Score(const View& view, int32_t colour, float x)
+    static float Score(const View& view, const Field& field, int32_t colour, float x)
     {
-        const Roll roll = RollFrom(view, colour, x);
+        const Roll roll = RollIn(view, field, colour, x);
         if (colour == kDropColour)
             return roll.lost ? -1.0f : Crowd(view, roll.x, roll.y);
         float nearest = 2000.0f;
         for (const Orbel& o : view.orbels)
             if (o.colour == colour && colour >= 0)
                 nearest = std::min(nearest, std::hypot(o.x - roll.x, o.y - roll.y));
+        // While figures wait, what frees them counts most: a match elsewhere spends a drop.
+        const bool figures =
+            std::any_of(view.orbels.begin(), view.orbels.end(), [](const Orbel& o) { return o.figure; });
         float score = -0.01f * nearest;
         if (roll.largestGroup >= 2)
-            score += 1000.0f + 50.0f * float(roll.largestGroup) + 150.0f * float(roll.freedFigures);
+            score += (figures && roll.freedFigures == 0 ? 300.0f : 1000.0f) +
+                     50.0f * float(roll.largestGroup) + 600.0f * float(roll.freedFigures);
         else if (roll.touchingAtRest >= 1)
-            score += 200.0f;
+            score += 200.0f + 400.0f * float(roll.freedFigures);
         if (roll.lost)
             score -= 50.0f;
         return score;
     }
 
   private:
-    static constexpr float kTouch = 2.0f * kOrbelRadius + 2.0f;
+    // Orbels link only while they touch: resting neighbours lie 84.8 apart.
+    static constexpr float kTouch = 2.0f * kOrbelRadius + 0.5f;
     static constexpr float kSwapMargin = 100.0f;
     static constexpr float kStep = 12.0f;
 
@@ -277,12 +349,13 @@ class cAutoPlayer
 
     static Choice Aim(const View& view, int32_t colour)
     {
+        const Field field(view);
         Choice best;
         best.valid = true;
         best.colour = colour;
         for (float x = kLeftWall; x <= kRightWall; x += kStep)
         {
-            const float s = Score(view, colour, x);
+            const float s = Score(view, field, colour, x);
             // Ties go to the spot nearest the middle.
             if (s > best.score || (s == best.score && std::fabs(x - 800.0f) < std::fabs(best.x - 800.0f)))
             {

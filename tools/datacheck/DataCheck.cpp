@@ -29,7 +29,13 @@ std::string StemIn(const std::string& name, const std::string& folder)
     return stem.find('/') == std::string::npos ? stem : std::string();
 }
 
-// The value of the last "sp" line that sets the property, and that line's number.
+std::string PropertyText(const std::vector<ScriptLine>& lines, const std::string& property)
+{
+    const ScriptLine* line = PropertyLine(lines, property);
+    return line ? line->Arg(1, "") : std::string();
+}
+} // namespace
+
 const ScriptLine* PropertyLine(const std::vector<ScriptLine>& lines, const std::string& property)
 {
     const ScriptLine* found = nullptr;
@@ -38,13 +44,6 @@ const ScriptLine* PropertyLine(const std::vector<ScriptLine>& lines, const std::
             found = &line;
     return found;
 }
-
-std::string PropertyText(const std::vector<ScriptLine>& lines, const std::string& property)
-{
-    const ScriptLine* line = PropertyLine(lines, property);
-    return line ? line->Arg(1, "") : std::string();
-}
-} // namespace
 
 ScriptLine ParseScriptLine(int number, const std::string& text)
 {

@@ -25,6 +25,8 @@ struct ScriptLine
 
 // Splits a line into its command word and arguments with the engine's tokenizer.
 ScriptLine ParseScriptLine(int number, const std::string& text);
+// The last "sp" line that sets the property, or null.
+const ScriptLine* PropertyLine(const std::vector<ScriptLine>& lines, const std::string& property);
 
 // Each problem belongs to one rule, so that a build can report a rule's problems without failing:
 // "missing-<kind>" (a name that does not resolve), "line-ends", "loose-and-packed", "level-names",

@@ -105,15 +105,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-const ScriptLine* PropertyLine(const std::vector<ScriptLine>& lines, const std::string& property)
-{
-    const ScriptLine* found = nullptr;
-    for (const ScriptLine& line : lines)
-        if ((line.command == "sp" || line.command == "setproperty") && line.Arg(0, "") == property)
-            found = &line;
-    return found;
-}
-
 // The relaxed level's layouts are drawn at random from two numbered sets.
 bool IsRelaxedLayout(const std::string& name)
 {

@@ -135,6 +135,117 @@ Track Impacts(const std::vector<Partial>& modes, double base, double seconds, do
     Finish(t, peak);
     return t;
 }
+// An ambient bed: a loop of whole seconds made of looped filtered noise, sines of whole cycles over
+// the loop, drips and bubbles, in a room. The level plays them at up to 0.8 under music that plays at
+// 0.75 x its setting, so they are made quiet to sit beneath it.
+struct BedNoise
+{
+    double centre, depth;
+    int cycles;
+    double q;
+    float gain, swell;
+};
+struct BedSine
+{
+    int cycles; // over the loop: the frequency times the loop's seconds
+    float gain;
+};
+struct BedBubbles
+{
+    int count;
+    double low, high; // hertz
+    float gain;
+};
+struct BedRoom
+{
+    float wet, room, damping;
+};
+struct BedSpec
+{
+    const char* name;
+    double seconds;
+    std::vector<BedNoise> noises;
+    std::vector<BedSine> sines;
+    int drips;
+    BedBubbles bubbles;
+    BedRoom room;
+    float peak;
+    uint32_t seed;
+};
+
+const std::vector<BedSpec> kBeds = {
+    // Story levels: the sea around the playfield.
+    {"ambient_sea",
+     8.0,
+     {{500, 0.7, 2, 0.7, 1.0f, 0.6f}, {2200, 0.5, 3, 1.5, 0.15f, 0.5f}},
+     {},
+     0,
+     {14, 350, 1100, 0.08f},
+     {0.3f, 0.85f, 0.5f},
+     0.26f,
+     401},
+    // Timed levels and the endless descent: deep water, a low hum beating at a quarter hertz.
+    {"ambient_deep",
+     8.0,
+     {{250, 0.5, 1, 0.8, 0.8f, 0.7f}},
+     {{440, 0.35f}, {442, 0.35f}, {660, 0.15f}, {881, 0.08f}},
+     0,
+     {6, 200, 500, 0.06f},
+     {0.35f, 0.88f, 0.6f},
+     0.15f,
+     411},
+    // Hidden-object scenes: a still grotto, its low hum and slow drips from the rock.
+    {"ambient_grotto",
+     12.0,
+     {{180, 0.4, 1, 0.7, 0.7f, 0.4f}},
+     {{12 * 73, 0.06f}},
+     9,
+     {5, 250, 600, 0.05f},
+     {0.55f, 0.9f, 0.4f},
+     0.22f,
+     421},
+    // Story scenes: the tide washing in and out, a wave every four seconds.
+    {"ambient_tide",
+     12.0,
+     {{650, 0.9, 3, 0.6, 1.0f, 0.85f}, {3200, 0.6, 3, 1.2, 0.12f, 0.9f}},
+     {},
+     0,
+     {10, 400, 1200, 0.05f},
+     {0.3f, 0.85f, 0.5f},
+     0.26f,
+     431},
+    // The menus and the relaxed mode: a soft drone beating every eight seconds over gentle water.
+    {"ambient_calm",
+     16.0,
+     {{420, 0.5, 2, 0.7, 0.6f, 0.5f}},
+     {{16 * 110, 0.12f}, {16 * 110 + 2, 0.12f}, {16 * 165, 0.05f}},
+     0,
+     {12, 350, 1000, 0.05f},
+     {0.4f, 0.88f, 0.5f},
+     0.15f,
+     441},
+};
+
+Track MakeBed(const BedSpec& b)
+{
+    Track t(1, Frames(b.seconds), true);
+    uint32_t seed = b.seed;
+    for (const BedNoise& n : b.noises)
+        LoopedNoise(t, n.centre, n.depth, n.cycles, n.q, n.gain, n.swell, seed++);
+    for (const BedSine& w : b.sines)
+        LoopedSine(t, w.cycles, w.gain);
+    Bubbles(t, 0.0, b.seconds, b.bubbles.count, b.bubbles.low, b.bubbles.high, b.bubbles.gain, seed);
+    Rng rng(b.seed + 50);
+    for (int i = 0; i < b.drips; ++i)
+    {
+        const double f = rng.Range(900, 1700);
+        Place(t, Glide(f, f * 1.6, 0.012, 0.25, 0.001, 0.06), rng.Range(0.0f, float(b.seconds)),
+              rng.Range(0.05f, 0.12f));
+    }
+    Reverb(t, b.room.wet, b.room.room, b.room.damping);
+    Finish(t, b.peak);
+    return t;
+}
 } // namespace
 
 std::vector<Recipe> EffectRecipes()
@@ -602,78 +713,8 @@ std::vector<Recipe> EffectRecipes()
                            return t;
                        }));
 
-    // Ambient beds: eight-second loops of the sea around the playfield. The level plays them at up to
-    // 0.8 under music that plays at 0.75 x its setting, so they are made quiet to sit beneath it.
-    r.push_back(Bed("ambient_sea",
-                    []
-                    {
-                        Track t(1, Frames(8.0), true);
-                        LoopedNoise(t, 500, 0.7, 2, 0.7, 1.0f, 0.6f, 401);
-                        LoopedNoise(t, 2200, 0.5, 3, 1.5, 0.15f, 0.5f, 402);
-                        Bubbles(t, 0.0, 8.0, 14, 350, 1100, 0.08f, 403);
-                        Reverb(t, 0.3f, 0.85f, 0.5f);
-                        Finish(t, 0.3f);
-                        return t;
-                    }));
-    r.push_back(Bed("ambient_deep",
-                    []
-                    {
-                        Track t(1, Frames(8.0), true);
-                        LoopedSine(t, 440, 0.35f); // 55 Hz
-                        LoopedSine(t, 442, 0.35f); // beats at a quarter hertz
-                        LoopedSine(t, 660, 0.15f);
-                        LoopedSine(t, 881, 0.08f);
-                        LoopedNoise(t, 250, 0.5, 1, 0.8, 0.8f, 0.7f, 411);
-                        Bubbles(t, 0.0, 8.0, 6, 200, 500, 0.06f, 412);
-                        Reverb(t, 0.35f, 0.88f, 0.6f);
-                        Finish(t, 0.15f);
-                        return t;
-                    }));
-    // Hidden-object scenes: a still grotto, its low hum and slow drips from the rock.
-    r.push_back(Bed("ambient_grotto",
-                    []
-                    {
-                        Track t(1, Frames(12.0), true);
-                        LoopedNoise(t, 180, 0.4, 1, 0.7, 0.7f, 0.4f, 421);
-                        LoopedSine(t, 12 * 73, 0.06f); // 73 Hz
-                        Rng rng(422);
-                        for (int i = 0; i < 9; ++i)
-                        {
-                            const double f = rng.Range(900, 1700);
-                            Place(t, Glide(f, f * 1.6, 0.012, 0.25, 0.001, 0.06), rng.Range(0.0f, 12.0f),
-                                  rng.Range(0.05f, 0.12f));
-                        }
-                        Bubbles(t, 0.0, 12.0, 5, 250, 600, 0.05f, 423);
-                        Reverb(t, 0.55f, 0.9f, 0.4f);
-                        Finish(t, 0.22f);
-                        return t;
-                    }));
-    // Story scenes: the tide washing in and out, a wave every four seconds.
-    r.push_back(Bed("ambient_tide",
-                    []
-                    {
-                        Track t(1, Frames(12.0), true);
-                        LoopedNoise(t, 650, 0.9, 3, 0.6, 1.0f, 0.85f, 431);
-                        LoopedNoise(t, 3200, 0.6, 3, 1.2, 0.12f, 0.9f, 432);
-                        Bubbles(t, 0.0, 12.0, 10, 400, 1200, 0.05f, 433);
-                        Reverb(t, 0.3f, 0.85f, 0.5f);
-                        Finish(t, 0.3f);
-                        return t;
-                    }));
-    // The menus and the relaxed mode: a soft, slowly beating drone over gentle water.
-    r.push_back(Bed("ambient_calm",
-                    []
-                    {
-                        Track t(1, Frames(16.0), true);
-                        LoopedSine(t, 16 * 110, 0.12f);     // 110 Hz
-                        LoopedSine(t, 16 * 110 + 2, 0.12f); // beats every eight seconds
-                        LoopedSine(t, 16 * 165, 0.05f);     // the fifth above
-                        LoopedNoise(t, 420, 0.5, 2, 0.7, 0.6f, 0.5f, 441);
-                        Bubbles(t, 0.0, 16.0, 12, 350, 1000, 0.05f, 442);
-                        Reverb(t, 0.4f, 0.88f, 0.5f);
-                        Finish(t, 0.2f);
-                        return t;
-                    }));
+    for (const BedSpec& b : kBeds)
+        r.push_back(Bed(b.name, [&b] { return MakeBed(b); }));
     return r;
 }
 } // namespace synth

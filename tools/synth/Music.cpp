@@ -44,6 +44,7 @@ struct Section
     unsigned layers;
     uint32_t variation;
     int arpPattern; // index into kArpPatterns
+    int transpose;  // semitones above the song's key: the climax may step up a tone
 };
 
 struct Song
@@ -91,9 +92,9 @@ Clip Play(Voice v, double f, double seconds, uint32_t seed)
 }
 
 // The chord's notes from the key root upwards, in close position around the given octave offset.
-std::vector<int> ChordNotes(const Song& s, const Chord& c, int octave)
+std::vector<int> ChordNotes(int key, const Chord& c, int octave)
 {
-    const int base = s.keyMidi + c.root + 12 * octave;
+    const int base = key + c.root + 12 * octave;
     return {base, base + (c.minor ? 3 : 4), base + 7};
 }
 
@@ -105,6 +106,7 @@ struct Span
     const std::vector<Chord>& chords;
     double start; // seconds
     double beat;
+    int key; // the song's key root, transposed for the section
 };
 
 void Pads(Track& t, const Span& p)
@@ -113,9 +115,9 @@ void Pads(Track& t, const Span& p)
     for (size_t b = 0; b < p.chords.size(); ++b)
     {
         // Voice leading: keep the chord tones near the middle of the register.
-        for (int n : ChordNotes(p.song, p.chords[b], 0))
+        for (int n : ChordNotes(p.key, p.chords[b], 0))
         {
-            const int m = n > p.song.keyMidi + 7 ? n - 12 : n;
+            const int m = n > p.key + 7 ? n - 12 : n;
             Place(t, Pad(Note(m), bar * 1.15, bar * 0.25, bar * 0.4, 1400, 0.005), p.start + bar * double(b),
                   p.song.padLevel, (m % 3 - 1) * 0.35f);
         }
@@ -131,7 +133,7 @@ void Arpeggio(Track& t, const Span& p)
     const double step = p.beat / s.arpeggioSteps;
     for (size_t b = 0; b < p.chords.size(); ++b)
     {
-        std::vector<int> notes = ChordNotes(s, p.chords[b], 1);
+        std::vector<int> notes = ChordNotes(p.key, p.chords[b], 1);
         notes.push_back(notes[0] + 12);
         for (int i = 0; i < steps; ++i)
         {
@@ -149,7 +151,7 @@ void Bass(Track& t, const Span& p)
     const Song& s = p.song;
     for (size_t b = 0; b < p.chords.size(); ++b)
     {
-        const int root = s.keyMidi + p.chords[b].root - 24;
+        const int root = p.key + p.chords[b].root - 24;
         const double start = p.start + double(b) * 4 * p.beat;
         if (s.pulseBass)
         {
@@ -178,13 +180,13 @@ void Bass(Track& t, const Span& p)
 // The song's scale over one chord: a chord tone outside the scale takes the place of the scale note
 // of its degree (the major third of a dominant chord in a minor key, a borrowed flat sixth), so that
 // passing notes never rub a semitone against the harmony.
-std::vector<int> ChordScale(const Song& s, const Chord& c)
+std::vector<int> ChordScale(const Song& s, int key, const Chord& c)
 {
     static const int kDegreeOf[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
     std::vector<int> scale = s.scale;
-    for (int n : ChordNotes(s, c, 0))
+    for (int n : ChordNotes(key, c, 0))
     {
-        const int pc = ((n - s.keyMidi) % 12 + 12) % 12;
+        const int pc = ((n - key) % 12 + 12) % 12;
         if (std::find(scale.begin(), scale.end(), pc) == scale.end() && scale.size() == 7)
             scale[size_t(kDegreeOf[pc])] = pc;
     }
@@ -213,13 +215,13 @@ void Melody(Track& t, const Span& p, Voice voice, int octave, float level)
     {
         const int n = int(scale.size());
         const int oct = degree >= 0 ? degree / n : -((-degree + n - 1) / n);
-        return s.keyMidi + 12 * (1 + octave) + 12 * oct + scale[size_t(degree - oct * n)];
+        return p.key + 12 * (1 + octave) + 12 * oct + scale[size_t(degree - oct * n)];
     };
     int degree = 2;
     for (size_t b = 0; b < bars; ++b)
     {
         Rng& rng = b < bars / 2 ? question : answer;
-        scale = ChordScale(s, p.chords[b]);
+        scale = ChordScale(s, p.key, p.chords[b]);
         const auto& r = kRhythms[rhythm[b]];
         double at = 0;
         for (size_t i = 0; i < r.size(); ++i)
@@ -228,7 +230,7 @@ void Melody(Track& t, const Span& p, Voice voice, int octave, float level)
             if (strong)
             {
                 // Nearest chord tone to where the line is.
-                const auto chord = ChordNotes(s, p.chords[b], 1 + octave);
+                const auto chord = ChordNotes(p.key, p.chords[b], 1 + octave);
                 int best = degree, bestDistance = 100;
                 for (int d = degree - 3; d <= degree + 3; ++d)
                 {
@@ -319,7 +321,7 @@ Track Render(const Song& s)
     {
         const Section& sec = s.form[i];
         const Section& next = s.form[(i + 1) % s.form.size()];
-        const Span p{s, sec, s.progressions[sec.progression], start, beat};
+        const Span p{s, sec, s.progressions[sec.progression], start, beat, s.keyMidi + sec.transpose};
         const bool rising = (next.layers & ~sec.layers & (kDrums | kLead | kHigh)) != 0;
         if (sec.layers & kPad)
             Pads(t, p);
@@ -349,15 +351,16 @@ const std::vector<int> kMinor = {0, 2, 3, 5, 7, 8, 10};
 constexpr unsigned kBed = kPad | kArp | kBass;
 constexpr unsigned kFull = kBed | kLead | kDrums;
 
-// The common form: an intro, the theme twice, a bridge, a breakdown, the theme at its height, the
+// The common form: an intro, the theme twice, a bridge, a breakdown, the theme at its height a tone up, the
 // bridge again and a calm close that leads back into the intro. Progression 0 is the theme, 1 the
 // bridge, 2 the short intro and breakdown.
 std::vector<Section> Form(bool drums)
 {
     const unsigned d = drums ? unsigned(kDrums) : 0u;
-    return {{2, kPad | kArp, 0, 0},      {0, kBed | kLead | d, 0, 0},   {0, kBed | kLead | d, 1, 1},
-            {1, kBed | kLead | d, 0, 2}, {2, kPad | kLead, 2, 3},       {0, kBed | kLead | kHigh | d, 3, 0},
-            {1, kBed | kLead | d, 1, 1}, {2, kPad | kArp | kBass, 0, 3}};
+    return {{2, kPad | kArp, 0, 0, 0},      {0, kBed | kLead | d, 0, 0, 0},
+            {0, kBed | kLead | d, 1, 1, 0}, {1, kBed | kLead | d, 0, 2, 0},
+            {2, kPad | kLead, 2, 3, 0},     {0, kBed | kLead | kHigh | d, 3, 0, 2},
+            {1, kBed | kLead | d, 1, 1, 0}, {2, kPad | kArp | kBass, 0, 3, 0}};
 }
 
 std::vector<Song> Songs()
@@ -372,12 +375,12 @@ std::vector<Song> Songs()
          {{{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {4, true}, {5, false}, {7, false}},
           {{5, false}, {7, false}, {4, true}, {9, true}, {2, true}, {7, false}, {5, false}, {7, false}},
           {{0, false}, {5, false}, {9, true}, {7, false}}},
-         {{2, kPad | kArp, 0, 0},
-          {0, kBed | kLead | kDrums, 0, 0},
-          {1, kBed | kLead | kDrums, 0, 1},
-          {2, kPad | kLead, 1, 3},
-          {0, kFull | kHigh, 2, 2},
-          {2, kPad | kArp | kBass, 0, 1}},
+         {{2, kPad | kArp, 0, 0, 0},
+          {0, kBed | kLead | kDrums, 0, 0, 0},
+          {1, kBed | kLead | kDrums, 0, 1, 0},
+          {2, kPad | kLead, 1, 3, 0},
+          {0, kFull | kHigh, 2, 2, 2},
+          {2, kPad | kArp | kBass, 0, 1, 0}},
          Voice::ElectricPiano,
          Voice::Celesta,
          2,
@@ -497,15 +500,15 @@ std::vector<Song> Songs()
          {{{0, true}, {8, false}, {10, false}, {0, true}, {0, true}, {8, false}, {5, true}, {7, false}},
           {{5, true}, {8, false}, {10, false}, {3, false}, {5, true}, {8, false}, {7, false}, {7, false}},
           {{0, true}, {10, false}, {8, false}, {7, false}}},
-         {{2, kArp | kBass | kDrums, 0, 0},
-          {0, kFull, 0, 0},
-          {0, kFull, 1, 1},
-          {1, kFull, 0, 2},
-          {2, kPad | kBass | kLead | kDrums, 1, 3},
-          {0, kFull | kHigh, 2, 0},
-          {1, kFull, 1, 1},
-          {0, kFull, 3, 2},
-          {2, kArp | kBass | kDrums, 2, 3}},
+         {{2, kArp | kBass | kDrums, 0, 0, 0},
+          {0, kFull, 0, 0, 0},
+          {0, kFull, 1, 1, 0},
+          {1, kFull, 0, 2, 0},
+          {2, kPad | kBass | kLead | kDrums, 1, 3, 0},
+          {0, kFull | kHigh, 2, 0, 2},
+          {1, kFull, 1, 1, 0},
+          {0, kFull, 3, 2, 0},
+          {2, kArp | kBass | kDrums, 2, 3, 0}},
          Voice::Marimba,
          Voice::Kalimba,
          4,

@@ -1,5 +1,5 @@
-// BackgroundArt.cpp -- the underwater backgrounds behind the playfield, the treasure room and the tiling
-// floor of the endless level
+// BackgroundArt.cpp -- the underwater backgrounds behind the playfield, the treasure room, and the tiling
+// floor and water column of the endless level
 #include "Motifs.h"
 #include "Noise.h"
 #include "Recipes.h"
