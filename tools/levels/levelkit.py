@@ -117,12 +117,14 @@ class Layout:
         for y in (420, 620, 820, 1020):
             for k in range(8):
                 self.tile("peg_a", 107 + 204 * k - 32, y - 32)
+        # Walls of blocks at both sides keep the balls on the board.
+        for y in range(260, 1200, 128):
+            self.tile("block_a", -92, y).tile("block_a", 1564, y)
         n = 0
         for x in channels:
             for y in ys:
                 n += 1
                 self.entity("star%d" % n, "hidden/star_collectible", x, y)
-                self.notches.append((x, y))
         return self
 
     def after(self, line):
