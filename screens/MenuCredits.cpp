@@ -42,9 +42,7 @@ void cMenuInterface::BuildCredits()
 void cMenuInterface::SetupCredits()
 {
     // 1.
-    MoveTo(mMain.playPlate, places::kPlayPlateRest, 1.0f, 0.0f, true);
-    mMain.starTotal->FadeColours(0x00FFFFFF, 0x00808080, 0.5f);
-    mMain.title->FadeColour(0x00FFFFFF, 1.0f);
+    SendMainMenuAway();
     // 2.
     CloseDialog();
     // 3.

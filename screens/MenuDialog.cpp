@@ -145,6 +145,10 @@ void cMenuInterface::SetupDialog()
     // 4.
     SendEpisodesAway(true, true);
     SendLevelPlatesAway();
+    // The menu's children draw and take the pointer in name order, which puts the main menu's
+    // title, star total and play plate over the popup and its buttons (the play plate over the quit
+    // button): they leave as well, and the main menu's setup brings them back.
+    SendMainMenuAway();
     // 5.
     if (mDialogKind == kDialogResults)
         SetupResultsDialog();
@@ -160,6 +164,15 @@ void cMenuInterface::SendEpisodesAway(bool titles, bool lowerTitle)
         MoveTo(mEpisodes.titles[1], places::kTitleBelow, 1.5f, 0.0f, true);
     for (int32_t k = 0; k < kEpisodeCount; ++k)
         MoveTo(mEpisodes.panels[k], places::EpisodeRest(k), 1.0f, 0.0f, true);
+}
+
+void cMenuInterface::SendMainMenuAway()
+{
+    if (!mBuilt)
+        return;
+    MoveTo(mMain.playPlate, places::kPlayPlateRest, 1.0f, 0.0f, true);
+    mMain.starTotal->FadeColours(0x00FFFFFF, 0x00808080, 0.5f);
+    mMain.title->FadeColour(0x00FFFFFF, 1.0f);
 }
 
 void cMenuInterface::SendLevelPlatesAway()

@@ -92,7 +92,7 @@ void cMenuInterface::BuildOptions()
         ciImagePanel* bar = MakeImage(mDialog.panel, "Bar", "gui/menu/menu_optionsbar", kBarX, BarY(s));
         for (ciImagePanel* panel : {frame, bar})
         {
-            panel->SetSize(kBarWidth, 0);
+            panel->SetSize(kBarWidth, kBarHeight);
             panel->SetColour(0xFFC0C0C0);
             panel->SetFrozen(true);
             panel->SetIgnoreMouse(true);

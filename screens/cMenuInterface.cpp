@@ -147,9 +147,10 @@ void cMenuInterface::BuildIntroWidgets()
     }
     PlaceIntroWidgets();
 
-    // An opaque white cover beneath the logos: made black, shown, then whitened.
+    // An opaque white cover beneath the logos: made black, shown, then whitened. The menu's
+    // children draw in name order, so its name sorts before every intro logo and text.
     mIntro.whiteCover = new cFader();
-    mIntro.whiteCover->SetName("WhiteCover");
+    mIntro.whiteCover->SetName("Backdrop");
     mIntro.whiteCover->Create();
     mIntro.whiteCover->SetColour(0xFF000000);
     mIntro.whiteCover->AttachTo(this);

@@ -319,6 +319,8 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     // Shared moves of several pages.
     void SendEpisodesAway(bool titles, bool lowerTitle);
     void SendLevelPlatesAway();
+    // The main menu's title, star total and play plate leave for a page or a popup over them.
+    void SendMainMenuAway();
     void SendGroupsToRest();
     void PlaceIntroWidgets();
     void MoveCoinDisplayIn(bool fromRightEdge);

@@ -117,11 +117,14 @@ TEST_F(PakTest, PrefixesPickTheFolder)
 TEST_F(PakTest, NamesThatLeaveTheirFolderAreRefused)
 {
     WriteBytes("secret.txt", "secret");
-    const char* refused[] = {
+    // An absolute name inside the test's own folder: nothing else on the machine can make it exist.
+    const std::string absolute = "@" + (fs::current_path() / "absolute.txt").string();
+    const std::string refused[] = {
         "../secret.txt", "scripts/../../secret.txt", "..\\secret.txt", "/etc/passwd", "@../secret.txt",
-        "@..",           "#../secret.txt",           "@/tmp/x"};
-    for (const char* name : refused)
+        "@..",           "#../secret.txt",           absolute};
+    for (const std::string& entry : refused)
     {
+        const char* name = entry.c_str();
         mCapture.Clear();
         cDataFile* file = mFileSystem->Open(name);
         EXPECT_FALSE(file->Exists()) << name;
@@ -131,7 +134,7 @@ TEST_F(PakTest, NamesThatLeaveTheirFolderAreRefused)
         EXPECT_TRUE(mCapture.Logged("' refused: it leaves its folder.")) << name;
     }
     EXPECT_EQ(ReadBytes("secret.txt"), "secret");
-    EXPECT_FALSE(fs::exists("/tmp/x") && ReadBytes("/tmp/x") == "x");
+    EXPECT_FALSE(fs::exists("absolute.txt"));
 
     // "&" names are used as given; names that merely hold two dots are fine.
     fs::create_directories("inner");

@@ -62,6 +62,27 @@ TEST_F(MenuIntro, WithBrandLogoOneTheIntroLoadsTheMenuLevelOnce)
     EXPECT_EQ(Resources()->FindTexture("brandlogo2", false), nullptr);
 }
 
+// Children draw in the order of the menu's child list (by name): the cover must come first.
+TEST_F(MenuIntro, TheWhiteCoverDrawsBeneathTheLogosAndTexts)
+{
+    MakeMenu({1, 2});
+    auto index = [this](const cModule* widget)
+    {
+        for (int32_t i = 0; i < menu->GetChildCount(); ++i)
+            if (menu->GetChild(i) == widget)
+                return i;
+        return -1;
+    };
+    const M::cIntroWidgets& intro = menu->Intro();
+    const int32_t cover = index(intro.whiteCover);
+    ASSERT_GE(cover, 0);
+    for (const cModule* above :
+         {static_cast<const cModule*>(intro.companyLogo), static_cast<const cModule*>(intro.legal),
+          static_cast<const cModule*>(intro.spriteHolder), static_cast<const cModule*>(intro.brandLogos[0]),
+          static_cast<const cModule*>(intro.brandLogos[2])})
+        EXPECT_LT(cover, index(above)) << above->GetName().CStr();
+}
+
 TEST_F(MenuIntro, WithoutBrandLogoOneTheIntroLoadsNoLevel)
 {
     MakeMenu({3});

@@ -67,10 +67,17 @@ TEST_F(MenuMain, QuitAndOptionsOpenTheirDialogsAndCancelComesBack)
     EXPECT_EQ(menu->Dialog().buttons[1]->GetCaption(), GetText("GUI_CANCEL"));
     Run(1.1f);
     EXPECT_TRUE(At(menu->Shared().leftCorner, -512, 1087.14f));
+    // The title, star total and play plate would lie over the popup and its quit button.
+    const float w = Width();
+    EXPECT_TRUE(At(menu->Main().playPlate, w / 2 - 211.5f, 1250));
+    EXPECT_EQ(menu->Main().title->GetColour(), 0x00FFFFFFu);
     menu->CloseDialog();
     menu->SetPage(menu->GetDialogReturnPage(), M::kPageInGame);
     Run(1.9f);
     EXPECT_TRUE(At(menu->Shared().leftCorner, -512, 1087.14f)) << "the setup ran again";
+    Run(1.0f);
+    EXPECT_TRUE(At(menu->Main().playPlate, w / 2 - 211.5f, 950)) << "the play plate is back";
+    EXPECT_TRUE(menu->Main().playPlate->IsVisible());
     ClickOn(menu->Shared().optionsCornerButton);
     EXPECT_EQ(menu->GetDialogKind(), M::kDialogOptions);
     EXPECT_EQ(menu->Dialog().buttons[0]->GetCaption(), GetText("GUI_CREDITS"));

@@ -32,6 +32,27 @@ class MenuOptions : public MenuTest
         const cButton* check = menu->Options().checks[box];
         return check->IsChecked();
     }
+    // Shown: every options widget drawn, the bars, frames and boxes taking the pointer; hidden: none.
+    void ExpectOptionsShown(bool shown) const
+    {
+        const M::cOptionWidgets& o = menu->Options();
+        for (int32_t s = 0; s < 2; ++s)
+        {
+            for (const cInterfaceObject* widget : {static_cast<const cInterfaceObject*>(o.bars[s]),
+                                                   static_cast<const cInterfaceObject*>(o.barFrames[s])})
+            {
+                EXPECT_EQ(widget->IsFrozen(), !shown) << widget->GetName().CStr() << " " << s;
+                EXPECT_EQ(widget->IsIgnoreMouse(), !shown) << widget->GetName().CStr() << " " << s;
+            }
+            EXPECT_EQ(o.barLabels[s]->IsFrozen(), !shown) << s;
+        }
+        for (int32_t c = 0; c < 4; ++c)
+        {
+            EXPECT_EQ(o.checks[c]->IsFrozen(), !shown) << c;
+            EXPECT_EQ(o.checks[c]->IsIgnoreMouse(), !shown) << c;
+            EXPECT_EQ(o.checkLabels[c]->IsFrozen(), !shown) << c;
+        }
+    }
     // The options opened from a level's pause dialog, or from the main menu's corner button.
     void OpenFromPause()
     {
@@ -61,36 +82,14 @@ TEST_F(MenuOptions, ThePauseDialogOpensTheOptionsWithOneButton)
     EXPECT_EQ(menu->Dialog().buttons[0]->GetCaption(), GetText("GUI_OK"));
     EXPECT_EQ(menu->Dialog().title->GetText(), GetText("GUI_OPTIONS"));
     EXPECT_TRUE(host.paused);
-    for (int32_t s = 0; s < 2; ++s)
-    {
-        EXPECT_FALSE(menu->Options().bars[s]->IsFrozen());
-        EXPECT_FALSE(menu->Options().bars[s]->IsIgnoreMouse());
-        EXPECT_FALSE(menu->Options().barFrames[s]->IsIgnoreMouse());
-        EXPECT_FALSE(menu->Options().barLabels[s]->IsFrozen());
-    }
-    for (int32_t c = 0; c < 4; ++c)
-    {
-        EXPECT_FALSE(menu->Options().checks[c]->IsFrozen());
-        EXPECT_FALSE(menu->Options().checks[c]->IsIgnoreMouse());
-        EXPECT_FALSE(menu->Options().checkLabels[c]->IsFrozen());
-    }
+    ExpectOptionsShown(true);
 
     // Confirmed without a change: back to play, the options hidden again.
     Press(0);
     Settle();
     EXPECT_EQ(menu->GetPage(), M::kPageInGame);
     EXPECT_FALSE(host.paused);
-    for (int32_t c = 0; c < 4; ++c)
-    {
-        EXPECT_TRUE(menu->Options().checks[c]->IsFrozen());
-        EXPECT_TRUE(menu->Options().checks[c]->IsIgnoreMouse());
-        EXPECT_TRUE(menu->Options().checkLabels[c]->IsFrozen());
-    }
-    for (int32_t s = 0; s < 2; ++s)
-    {
-        EXPECT_TRUE(menu->Options().bars[s]->IsFrozen());
-        EXPECT_TRUE(menu->Options().barFrames[s]->IsIgnoreMouse());
-    }
+    ExpectOptionsShown(false);
 }
 
 TEST_F(MenuOptions, TheBoxesShowTheSettingsAsTheyStand)

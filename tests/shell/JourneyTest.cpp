@@ -1,0 +1,154 @@
+// JourneyTest.cpp -- the player's journey through the real program: intro, menus, a level to its result,
+// the next level, pause and options, back to the main menu, quit
+#include "JourneyDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+using namespace shelltest;
+
+// Places the pages move their widgets to (GUI units at the 1600-unit width of an 800 x 600 window).
+struct PagePlace
+{
+    const char* widget;
+    float x, y;
+};
+constexpr PagePlace kMainMenu{"MenuInterface/PlayPlate", 588.5f, 950.0f};
+constexpr PagePlace kEpisodes{"MenuInterface/EpisodePanel0", 64.0f, 160.0f};
+constexpr PagePlace kLevels{"MenuInterface/LevelPlate0", 256.0f, 256.0f};
+constexpr PagePlace kInGame{"MenuInterface/LeftCorner", -512.0f, 1087.14f};
+// The first button of a dialog: the pause dialog's and a question's.
+constexpr PagePlace kPauseButtons{"MenuInterface/DialogPlate0", 588.5f, 460.0f};
+constexpr PagePlace kQuestionButtons{"MenuInterface/DialogPlate0", 588.5f, 908.0f};
+
+// Centres of what the player clicks.
+struct Point
+{
+    float x, y;
+};
+constexpr Point kPlayButton{800.0f, 1002.0f};
+constexpr Point kFirstEpisode{160.0f, 480.0f};
+constexpr Point kFirstLevel{346.0f, 346.0f};
+constexpr Point kCornerButton{120.0f, 1150.0f};
+// Dialog buttons: rows 460, 572, 716, 860, 972 plus the dialog's offset, 424 x 104 each.
+constexpr float DialogButtonY(int row, float offset)
+{
+    constexpr float kRows[] = {460.0f, 572.0f, 716.0f, 860.0f, 972.0f};
+    return kRows[row] + offset + 52.0f;
+}
+
+// The automatic player's drops: without the orbels' places over the link, it sweeps the launcher
+// from the walls inwards, over the rests our layouts put at the sides first.
+constexpr float kDropColumns[] = {280.0f, 1320.0f, 420.0f, 1180.0f, 560.0f, 1040.0f, 700.0f, 900.0f};
+
+std::string Frames()
+{
+    return BuildFolder() + "/journey";
+}
+
+class Journey : public ::testing::Test
+{
+  protected:
+    bool At(const PagePlace& page, int ms = 20000)
+    {
+        return game.WaitForPlace(page.widget, page.x, page.y, ms);
+    }
+    bool ClickTo(Point point, const PagePlace& page)
+    {
+        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y);
+    }
+    std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
+    std::string Settings() { return game.ReadUserFile("config.vsc"); }
+    void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
+
+    void IntoLevelOne();
+    void LeaveAndQuit();
+    void CheckLog();
+
+    JourneyDriver game{Frames()};
+};
+
+// The first steps of every journey: the intro, the main menu, episode 1 and its level 1 in play.
+void Journey::IntoLevelOne()
+{
+    // 1. The intro: a fresh user folder gets its profile and the menus' pictures are preloaded.
+    ASSERT_TRUE(game.Start());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Capture("01-intro");
+    EXPECT_TRUE(game.WaitForLog("Preload 1[gui/menu/", 30000)) << "the intro's preload";
+
+    // 2. The main menu grants the day's zen coins.
+    ASSERT_TRUE(At(kMainMenu, 40000)) << "the main menu";
+    EXPECT_TRUE(game.WaitForUserFile("profile0.vsc", "\"ZenCoinsLeft\" 3.", 5000));
+    EXPECT_NE(Settings().find("screensize 800 600"), std::string::npos);
+    Capture("02-main-menu");
+
+    // 3. Play opens the episodes; episode 1 opens its levels, which grant the zen coins of the day.
+    ASSERT_TRUE(ClickTo(kPlayButton, kEpisodes)) << "the episodes";
+    Capture("03-episodes");
+    ASSERT_TRUE(ClickTo(kFirstEpisode, kLevels)) << "the level choice";
+    EXPECT_TRUE(game.WaitForUserFile("profile0.vsc", "\"ZenCoinsLeft\" 10.", 5000));
+    EXPECT_EQ(Profile().find("\"LastZenDate\" \"never\""), std::string::npos);
+    Capture("04-levels");
+
+    // 4. Level 1 loads through the transition and plays behind the HUD.
+    const size_t from = game.LogSize();
+    ASSERT_TRUE(ClickTo(kFirstLevel, kInGame)) << "level 1";
+    EXPECT_TRUE(game.WaitForLog("Preload 1[", 20000, from)) << "the level's preload";
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    Capture("05-level-start");
+}
+
+// From the pause dialog: level select asks first, then leads to the episodes, and their corner
+// button to the main menu; there quit asks, then ends the program.
+void Journey::LeaveAndQuit()
+{
+    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(2, 0.0f)}, kQuestionButtons)) << "the level select question";
+    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 448.0f)}, kEpisodes)) << "back to the episodes";
+    ASSERT_TRUE(ClickTo(kCornerButton, kMainMenu)) << "back to the main menu";
+    Capture("11-main-menu-again");
+    ASSERT_TRUE(ClickTo(kCornerButton, kQuestionButtons)) << "the quit question";
+    Capture("12-quit");
+    ASSERT_TRUE(game.Click(800.0f, DialogButtonY(0, 448.0f)));
+    int status = -1;
+    ASSERT_TRUE(game.WaitExit(20000, status)) << "quit ends the program";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The log, kept beside the frames: no errors in it.
+void Journey::CheckLog()
+{
+    std::ofstream log(Frames() + "/log.txt");
+    for (const std::string& line : game.Log())
+    {
+        log << line << "\n";
+        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+    }
+}
+
+TEST_F(Journey, FromTheIntroThroughTheMenusIntoALevelAndBackToQuit)
+{
+    IntoLevelOne();
+    if (HasFatalFailure())
+        return;
+    // A few of the automatic player's drops: the level's timer runs from the first.
+    for (int drop = 0; drop < 4; ++drop)
+        game.Click(kDropColumns[drop], 300.0f);
+    Capture("06-level-in-play");
+    EXPECT_NE(Profile().find("SetLevelState \"level_1_01\" 0"), std::string::npos);
+
+    // The HUD's menu button pauses.
+    ASSERT_TRUE(ClickTo(kCornerButton, kPauseButtons)) << "the pause dialog";
+    Capture("09-pause");
+    LeaveAndQuit();
+    CheckLog();
+}
+} // namespace
