@@ -26,6 +26,8 @@ struct Result
     // Tasks done when the results opened: the stars.
     int32_t stars = 0;
     int32_t drops = 0;
+    // Each drop: the colour dropped and where.
+    std::vector<std::pair<int32_t, float>> dropped;
     int32_t frames = 0;
     float seconds = 0.0f;
     // Won: ended with at least one star and within its limits.
@@ -123,7 +125,11 @@ class AutoPlayTest : public playtest::DataLevelTest
                 seen.pointer.x = action.x + shift;
                 break;
             case autoplay::Action::kDrop:
-                result.drops += level->GetLoadedOrbel() != nullptr;
+                if (const ceOrbel* loaded = level->GetLoadedOrbel())
+                {
+                    ++result.drops;
+                    result.dropped.emplace_back(loaded->GetColorIndex(true), level->GetLauncherX());
+                }
                 Press(0);
                 break;
             case autoplay::Action::kSwap:
