@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -28,6 +30,7 @@ constexpr PagePlace kInGame{"MenuInterface/LeftCorner", -512.0f, 1087.14f};
 // The first button of a dialog: the pause dialog's and a question's.
 constexpr PagePlace kPauseButtons{"MenuInterface/DialogPlate0", 588.5f, 460.0f};
 constexpr PagePlace kQuestionButtons{"MenuInterface/DialogPlate0", 588.5f, 908.0f};
+constexpr PagePlace kDialogClosed{"MenuInterface/DialogTitlePlate", 544.0f, -150.0f};
 
 // Centres of what the player clicks.
 struct Point
@@ -38,6 +41,10 @@ constexpr Point kPlayButton{800.0f, 1002.0f};
 constexpr Point kFirstEpisode{160.0f, 480.0f};
 constexpr Point kFirstLevel{346.0f, 346.0f};
 constexpr Point kCornerButton{120.0f, 1150.0f};
+// The options dialog's effects volume bar: its left edge on the screen, and where along it the
+// volume starts and how long it runs.
+constexpr Point kEffectsBar{400.0f + 312.0f, -150.0f + 448.0f};
+constexpr float kBarStart = 30.0f, kBarLength = 251.0f;
 // Dialog buttons: rows 460, 572, 716, 860, 972 plus the dialog's offset, 424 x 104 each.
 constexpr float DialogButtonY(int row, float offset)
 {
@@ -67,6 +74,13 @@ class Journey : public ::testing::Test
     }
     std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
     std::string Settings() { return game.ReadUserFile("config.vsc"); }
+    // The number after a setting's name in the settings file; -1 when it has none.
+    float SettingsNumber(const std::string& name)
+    {
+        const std::string text = Settings();
+        const size_t at = text.find(name + " ");
+        return at == std::string::npos ? -1.0f : std::strtof(text.c_str() + at + name.size() + 1, nullptr);
+    }
     void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
 
     void IntoLevelOne();
@@ -145,10 +159,21 @@ TEST_F(Journey, FromTheIntroThroughTheMenusIntoALevelAndBackToQuit)
     Capture("06-level-in-play");
     EXPECT_NE(Profile().find("SetLevelState \"level_1_01\" 0"), std::string::npos);
 
-    // The HUD's menu button pauses.
+    // The HUD's menu button pauses; the options lower the effects volume to half, which the settings
+    // file keeps, and their OK plays on.
     ASSERT_TRUE(ClickTo(kCornerButton, kPauseButtons)) << "the pause dialog";
     Capture("09-pause");
+    const float before = SettingsNumber("SFXVolume");
+    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(3, 0.0f)}, kQuestionButtons)) << "the options";
+    game.Click(kEffectsBar.x + kBarStart + kBarLength * 0.5f, kEffectsBar.y + 30.0f);
+    Capture("10-options");
+    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 448.0f)}, kDialogClosed)) << "back to the level";
+    EXPECT_NEAR(SettingsNumber("SFXVolume"), 0.5f, 0.02f) << Settings();
+    EXPECT_GT(std::abs(before - 0.5f), 0.1f) << "the volume was at half already";
+
+    ASSERT_TRUE(ClickTo(kCornerButton, kPauseButtons)) << "the pause dialog again";
     LeaveAndQuit();
+    EXPECT_NEAR(SettingsNumber("SFXVolume"), 0.5f, 0.02f) << "kept after quitting: " << Settings();
     CheckLog();
 }
 } // namespace
