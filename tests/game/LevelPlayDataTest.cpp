@@ -77,7 +77,12 @@ TEST_F(LevelPlayDataTest, ACutSceneWithAShortWaitLeadsOnWithoutPhysics)
         if (level->GetWaitMode() == cLevel::kWaitCutscenePage)
             level->OnEvent(nullptr, 3, 0, 0.0f, 0.0f, nullptr);
     }
-    EXPECT_EQ(links.calls, (std::vector<std::string>{"NextLevelName 'level_1_02'", "SetPage 7 16"}));
+    // Besides its ambient bed, the cut-scene only leads on.
+    std::vector<std::string> calls;
+    for (const std::string& call : links.calls)
+        if (call.rfind("Sound sfx/ambient", 0) != 0)
+            calls.push_back(call);
+    EXPECT_EQ(calls, (std::vector<std::string>{"NextLevelName 'level_1_02'", "SetPage 7 16"}));
     // The wait of 0.5 s, the two pages, then 3 s to 4 s of the end.
     EXPECT_NEAR(float(frames) / 60.0f, 1.5f, 0.2f);
     EXPECT_EQ(A::Accumulator(*level), 0.0f) << "no fixed physics steps";
