@@ -101,7 +101,7 @@ class cMenuHost
     virtual bool LoadPowerUpOrbel(int32_t powerUp) = 0;
     // A string property of an orbel kind of the game's catalogue; "" when the kind is not listed.
     virtual cString GetOrbelKindText(const cString& kind, const char* property) = 0;
-    // The GUI position of the level's next (preview) orbel; false when there is none.
+    // Where the level's next (preview) orbel is, in playfield units (x 0..1600); false without one.
     virtual bool GetNextOrbelPosition(cVector3& position) = 0;
     // A floating text in the live level that vanishes after its hold, with the top-left corner of its
     // 1600-wide box at position.

@@ -368,7 +368,8 @@ void cMenuInterface::StepClickPrompt()
         FadeTextTo(prompt, kPromptHidden, kPromptHidden, 0.5f);
         return;
     }
-    // 3.1 Out of the screen while the level ends.
+    // 3.1 Out of the screen while the level ends. The offer goes too: the offer step stops once the end
+    // sequence runs, and the level would load no drop for its coins.
     if (mHost->IsLevelEnding())
     {
         if (mOfferedPowerUp != -1)
@@ -397,4 +398,3 @@ void cMenuInterface::StepClickPrompt()
     prompt->FadeColours(c, c, 0.25f);
     prompt->SetRect(0.0f, y, Width(), 256.0f);
 }
-

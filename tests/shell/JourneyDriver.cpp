@@ -43,12 +43,19 @@ std::set<std::string> Pictures(const std::string& folder)
 }
 } // namespace
 
-JourneyDriver::JourneyDriver(const std::string& frames) : mFrames(frames)
+JourneyDriver::JourneyDriver(const std::string& frames, const std::vector<std::string>& environment)
+    : mFrames(frames)
 {
     fs::create_directories(mFrames);
     mEnv = ChildEnvironment(mRoot);
     mEnv.push_back("XDG_DATA_HOME=" + mRoot.Path() + "/data");
     mEnv.push_back("TIDEWYN_CAPTURE=" + mFrames);
+    for (const std::string& entry : environment)
+    {
+        const std::string key = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(mEnv, [&key](const std::string& e) { return e.rfind(key, 0) == 0; });
+        mEnv.push_back(entry);
+    }
     // A window rather than the full screen.
     fs::create_directories(UserFolder());
     std::ofstream(UserFolder() + "/config.vsc") << "screensize 800 600\r\nfullscreen 0\r\n";
@@ -236,6 +243,11 @@ const std::vector<std::string>& JourneyDriver::Log() const
 bool JourneyDriver::Send(const std::string& line)
 {
     return mEditor && mEditor->Send(line);
+}
+
+pid_t JourneyDriver::GamePid() const
+{
+    return mGame ? mGame->Pid() : 0;
 }
 
 bool JourneyDriver::WaitExit(int ms, int& status)

@@ -24,8 +24,9 @@ struct WidgetPlace
 class JourneyDriver
 {
   public:
-    // frames: the folder the captured frames are saved into (made when missing).
-    explicit JourneyDriver(const std::string& frames);
+    // frames: the folder the captured frames are saved into (made when missing); environment:
+    // entries that replace the headless ones ("SDL_VIDEODRIVER=x11", "DISPLAY=:5").
+    explicit JourneyDriver(const std::string& frames, const std::vector<std::string>& environment = {});
     ~JourneyDriver();
     JourneyDriver(const JourneyDriver&) = delete;
     JourneyDriver& operator=(const JourneyDriver&) = delete;
@@ -56,10 +57,14 @@ class JourneyDriver
 
     // Waits for a log line that holds text, from line index from on.
     bool WaitForLog(const std::string& text, int ms, size_t from = 0);
+    // The pixels per GUI unit of the game's window.
+    float PixelsPerUnit() const { return mPixelsPerUnit; }
     size_t LogSize() const;
     const std::vector<std::string>& Log() const;
     bool Send(const std::string& line);
 
+    // The game's process id (0 before Start).
+    pid_t GamePid() const;
     // Waits up to ms for the game to end; true with its exit status when it did.
     bool WaitExit(int ms, int& status);
 
