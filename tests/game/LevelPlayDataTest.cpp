@@ -14,18 +14,9 @@ namespace
 namespace fs = std::filesystem;
 using A = cLevelPlayTestAccess;
 
-// The level of our data folder, initialised on the recording renderer, its play links recorded.
-class LevelPlayDataTest : public leveltest::LevelTest
+class LevelPlayDataTest : public playtest::DataLevelTest
 {
   protected:
-    void SetUp() override
-    {
-        leveltest::LevelTest::SetUp();
-        const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "run under ctest";
-        fs::create_directory_symlink(fs::path(source) / "data", Data());
-        level->SetPlayLinks(&links);
-    }
     void Start(const char* name)
     {
         leveltest::gTicks = 4711;
@@ -59,8 +50,6 @@ class LevelPlayDataTest : public leveltest::LevelTest
             }
         return out;
     }
-
-    playtest::RecordingLinks links;
 };
 } // namespace
 
