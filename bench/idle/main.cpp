@@ -44,14 +44,17 @@ double Since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// User plus system time of the process, in seconds.
-double CpuSeconds(pid_t pid)
+// User plus system time in seconds from a /proc stat file (a process's or a thread's), and the name
+// it gives in brackets; -1 when it cannot be read.
+double StatCpuSeconds(const std::string& path, std::string* name = nullptr)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
+    const size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos)
         return -1.0;
+    if (name)
+        *name = text.substr(open + 1, close - open - 1);
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     unsigned long long utime = 0, stime = 0;
@@ -64,6 +67,12 @@ double CpuSeconds(pid_t pid)
             stime = std::stoull(field);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// User plus system time of the process, in seconds.
+double CpuSeconds(pid_t pid)
+{
+    return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
 }
 
 // The peak resident size in kilobytes.
@@ -137,23 +146,10 @@ void ThreadCpuSeconds(pid_t pid, double& driver, double& others)
     {
         if (entry->d_name[0] == '.')
             continue;
-        std::ifstream in(tasks + "/" + entry->d_name + "/stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t open = text.find('('), close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
+        std::string name;
+        const double seconds = StatCpuSeconds(tasks + "/" + entry->d_name + "/stat", &name);
+        if (seconds < 0.0)
             continue;
-        const std::string name = text.substr(open + 1, close - open - 1);
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        unsigned long long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i)
-        {
-            if (i == 14)
-                utime = std::stoull(field);
-            if (i == 15)
-                stime = std::stoull(field);
-        }
-        const double seconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
         (name.rfind("llvmpipe", 0) == 0 ? driver : others) += seconds;
     }
     closedir(dir);

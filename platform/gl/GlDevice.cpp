@@ -495,9 +495,9 @@ Result GlDevice::Present()
         // Bounded: a lost context never signals, and a frame is not worth more than a second.
         glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
         glDeleteSync(oldest);
+        oldest = nullptr;
     }
-    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    mFrameFence = (mFrameFence + 1) % kFramesInFlight;
+    mFrameToFence = true;
     // The window may have changed size: the back buffer keeps its own and is stretched when they differ.
     UpdateBackBufferStorage();
     return Result::Ok;
@@ -508,6 +508,15 @@ Result GlDevice::BeginScene()
     if (mInScene)
         return Result::InvalidCall;
     mInScene = true;
+    if (mFrameToFence)
+    {
+        // The fence of the frame presented last goes in now, before this frame's work: set at once
+        // after the swap, it would make a software driver rasterise that frame right there.
+        MakeCurrent();
+        mFrameFences[mFrameFence] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        mFrameFence = (mFrameFence + 1) % kFramesInFlight;
+        mFrameToFence = false;
+    }
     return Result::Ok;
 }
 

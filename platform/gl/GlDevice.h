@@ -159,6 +159,7 @@ class GlDevice : public Device
     static constexpr size_t kFramesInFlight = 2;
     GLsync mFrameFences[kFramesInFlight] = {};
     size_t mFrameFence = 0;
+    bool mFrameToFence = false;
     size_t mVertexCapacity = 0, mVertexOffset = 0, mIndexCapacity = 0, mIndexOffset = 0;
     GLuint mWhiteTexture = 0;
     // By stage mode, alpha test, lighting and stage-0 texture matrix.

@@ -194,6 +194,23 @@ TEST(Textures, MeterWindowIsClear)
     }
 }
 
+// The cut-scene text fades to plain white over the panel's lower band: the band must be dark and
+// nearly opaque there, or the story cannot be read.
+TEST(Textures, CutsceneTextBandIsDarkUnderWhiteText)
+{
+    Picture p;
+    ASSERT_TRUE(Load(Staged("textures/gui/main/cinematics_panel.png"), p));
+    ASSERT_EQ(p.height, 576);
+    for (int y : {470, 500, 540, 570})
+        for (int x : {40, 300, 512, 700, 980})
+        {
+            const unsigned char* px = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+            const int luma = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+            EXPECT_GT(px[3], 200) << "at " << x << ", " << y;
+            EXPECT_LT(luma, 90) << "at " << x << ", " << y;
+        }
+}
+
 TEST(Textures, PlainFillersAreExactlyWhiteAndEmpty)
 {
     Picture white, clear;

@@ -3,19 +3,18 @@
 #include <string>
 
 #include "LevelPlaySupport.h"
-#include "game/LevelTestSupport.h"
 #include "support/AutoPlayer.h"
 
 #include "entities/ceGameEntity.h"
 #include "entities/ceOrbel.h"
 #include "entities/ceTile.h"
+#include "graphics/cSprite.h"
 #include "scene/cpLine.h"
 #include "kernel/cGroup.h"
 #include "kernel/cInterpreter.h"
 
 namespace autoplaytest
 {
-namespace fs = std::filesystem;
 
 // How one play of a level ended.
 struct Result
@@ -27,6 +26,8 @@ struct Result
     // Tasks done when the results opened: the stars.
     int32_t stars = 0;
     int32_t drops = 0;
+    // Each drop: the colour dropped and where.
+    std::vector<std::pair<int32_t, float>> dropped;
     int32_t frames = 0;
     float seconds = 0.0f;
     // Won: ended with at least one star and within its limits.
@@ -61,12 +62,16 @@ inline autoplay::View ViewOf(cLevel& level)
                 const cVector3 a = line->GetPosition(), b = line->GetEndPoint();
                 view.segments.push_back({a.x, a.y, b.x, b.y});
             }
+        if (ceGameEntity* entity = dynamic_cast<ceGameEntity*>(level.GetChild(i)))
+            if (entity->GetStringProperty("Type").IsEqualText("collectible") && !entity->IsRemoving() &&
+                !entity->IsDead())
+                view.pickups.push_back({entity->GetLocalPosition().x, entity->GetLocalPosition().y});
         const ceOrbel* orbel = dynamic_cast<const ceOrbel*>(level.GetChild(i));
         if (!orbel || orbel->IsHeld() || orbel->IsDead() || orbel->IsCollecting() || orbel->IsDissolving())
             continue;
         const cVector3 p = orbel->GetLocalPosition();
-        view.orbels.push_back(
-            {p.x, p.y, orbel->IsStone() ? -1 : orbel->GetColorIndex(false), orbel->IsFigure()});
+        view.orbels.push_back({p.x, p.y, orbel->IsStone() ? -1 : orbel->GetColorIndex(false),
+                               orbel->IsFigure(), orbel->IsLocked()});
     }
     cGroup* objects = gInterpreter ? gInterpreter->FindGroup("HOs") : nullptr;
     for (int32_t m = 0; objects && m < objects->GetMemberCount(); ++m)
@@ -79,34 +84,22 @@ inline autoplay::View ViewOf(cLevel& level)
         for (int32_t g = 0; g < 3; ++g)
             wanted = wanted || (level.GetHiddenGoal(g).id == group && level.GetHiddenGoal(g).remaining != 0);
         const cVector3 p = entity->GetLocalPosition();
-        // Only what is on the screen can be seen.
-        if (wanted && p.x >= 0.0f && p.x <= 1600.0f && p.y >= 0.0f && p.y <= 1200.0f)
+        // Only what is on the screen and has faded in can be seen.
+        const cSprite* image = entity->GetImage();
+        const bool shown = image && (image->GetColor() >> 24) >= 0x40 && entity->GetOpacity() > 0.1f;
+        if (wanted && shown && p.x >= 0.0f && p.x <= 1600.0f && p.y >= 0.0f && p.y <= 1200.0f)
             view.targets.push_back({p.x, p.y});
     }
     return view;
 }
 
 // The level of our data folder on the recording renderer, played by the automatic player.
-class AutoPlayTest : public leveltest::LevelTest
+class AutoPlayTest : public playtest::DataLevelTest
 {
   protected:
-    void SetUp() override
-    {
-        leveltest::LevelTest::SetUp();
-        const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "run under ctest";
-        fs::create_directory_symlink(fs::path(source) / "data", Data());
-        level->SetPlayLinks(&links);
-    }
-    void TearDown() override
-    {
-        level->SetPlayLinks(nullptr);
-        leveltest::LevelTest::TearDown();
-    }
-
     // Loads the level with every generator seeded from seed and plays it at 60 frames a second until
     // its results, a limit running out, or maxSeconds of play; the play links are fresh ones, or with.
-    Result Play(const char* name, uint32_t seed, float maxSeconds = 900.0f,
+    Result Play(const char* name, uint32_t seed, float maxSeconds = 600.0f,
                 playtest::RecordingLinks* with = nullptr)
     {
         leveltest::gTicks = seed;
@@ -132,7 +125,11 @@ class AutoPlayTest : public leveltest::LevelTest
                 seen.pointer.x = action.x + shift;
                 break;
             case autoplay::Action::kDrop:
-                result.drops += level->GetLoadedOrbel() != nullptr;
+                if (const ceOrbel* loaded = level->GetLoadedOrbel())
+                {
+                    ++result.drops;
+                    result.dropped.emplace_back(loaded->GetColorIndex(true), level->GetLauncherX());
+                }
                 Press(0);
                 break;
             case autoplay::Action::kSwap:
@@ -174,7 +171,6 @@ class AutoPlayTest : public leveltest::LevelTest
         return result;
     }
 
-    playtest::RecordingLinks links;
     cProfile* profile = nullptr;
 
     // One frame as the game runs it: the level's rules, then its bodies drawn (which also places the

@@ -14,18 +14,9 @@ namespace
 namespace fs = std::filesystem;
 using A = cLevelPlayTestAccess;
 
-// The level of our data folder, initialised on the recording renderer, its play links recorded.
-class LevelPlayDataTest : public leveltest::LevelTest
+class LevelPlayDataTest : public playtest::DataLevelTest
 {
   protected:
-    void SetUp() override
-    {
-        leveltest::LevelTest::SetUp();
-        const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "run under ctest";
-        fs::create_directory_symlink(fs::path(source) / "data", Data());
-        level->SetPlayLinks(&links);
-    }
     void Start(const char* name)
     {
         leveltest::gTicks = 4711;
@@ -59,8 +50,6 @@ class LevelPlayDataTest : public leveltest::LevelTest
             }
         return out;
     }
-
-    playtest::RecordingLinks links;
 };
 } // namespace
 
@@ -77,7 +66,12 @@ TEST_F(LevelPlayDataTest, ACutSceneWithAShortWaitLeadsOnWithoutPhysics)
         if (level->GetWaitMode() == cLevel::kWaitCutscenePage)
             level->OnEvent(nullptr, 3, 0, 0.0f, 0.0f, nullptr);
     }
-    EXPECT_EQ(links.calls, (std::vector<std::string>{"NextLevelName 'level_1_02'", "SetPage 7 16"}));
+    // Besides its ambient bed, the cut-scene only leads on.
+    std::vector<std::string> calls;
+    for (const std::string& call : links.calls)
+        if (call.rfind("Sound sfx/ambient", 0) != 0)
+            calls.push_back(call);
+    EXPECT_EQ(calls, (std::vector<std::string>{"NextLevelName 'level_1_02'", "SetPage 7 16"}));
     // The wait of 0.5 s, the two pages, then 3 s to 4 s of the end.
     EXPECT_NEAR(float(frames) / 60.0f, 1.5f, 0.2f);
     EXPECT_EQ(A::Accumulator(*level), 0.0f) << "no fixed physics steps";

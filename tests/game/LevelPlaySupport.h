@@ -6,6 +6,8 @@
 
 #include "kernel/FileTestSupport.h"
 
+#include "game/LevelTestSupport.h"
+
 #include "game/cLevel.h"
 #include "game/cProfile.h"
 
@@ -152,6 +154,26 @@ class LevelPlayTest : public FileSystemTest
     RecordingLinks mLinks;
     std::unique_ptr<cLevel> mLevel;
     std::unique_ptr<cProfile> mProfile;
+};
+// The live level on the recording renderer reading our own data folder, its play links recorded.
+class DataLevelTest : public leveltest::LevelTest
+{
+  protected:
+    void SetUp() override
+    {
+        leveltest::LevelTest::SetUp();
+        const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
+        ASSERT_NE(source, nullptr) << "run under ctest";
+        std::filesystem::create_directory_symlink(std::filesystem::path(source) / "data", Data());
+        level->SetPlayLinks(&links);
+    }
+    void TearDown() override
+    {
+        level->SetPlayLinks(nullptr);
+        leveltest::LevelTest::TearDown();
+    }
+
+    RecordingLinks links;
 };
 } // namespace playtest
 

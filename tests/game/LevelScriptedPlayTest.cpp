@@ -69,12 +69,12 @@ TEST_F(LevelScriptedPlayTest, TheSameSeedPlaysAnOrbelsLevelToTheSameResultAndPro
 
     const Play second = PlayOnce("level_1_01", 1009);
     EXPECT_EQ(second.result.frames, first.result.frames);
-    EXPECT_EQ(second.result.drops, first.result.drops);
+    EXPECT_EQ(second.result.dropped, first.result.dropped);
     EXPECT_EQ(second.result.stars, first.result.stars);
     EXPECT_EQ(second.calls, first.calls);
     EXPECT_EQ(second.profileFile, first.profileFile) << "the same profile file, byte for byte";
 
     // Another seed feeds other colours: the play differs (its first 20 s suffice).
     const Play other = PlayOnce("level_1_01", 99991, 20.0f);
-    EXPECT_NE(other.calls, first.calls);
+    EXPECT_NE(other.result.dropped, first.result.dropped);
 }

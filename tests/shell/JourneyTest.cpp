@@ -7,8 +7,12 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <vector>
 #include <thread>
 
 namespace
@@ -28,6 +32,8 @@ constexpr PagePlace kInGame{"MenuInterface/LeftCorner", -512.0f, 1087.14f};
 // The first button of a dialog: the pause dialog's and a question's.
 constexpr PagePlace kPauseButtons{"MenuInterface/DialogPlate0", 588.5f, 460.0f};
 constexpr PagePlace kQuestionButtons{"MenuInterface/DialogPlate0", 588.5f, 908.0f};
+constexpr PagePlace kResultButtons{"MenuInterface/DialogPlate0", 588.5f, 720.0f};
+constexpr PagePlace kDialogClosed{"MenuInterface/DialogTitlePlate", 544.0f, -150.0f};
 
 // Centres of what the player clicks.
 struct Point
@@ -38,6 +44,10 @@ constexpr Point kPlayButton{800.0f, 1002.0f};
 constexpr Point kFirstEpisode{160.0f, 480.0f};
 constexpr Point kFirstLevel{346.0f, 346.0f};
 constexpr Point kCornerButton{120.0f, 1150.0f};
+// The options dialog's effects volume bar: its left edge on the screen, and where along it the
+// volume starts and how long it runs.
+constexpr Point kEffectsBar{400.0f + 312.0f, -150.0f + 448.0f};
+constexpr float kBarStart = 30.0f, kBarLength = 251.0f;
 // Dialog buttons: rows 460, 572, 716, 860, 972 plus the dialog's offset, 424 x 104 each.
 constexpr float DialogButtonY(int row, float offset)
 {
@@ -45,9 +55,40 @@ constexpr float DialogButtonY(int row, float offset)
     return kRows[row] + offset + 52.0f;
 }
 
-// The automatic player's drops: without the orbels' places over the link, it sweeps the launcher
-// from the walls inwards, over the rests our layouts put at the sides first.
-constexpr float kDropColumns[] = {280.0f, 1320.0f, 420.0f, 1180.0f, 560.0f, 1040.0f, 700.0f, 900.0f};
+// The link tells no orbel's place or colour, so the automatic player drops where the player sees
+// orbels resting at the start: between two neighbours of one kind (a third of that colour matches
+// there), else on each one, in the layout's order; then it sweeps the launcher.
+std::vector<float> DropColumns(const std::string& level)
+{
+    std::ifstream layout(
+        std::string(std::getenv("TIDEWYN_SOURCE_DIR") ? std::getenv("TIDEWYN_SOURCE_DIR") : ".") +
+        "/data/scripts/layouts/" + level + ".vsc");
+    std::vector<std::pair<std::string, float>> resting;
+    for (std::string line; std::getline(layout, line);)
+    {
+        std::istringstream words(line);
+        std::string command, kind;
+        float x = 0.0f;
+        if (words >> command >> kind >> x && command == "addorbel")
+            resting.emplace_back(kind, x);
+    }
+    std::vector<float> columns;
+    for (size_t i = 0; i < resting.size(); ++i)
+    {
+        if (i + 1 < resting.size() && resting[i].first == resting[i + 1].first)
+        {
+            columns.push_back((resting[i].second + resting[i + 1].second) / 2.0f);
+            ++i;
+        }
+        else
+            columns.push_back(resting[i].second);
+    }
+    for (float x = 300.0f; x <= 1300.0f; x += 250.0f)
+        columns.push_back(x);
+    return columns;
+}
+// A level that the drops have not won by then fails the journey, which must stay short for CI.
+constexpr int kPlayBudgetMs = 150000;
 
 std::string Frames()
 {
@@ -67,7 +108,30 @@ class Journey : public ::testing::Test
     }
     std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
     std::string Settings() { return game.ReadUserFile("config.vsc"); }
+    // The number after a setting's name in the settings file; -1 when it has none.
+    float SettingsNumber(const std::string& name)
+    {
+        const std::string text = Settings();
+        const size_t at = text.find(name + " ");
+        return at == std::string::npos ? -1.0f : std::strtof(text.c_str() + at + name.size() + 1, nullptr);
+    }
     void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
+
+    // Drops orbels until the results dialog stands open; false when the budget ends.
+    bool PlayToResult(const std::string& level)
+    {
+        const std::vector<float> columns = DropColumns(level);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPlayBudgetMs);
+        for (size_t drop = 0; std::chrono::steady_clock::now() < end; ++drop)
+        {
+            game.Click(columns[drop % columns.size()], 300.0f);
+            if (drop == 1)
+                Capture("06-level-in-play");
+            if (game.WaitForPlace(kResultButtons.widget, kResultButtons.x, kResultButtons.y, 600))
+                return true;
+        }
+        return false;
+    }
 
     void IntoLevelOne();
     void LeaveAndQuit();
@@ -134,21 +198,45 @@ void Journey::CheckLog()
     }
 }
 
-TEST_F(Journey, FromTheIntroThroughTheMenusIntoALevelAndBackToQuit)
+TEST_F(Journey, FromTheIntroThroughALevelItsResultAndTheNextLevelBackToQuit)
 {
     IntoLevelOne();
     if (HasFatalFailure())
         return;
-    // A few of the automatic player's drops: the level's timer runs from the first.
-    for (int drop = 0; drop < 4; ++drop)
-        game.Click(kDropColumns[drop], 300.0f);
-    Capture("06-level-in-play");
-    EXPECT_NE(Profile().find("SetLevelState \"level_1_01\" 0"), std::string::npos);
 
-    // The HUD's menu button pauses.
+    // 5. The automatic player's drops win level 1; its stars are stored in the profile.
+    ASSERT_TRUE(PlayToResult("level_1_01")) << "level 1's results";
+    EXPECT_TRUE(game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 3", 5000) ||
+                game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 2", 1) ||
+                game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 1", 1))
+        << "the level's stars in the profile: " << Profile();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Capture("07-result");
+
+    // 6. The next level loads from the results.
+    const size_t from = game.LogSize();
+    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
+    EXPECT_TRUE(game.WaitForLog("Preload 1[", 30000, from)) << "the next level's preload";
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    Capture("08-next-level");
+
+    // 7. The HUD's menu button pauses; the options lower the effects volume to half, which the
+    // settings file keeps, and their OK plays on.
     ASSERT_TRUE(ClickTo(kCornerButton, kPauseButtons)) << "the pause dialog";
     Capture("09-pause");
+    const float before = SettingsNumber("SFXVolume");
+    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(3, 0.0f)}, kQuestionButtons)) << "the options";
+    game.Click(kEffectsBar.x + kBarStart + kBarLength * 0.5f, kEffectsBar.y + 30.0f);
+    Capture("10-options");
+    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 448.0f)}, kDialogClosed)) << "back to the level";
+    EXPECT_NEAR(SettingsNumber("SFXVolume"), 0.5f, 0.02f) << Settings();
+    EXPECT_GT(std::abs(before - 0.5f), 0.1f) << "the volume was at half already";
+
+    // 8. Back to the main menu through level select, then quit.
+    ASSERT_TRUE(ClickTo(kCornerButton, kPauseButtons)) << "the pause dialog again";
     LeaveAndQuit();
+    EXPECT_NEAR(SettingsNumber("SFXVolume"), 0.5f, 0.02f) << "kept after quitting: " << Settings();
+    EXPECT_NE(Profile().find("SetLevelState \"level_1_01\""), std::string::npos);
     CheckLog();
 }
 } // namespace

@@ -17,6 +17,8 @@ constexpr float kRightWall = 1600.0f - 53.0f;
 constexpr float kBottom = 1251.0f;
 // The launcher colour of a power-up drop (it links to nothing).
 constexpr int32_t kDropColour = -2;
+// An orbel picks a collectible up when it touches the collectible's sensor (radius 32).
+constexpr float kPickupReach = 32.0f + kOrbelRadius;
 
 struct Orbel
 {
@@ -26,6 +28,8 @@ struct Orbel
     int32_t colour = -1;
     // A figure: the level wants it brought to the bottom.
     bool figure = false;
+    // Pinned in place (the lock overlay): it does not give way when hit.
+    bool locked = false;
 };
 
 // A hidden object that answers a goal, or a collectible: a press on it picks it.
@@ -66,6 +70,8 @@ struct View
     // The outlines of the tiles (planks, ramps, pegs, gears as they stand now).
     std::vector<Segment> segments;
     std::vector<Target> targets;
+    // Collectibles on the playfield that an orbel picks up by touching them.
+    std::vector<Target> pickups;
 };
 
 struct Action
@@ -149,6 +155,8 @@ class cAutoPlayer
         int32_t largestGroup = 0;
         // Figures above the group it matches, or above the orbels it rests against.
         int32_t freedFigures = 0;
+        // Collectibles it touched on its way.
+        int32_t pickups = 0;
     };
 
     // What the rolls of one look share: the same-colour groups and a grid of the bodies near each
@@ -214,9 +222,10 @@ class cAutoPlayer
     static Roll RollIn(const View& view, const Field& field, int32_t colour, float x)
     {
         // The game's materials: restitution 1 - (1 - a)(1 - b) and friction a b of the orbel (0.35,
-        // 0.12) with a tile (0.1, 0.5); against another orbel less bounce, as that one gives way.
+        // 0.12) with a tile (0.1, 0.5) or a pinned orbel; a free orbel gives way, so less bounce.
         constexpr float dt = 0.005f, gravity = 3000.0f, damping = 0.3f;
-        constexpr float tileBounce = 0.415f, tileGrip = 0.06f, orbelBounce = 0.3f, orbelGrip = 0.0144f;
+        constexpr float tileBounce = 0.415f, tileGrip = 0.06f, orbelBounce = 0.3f, lockedBounce = 0.5775f,
+                        orbelGrip = 0.0144f;
         const float r = kOrbelRadius;
         float px = x, py = 116.0f, vx = 0.0f, vy = 0.0f, restTime = 0.0f;
         Roll roll;
@@ -237,6 +246,7 @@ class cAutoPlayer
             vy = ty - bounce * vn * ny;
         };
         std::vector<int32_t> touched;
+        std::vector<bool> picked(view.pickups.size(), false);
         for (int32_t step = 0; step < 800; ++step)
         {
             vy += gravity * dt;
@@ -264,7 +274,7 @@ class cAutoPlayer
                     const float dx = px - o.x, dy = py - o.y, d = std::hypot(dx, dy);
                     if (d >= 2.0f * r || d == 0.0f)
                         continue;
-                    push(dx / d, dy / d, 2.0f * r - d, orbelBounce, orbelGrip);
+                    push(dx / d, dy / d, 2.0f * r - d, o.locked ? lockedBounce : orbelBounce, orbelGrip);
                     if (colour >= 0 && o.colour == colour)
                         touched.push_back(field.groups[size_t(i)]);
                 }
@@ -277,6 +287,12 @@ class cAutoPlayer
                         push(dx / d, dy / d, r - d, tileBounce, tileGrip);
                 }
             }
+            for (size_t i = 0; i < view.pickups.size(); ++i)
+                if (!picked[i] && std::hypot(px - view.pickups[i].x, py - view.pickups[i].y) < kPickupReach)
+                {
+                    picked[i] = true;
+                    ++roll.pickups;
+                }
             // Every group it touches links to it; their sizes add up.
             std::sort(touched.begin(), touched.end());
             touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
@@ -313,8 +329,9 @@ class cAutoPlayer
     static float Score(const View& view, const Field& field, int32_t colour, float x)
     {
         const Roll roll = RollIn(view, field, colour, x);
+        const float picks = 500.0f * float(roll.pickups);
         if (colour == kDropColour)
-            return roll.lost ? -1.0f : Crowd(view, roll.x, roll.y);
+            return picks + (roll.lost ? -1.0f : Crowd(view, roll.x, roll.y));
         float nearest = 2000.0f;
         for (const Orbel& o : view.orbels)
             if (o.colour == colour && colour >= 0)
@@ -322,7 +339,7 @@ class cAutoPlayer
         // While figures wait, what frees them counts most: a match elsewhere spends a drop.
         const bool figures =
             std::any_of(view.orbels.begin(), view.orbels.end(), [](const Orbel& o) { return o.figure; });
-        float score = -0.01f * nearest;
+        float score = picks - 0.01f * nearest;
         if (roll.largestGroup >= 2)
             score += (figures && roll.freedFigures == 0 ? 300.0f : 1000.0f) +
                      50.0f * float(roll.largestGroup) + 600.0f * float(roll.freedFigures);

@@ -11,6 +11,16 @@ namespace
 {
 // A width outside 16 .. the frame's keeps the frame's: the README never shows a blown-up frame.
 constexpr int kMinWidth = 16;
+// Six bits a channel: the eye does not miss the last two on a scaled frame, and the pictures
+// compress to about half.
+constexpr unsigned kKeptBits = 6;
+
+unsigned char Quantise(unsigned char value)
+{
+    constexpr unsigned step = 1u << (8 - kKeptBits);
+    const unsigned rounded = (unsigned(value) + step / 2) & ~(step - 1);
+    return (unsigned char)(rounded > 255 ? 256 - step : rounded);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -36,6 +46,9 @@ int main(int argc, char** argv)
     const bool scaled =
         stbir_resize_uint8(frame, width, height, 0, picture.data(), outWidth, outHeight, 0, 3) != 0;
     stbi_image_free(frame);
+    for (unsigned char& value : picture)
+        value = Quantise(value);
+    stbi_write_png_compression_level = 9;
     if (!scaled || !stbi_write_png(argv[2], outWidth, outHeight, 3, picture.data(), outWidth * 3))
     {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);

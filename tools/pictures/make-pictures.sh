@@ -1,13 +1,13 @@
 #!/bin/sh
-# make-pictures.sh -- the README's three pictures from the journey test's captured frames.
-# Usage: tools/pictures/make-pictures.sh [BUILD_DIR] [WIDTH]
+# make-pictures.sh -- the README's pictures from the journey test's captured frames.
+# Usage: tools/pictures/make-pictures.sh [BUILD_DIR] [WIDTH]; writes main-menu, level and result.png here.
 # Run the journey first (ctest --preset release -R Journey): it saves its frames in BUILD_DIR/journey.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
-width=${2:-480}
+width=${2:-400}
 frames=$build/journey
-out=$root/docs/pictures
+out=$root/tools/pictures
 tool=$build/tools/pictures/tidewyn_pictures
 [ -x "$tool" ] || { echo "make-pictures: build the tools first ($tool is missing)" >&2; exit 1; }
 mkdir -p "$out"

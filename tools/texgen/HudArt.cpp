@@ -381,7 +381,7 @@ Canvas PausePanel()
     return c;
 }
 
-// The frame over cut-scenes: a dark band at the top for the title, parchment at the bottom for the
+// The frame over cut-scenes: a dark band at the top for the title, deep water at the bottom for the
 // text, the scene itself clear in between. Shown 2134 x 1203.
 Canvas CinematicsPanel()
 {
@@ -395,14 +395,15 @@ Canvas CinematicsPanel()
     };
     Fill(c, RoundBox(512, 288, 520, 300, 0), vignette, 1.0f);
     const Field band = RoundBox(512, 504, 512, 84, 0);
-    const Paint parchment = [](float x, float y)
+    // The text fades to plain white over this band, so the band is deep water, not parchment.
+    const Paint deep = [](float x, float y)
     {
         const float n = Fbm(x / 60.0f, y / 30.0f, 3, 77);
-        Color col = Mix(Rgb(0xf4e6c0), Rgb(0xfbf4de), n);
-        col.a = Smoothstep(420, 446, y);
+        Color col = Mix(Rgb(0x051824), Rgb(0x0c3142), n);
+        col.a = 0.96f * Smoothstep(420, 446, y);
         return col;
     };
-    Fill(c, band, parchment, 1.0f);
+    Fill(c, band, deep, 1.0f);
     const Paint trim =
         Linear(0, 440, 0, 452, {{0, Rgb(0xffe9a6, 0)}, {0.4f, Rgb(0xe0a43a)}, {1, Rgb(0x8a5610, 0)}});
     Fill(c, RoundBox(512, 446, 512, 6, 0), trim, 1.0f);

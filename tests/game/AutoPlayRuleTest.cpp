@@ -1,0 +1,124 @@
+// AutoPlayRuleTest.cpp -- the automatic player's choices on small fields of its own
+#include <gtest/gtest.h>
+
+#include "support/AutoPlayer.h"
+
+namespace
+{
+using autoplay::Action;
+using autoplay::View;
+
+// A floor at y 1000 across the field with a pair of colour 0 resting on it at x 700 and 785 (touching)
+// and one orbel of colour 1 far to the right; the launcher holds colour 0, then colour 1.
+View PairOnAFloor()
+{
+    View view;
+    view.kind = View::kPlayfield;
+    view.time = 10.0f;
+    view.loaded = 0;
+    view.next = 1;
+    view.segments.push_back({0.0f, 1000.0f, 1600.0f, 1000.0f});
+    const float y = 1000.0f - autoplay::kOrbelRadius;
+    view.orbels.push_back({700.0f, y, 0, false, false});
+    view.orbels.push_back({784.8f, y, 0, false, false});
+    view.orbels.push_back({1400.0f, y, 1, false, false});
+    return view;
+}
+
+// Runs the player on a view that does not change until it drops, swaps or waits.
+Action Decide(autoplay::cAutoPlayer& player, View view)
+{
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const Action action = player.Next(view);
+        if (action.kind != Action::kMove)
+            return action;
+        view.launcherX = action.x;
+        view.time += 1.0f / 60.0f;
+    }
+    return {};
+}
+} // namespace
+
+TEST(AutoPlayRule, DropsWhereTheOrbelCompletesAPairOfItsColour)
+{
+    autoplay::cAutoPlayer player;
+    const Action action = Decide(player, PairOnAFloor());
+    ASSERT_EQ(action.kind, Action::kDrop);
+    // Onto the pair or against one of its ends: within reach of both.
+    EXPECT_GT(action.x, 700.0f - 2.0f * autoplay::kOrbelRadius);
+    EXPECT_LT(action.x, 784.8f + 2.0f * autoplay::kOrbelRadius);
+    const auto roll = autoplay::cAutoPlayer::RollFrom(PairOnAFloor(), 0, action.x);
+    EXPECT_GE(roll.largestGroup, 2) << "the roll foresees the match";
+    EXPECT_FALSE(roll.lost);
+}
+
+TEST(AutoPlayRule, SwapsWhenOnlyTheNextOrbelMatchesAndOnlyOncePerDrop)
+{
+    View view = PairOnAFloor();
+    view.loaded = 1;
+    view.next = 0;
+    // Colour 1 alone on the right cannot match; colour 0 can.
+    view.orbels.pop_back();
+    autoplay::cAutoPlayer player;
+    EXPECT_EQ(Decide(player, view).kind, Action::kSwap);
+    // The same view again (the swap not shown yet): no second swap, it plays what it holds.
+    view.time += 0.1f;
+    const Action again = Decide(player, view);
+    EXPECT_NE(again.kind, Action::kSwap);
+}
+
+TEST(AutoPlayRule, PressesTextsPicksHiddenObjectsAndWaitsForTheField)
+{
+    struct Case
+    {
+        const char* what;
+        View view;
+        Action::Kind expected;
+    };
+    View text = PairOnAFloor();
+    text.waitsForPress = true;
+    View hidden;
+    hidden.kind = View::kHidden;
+    hidden.time = 6.0f;
+    hidden.targets.push_back({320.0f, 700.0f});
+    View ending = PairOnAFloor();
+    ending.ending = true;
+    View empty = PairOnAFloor();
+    empty.loaded = empty.next = -1;
+    const Case cases[] = {
+        {"a speech or cut-scene page waits", text, Action::kPress},
+        {"a hidden object is on the screen", hidden, Action::kClick},
+        {"the level is ending", ending, Action::kWait},
+        {"nothing in the launcher", empty, Action::kWait},
+    };
+    for (const Case& c : cases)
+    {
+        autoplay::cAutoPlayer player;
+        EXPECT_EQ(player.Next(c.view).kind, c.expected) << c.what;
+    }
+    autoplay::cAutoPlayer player;
+    const Action click = player.Next(hidden);
+    EXPECT_EQ(click.x, 320.0f);
+    EXPECT_EQ(click.y, 700.0f);
+    // Right after a drop the next one waits for the field to settle.
+    View field = PairOnAFloor();
+    const Action drop = Decide(player, field);
+    ASSERT_EQ(drop.kind, Action::kDrop);
+    field.time += 0.1f;
+    field.launcherX = drop.x;
+    EXPECT_EQ(player.Next(field).kind, Action::kWait);
+}
+
+TEST(AutoPlayRule, AimsAPachinkoBallThroughTheCollectibles)
+{
+    View view;
+    view.kind = View::kPlayfield;
+    view.time = 10.0f;
+    view.loaded = 7;
+    view.pickups.push_back({1200.0f, 600.0f});
+    autoplay::cAutoPlayer player;
+    const Action action = Decide(player, view);
+    ASSERT_EQ(action.kind, Action::kDrop);
+    EXPECT_NEAR(action.x, 1200.0f, autoplay::kPickupReach);
+}

@@ -1,0 +1,99 @@
+# extras.py -- the levels outside the story: menu backdrop, endless and relaxed levels, the power-up
+# previews and the second halves of the relaxed layouts
+import os
+
+# Power-up previews "level_p_0N": a drop of power-up N falls onto a small playfield of its own.
+PREVIEWS = {
+    1: ("Beam", "The beam clears a whole row of orbels.",
+        lambda L: L.row(800, 900, "1 2 3 4 1 2 3 4 1 2").row(800, 1100, "3 4 1 2 3 4")),
+    2: ("Lightning", "Lightning strikes eight orbels around the place it lands.",
+        lambda L: L.row(800, 820, "1 2 3 4 1 2").row(800, 1000, "4 3 2 1 4 3 2 1")),
+    3: ("Swap", "The swap trades the orbel it touches with the lowest figure.",
+        lambda L: L.row(400, 1000, "1 1", on={0: "f2"}).row(1200, 1000, "3 3", on={0: "1"})),
+    4: ("Bomb", "The bomb blows up every orbel near the place it lands.",
+        lambda L: L.row(800, 900, "1 2 3 4 1").row(800, 980, "2 3 4 1").row(800, 1060, "3 4 1 2 3")),
+    5: ("Ghost", "The ghost falls through everything and takes every orbel in its way.",
+        lambda L: L.orbel("1", 800, 640, True).orbel("2", 800, 740, True).orbel("3", 800, 840, True)
+        .orbel("4", 800, 940, True).orbel("1", 800, 1040, True)),
+    6: ("Bouncy", "The bouncy orbel bounces from orbel to orbel and takes each one it hits.",
+        lambda L: L.row(800, 1000, "1 2 3 4 1 2 3 4 1 2 3").row(800, 700, "2 4 1 3")),
+    7: ("Rainbow", "The rainbow takes every orbel of the colour it touches.",
+        lambda L: L.row(800, 900, "1 2 1 3 1 4 1 2 1").row(800, 1080, "3 1 4 1 2 1 3")),
+}
+
+
+def write_all(text, look_lines, write_script, Layout, scripts, rng):
+    levels = os.path.join(scripts, "levels")
+    layouts = os.path.join(scripts, "layouts")
+
+    # The menus' animated backdrop: light rays and a few glints, nothing to play.
+    lines = ['sp "NameText" "NONE"', 'sp "InstText" "NONE"', 'sp "Type" "normal"', 'sp "EndText" "NONE"',
+             'sp "NextLevel" "level_m_01"']
+    lines += [l.replace('"game1"', '"menu"').replace("bg_episode_1", "bg_menu")
+              for l in look_lines(1, 0, ambient="sfx/ambient_calm")]
+    lines += ['Script "fade 00000000 1.0"', 'Script "godrays 0 20C08020 C0FF804F 00C08040 E0FFC080"',
+              'Script "cornercolors 30FFE0A0 30FFE0A0 3060C0FF 3060C0FF"']
+    write_script(os.path.join(levels, "level_m_01.vsc"), lines)
+    menu = Layout()
+    for i, (x, y) in enumerate([(180, 980), (1420, 900), (420, 1120), (1240, 1130), (820, 1060)]):
+        menu.entity("glint%d" % (i + 1), "hidden/glint_%s" % ["white", "blue", "gold", "red", "white"][i], x, y)
+    write_script(os.path.join(layouts, "level_m_01.vsc"), menu.lines())
+
+    # The endless dive: the rows come by themselves; only the walls' first bricks are placed here.
+    text("LEVEL_E_01", "The Endless Dive")
+    text("LEVEL_E_01_INST", "Dive as deep as you can. Time orbels give you more time.")
+    lines = ['sp "NameText" "LEVEL_E_01"', 'sp "InstText" "LEVEL_E_01_INST"', 'sp "Type" "orbels"',
+             'sp "EndText" "NONE"', 'sp "NextLevel" "level_m_01"']
+    lines += [l.replace("bg_ziraro2_07", "bg_endless") for l in look_lines(4, 1, music="game3")]
+    lines += ["orbelchance %d 100" % k for k in range(7)]
+    lines += ['Script "fade 00000000 1.5"', 'Script "startmusic"', 'Script "tutorial LEVEL_E_01_INST 6"',
+              'Script "start"']
+    write_script(os.path.join(levels, "level_e_01.vsc"), lines)
+
+    # The relaxed level: its layout, colours and background come from the relaxed layout rule.
+    text("LEVEL_D_01", "Still Waters")
+    text("LEVEL_D_01_INST", "No clock, no hurry: clear the orbels at your own pace.")
+    lines = ['sp "NameText" "LEVEL_D_01"', 'sp "InstText" "LEVEL_D_01_INST"', 'sp "Type" "orbels"',
+             'sp "EndText" "NONE"', 'sp "NextLevel" "level_m_01"']
+    lines += look_lines(1, 1, music="game2", ambient="sfx/ambient_calm")
+    lines += ["extratask 0 complete 0"] + ["orbelchance %d 100" % k for k in range(5)]
+    lines += ['Script "fade 00000000 1.5"', 'Script "startmusic"', 'Script "start"']
+    write_script(os.path.join(levels, "level_d_01.vsc"), lines)
+
+    # Second halves of the relaxed layouts: tiles in the upper water, clear of the first halves.
+    kinds = ["peg_a", "peg_a", "slab_a", "plank_b", "gear_b", "rail_a"]
+    sizes = {"peg_a": (64, 64), "slab_a": (256, 64), "plank_b": (256, 64), "gear_b": (256, 256),
+             "rail_a": (512, 32)}
+    for n in range(1, 21):
+        placed = []
+        L = Layout()
+        count = 2 + rng.randrange(3)
+        tries = 0
+        while len(placed) < count and tries < 200:
+            tries += 1
+            k = rng.choice(kinds)
+            w, h = sizes[k]
+            x = rng.randrange(60, 1540 - w)
+            y = rng.randrange(260, 560 - min(h, 100))
+            if any(not (x + w + 60 < px or px + pw + 60 < x or y + h + 40 < py or py + ph + 40 < y)
+                   for (px, py, pw, ph) in placed):
+                continue
+            placed.append((x, y, w, h))
+            L.tile(k, x, y, rng.randrange(2))
+        write_script(os.path.join(layouts, "level_b_%02d.vsc" % n), L.lines())
+
+    # Power-up previews: the drop falls by itself a moment after the start.
+    for n, (title, inst, build) in PREVIEWS.items():
+        name = "level_p_%02d" % n
+        title_id = text("PREVIEW_%02d" % n, title)
+        inst_id = text("PREVIEW_%02d_INST" % n, inst)
+        L = build(Layout())
+        L.check(name)
+        lines = ['sp "NameText" "%s"' % title_id, 'sp "InstText" "%s"' % inst_id, 'sp "Type" "orbels"',
+                 'sp "EndText" "NONE"', 'sp "NextLevel" "level_m_01"']
+        lines += look_lines(1 + n % 4, n)
+        lines += ['Script "fade 00000000 1.0"', 'Script "startmusic"', 'Script "tutorial %s 5"' % inst_id,
+                  'Script "start"', 'Script "wait 1.5"',
+                  'Script "addorbel orbel_pudrop_%02d %d 160 0"' % (n, 1200 if n == 3 else 800)]
+        write_script(os.path.join(levels, name + ".vsc"), lines)
+        write_script(os.path.join(layouts, name + ".vsc"), L.lines())
