@@ -93,7 +93,8 @@ class ceOrbel : public cpSphere
         virtual ~cGameLink() = default;
         // False without a live level; everything below that reads the level then gives neutral values.
         virtual bool HasLevel() = 0;
-        virtual cString GetLevelName() = 0;
+        // Read by every orbel each frame: a reference, so that asking copies nothing.
+        virtual const cString& GetLevelName() = 0;
         virtual bool IsPachinko() = 0;
         virtual cString GetLevelImageB() = 0;
         virtual int32_t GetMatchedCount() = 0;

@@ -24,10 +24,11 @@ class cLiveGameLink : public ceOrbel::cGameLink
 {
   public:
     bool HasLevel() override { return LiveLevel() != nullptr; }
-    cString GetLevelName() override
+    const cString& GetLevelName() override
     {
+        static const cString kNoLevel;
         cLevel* level = LiveLevel();
-        return level ? level->GetLevelName() : cString();
+        return level ? level->GetLevelName() : kNoLevel;
     }
     bool IsPachinko() override
     {

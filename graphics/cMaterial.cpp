@@ -28,6 +28,20 @@ bool Same(const cDrawQueueEntry& a, const cModel* model, int32_t part)
 {
     return a.model == model && a.part == part;
 }
+
+// A released entry until the queue closes up.
+constexpr int32_t kHolePart = INT32_MIN;
+
+bool IsHole(const cDrawQueueEntry& e)
+{
+    return !e.model && e.part == kHolePart;
+}
+
+// The model part an entry names, or null (no model, or a part it does not have).
+cModelPart* PartOf(const cDrawQueueEntry& e)
+{
+    return e.model && e.part >= 0 && e.part < e.model->GetPartCount() ? e.model->GetPart(e.part) : nullptr;
+}
 } // namespace
 
 int32_t gMaterialCounter = 0;
@@ -181,13 +195,118 @@ void cMaterial::ForgetUnmanagedUse(cModel* model, int32_t part)
 
 void cMaterial::DetachUsers()
 {
+    Compact();
     for (const cDrawQueueEntry& e : mDrawQueue)
         if (e.model)
+        {
+            if (cModelPart* p = PartOf(e); p && !p->queueConflict)
+                p->queueSlot = -1;
             e.model->DetachPartMaterial(e.part);
+        }
     for (const cDrawQueueEntry& e : mUnmanagedUses)
         e.model->DetachPartMaterial(e.part);
     mDrawQueue.Clear();
+    mQueueLive = mQueueHoles = 0;
+    mQueueMayRepeat = false;
     mUnmanagedUses.Clear();
+}
+
+// ---- the draw queue
+
+void cMaterial::Sync()
+{
+    if (mDrawQueue.Count() == mQueueLive + mQueueHoles)
+        return;
+    mQueueLive = mQueueHoles = 0;
+    for (const cDrawQueueEntry& e : mDrawQueue)
+        ++(IsHole(e) ? mQueueHoles : mQueueLive);
+    // Entries added from outside carry no hints.
+    mQueueMayRepeat = mQueueLive > 0;
+}
+
+void cMaterial::Enqueue(cModel* model, int32_t part)
+{
+    Sync();
+    const cDrawQueueEntry entry{model, part};
+    cModelPart* p = PartOf(entry);
+    if (!p)
+        mQueueMayRepeat = true;
+    else if (p->queueSlot >= 0)
+        p->queueConflict = true;
+    mDrawQueue.PushBack(entry);
+    ++mQueueLive;
+    if (p)
+        p->queueSlot = mDrawQueue.Count() - 1;
+}
+
+int32_t cMaterial::Dequeue(cModel* model, int32_t part)
+{
+    Sync();
+    const cDrawQueueEntry entry{model, part};
+    cModelPart* p = PartOf(entry);
+    int32_t removed = 0;
+    auto remove = [&](int32_t i)
+    {
+        mDrawQueue.At(i) = {nullptr, kHolePart};
+        ++mQueueHoles;
+        --mQueueLive;
+        ++removed;
+    };
+    if (!mQueueMayRepeat && p && !p->queueConflict)
+    {
+        // Held at most once, and then where the hint says; a hint of another queue names none here.
+        const int32_t slot = p->queueSlot;
+        if (slot >= 0 && slot < mDrawQueue.Count() && Same(mDrawQueue.At(slot), model, part))
+        {
+            remove(slot);
+            p->queueSlot = -1;
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < mDrawQueue.Count(); ++i)
+            if (Same(mDrawQueue.At(i), model, part))
+                remove(i);
+        if (removed && p && !p->queueConflict)
+            p->queueSlot = -1;
+    }
+    if (mQueueLive == 0)
+    {
+        mDrawQueue.Clear();
+        mQueueHoles = 0;
+        mQueueMayRepeat = false;
+    }
+    return removed;
+}
+
+void cMaterial::Compact()
+{
+    Sync();
+    if (mQueueHoles == 0)
+        return;
+    int32_t to = 0;
+    for (int32_t from = 0; from < mDrawQueue.Count(); ++from)
+    {
+        const cDrawQueueEntry e = mDrawQueue.At(from);
+        if (IsHole(e))
+            continue;
+        if (to != from)
+        {
+            mDrawQueue.At(to) = e;
+            if (cModelPart* p = PartOf(e); p && !p->queueConflict && p->queueSlot == from)
+                p->queueSlot = to;
+        }
+        ++to;
+    }
+    mDrawQueue.Resize(to);
+    mQueueHoles = 0;
+}
+
+void cMaterial::RefreshSlots()
+{
+    for (int32_t i = 0; i < mDrawQueue.Count(); ++i)
+        if (cModelPart* p = PartOf(mDrawQueue.At(i)); p && !p->queueConflict)
+            p->queueSlot = i;
 }
 
 void cMaterial::Update(float)
@@ -197,6 +316,8 @@ void cMaterial::Update(float)
             texture->WriteChannels();
     if (!mDepthSort)
         return;
+    Compact();
+    bool moved = false;
     // Entries whose model moved in depth are taken out and put back before the first settled entry
     // at least as deep; settled entries keep their order.
     for (int32_t i = 0; i < mDrawQueue.Count();)
@@ -218,5 +339,8 @@ void cMaterial::Update(float)
                 break;
         }
         mDrawQueue.InsertAt(j, entry);
+        moved = true;
     }
+    if (moved)
+        RefreshSlots();
 }

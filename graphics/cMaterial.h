@@ -75,19 +75,37 @@ class cMaterial : public cModule
         return s >= 0 && s < kMaterialStageCount ? mStageTextures[s] : nullptr;
     }
     const cArray<cTexture*>& GetLocalTextures() const { return mLocalTextures; }
-    cArray<cDrawQueueEntry>& GetDrawQueue() { return mDrawQueue; }
-    const cArray<cDrawQueueEntry>& GetDrawQueue() const { return mDrawQueue; }
+    // The queue without the holes that releases leave.
+    cArray<cDrawQueueEntry>& GetDrawQueue()
+    {
+        Compact();
+        return mDrawQueue;
+    }
+    const cArray<cDrawQueueEntry>& GetDrawQueue() const
+    {
+        return const_cast<cMaterial*>(this)->GetDrawQueue();
+    }
+    // The resource manager's side of the queue: appends {model, part}; removes every entry equal to it
+    // and returns how many there were. A release costs the same whatever the queue's length.
+    void Enqueue(cModel* model, int32_t part);
+    int32_t Dequeue(cModel* model, int32_t part);
 
     // Parts that hold the material while it is not managed.
     void NoteUnmanagedUse(cModel* model, int32_t part);
     void ForgetUnmanagedUse(cModel* model, int32_t part);
-    bool IsInUse() const { return mDrawQueue.Count() || mUnmanagedUses.Count(); }
+    bool IsInUse() const { return mDrawQueue.Count() - mQueueHoles > 0 || mUnmanagedUses.Count(); }
     // Clears the material out of every part that holds it (queue and unmanaged uses).
     void DetachUsers();
     // A local texture is going away: every stage that binds it lets it go.
     void ForgetStageTexture(cTexture* texture);
 
   private:
+    // Closes the holes, moving the parts' slot hints along.
+    void Compact();
+    // Counts again after code outside changed the queue through GetDrawQueue.
+    void Sync();
+    void RefreshSlots();
+
     bool mManaged = false;
     bool mExcluded = false;
     bool mDepthSort = false;
@@ -95,6 +113,11 @@ class cMaterial : public cModule
     cTexture* mStageTextures[kMaterialStageCount] = {};
     bool mTwoSided = false;
     cArray<cDrawQueueEntry> mDrawQueue{16};
+    // Released entries are left as holes until the queue is next read; live counts the rest. May
+    // repeat: the queue may hold an entry twice without the parts' hints showing it, so releases search.
+    int32_t mQueueLive = 0;
+    int32_t mQueueHoles = 0;
+    bool mQueueMayRepeat = false;
     cRenderStates mStates;
     cMaterialColors mColors;
     cArray<cTexture*> mLocalTextures{16};

@@ -70,6 +70,11 @@ struct cModelPart
     cMaterial* material = nullptr;
     cTexture* textures[kModelStageCount] = {};
     bool queued = false; // set by cModel::Draw, cleared by the renderer once drawn
+    // Where the part's entry stands in its material's draw queue (-1 none): a hint the material checks
+    // before use, so that a release need not search the queue. Conflict: the part was queued again
+    // while an entry of it was still held, and its releases search.
+    int32_t queueSlot = -1;
+    bool queueConflict = false;
     // With hardware buffers: the index storage; indices above point into it while it is locked.
     platform::IndexBuffer* indexBuffer = nullptr;
 };

@@ -710,6 +710,8 @@ void cRenderer::DrawMaterialPasses(cLayer* layer)
                 queue.Count() == 0)
                 continue;
             bool applied = false;
+            mRunMaterial = material;
+            mRunApplied = false;
             auto drawable = [&](const cDrawQueueEntry& e) -> cModelPart*
             {
                 if (!e.model || e.part < 0 || e.part >= e.model->GetPartCount())
@@ -744,6 +746,7 @@ void cRenderer::DrawMaterialPasses(cLayer* layer)
                         PlaceBillboard(layer, queue.At(q).model);
                     DrawModel(queue.At(q).model, queue.At(q).part);
                 }
+            mRunMaterial = nullptr;
         }
 }
 
@@ -786,6 +789,35 @@ void cRenderer::DrawBody(cBody* body)
         DrawModel(body->GetModel(m), -1);
         ++mStatistics.modelsDrawn;
     }
+}
+
+static_assert(kModelStageCount == 8, "the run memo holds a part's textures");
+
+void cRenderer::ApplyPartStates(cMaterial* material, cTexture* const* textures)
+{
+    SetRenderStates(material->GetRenderStates(), false);
+    SetMaterialColors(material->GetColors(), false);
+    for (int32_t s = 0; s < StageCount(); ++s)
+    {
+        // A texture without a device texture (a failed load, a refused size) counts as none.
+        cTexture* texture = textures[s];
+        if (!texture || !texture->GetD3DTexture())
+            texture = material->GetLocalStageTexture(s);
+        if (texture && texture->GetD3DTexture())
+        {
+            ApplyStage(s, material->GetStage(s), false);
+            SetStageTexture(s, texture->GetD3DTexture(), false);
+        }
+        else
+        {
+            ApplyStage(s, mDisabledStage, false);
+            SetStageTexture(s, nullptr, false);
+        }
+    }
+    // A part of another material leaves the caches holding that one's states.
+    mRunApplied = material == mRunMaterial;
+    if (mRunApplied)
+        std::copy(textures, textures + kModelStageCount, mRunTextures);
 }
 
 void cRenderer::DrawModel(cModel* model, int32_t part)
@@ -831,25 +863,12 @@ void cRenderer::DrawModel(cModel* model, int32_t part)
         cMaterial* material = p->material;
         if (indexCount > 0 && material)
         {
-            SetRenderStates(material->GetRenderStates(), false);
-            SetMaterialColors(material->GetColors(), false);
-            for (int32_t s = 0; s < StageCount(); ++s)
-            {
-                // A texture without a device texture (a failed load, a refused size) counts as none.
-                cTexture* texture = p->textures[s];
-                if (!texture || !texture->GetD3DTexture())
-                    texture = material->GetLocalStageTexture(s);
-                if (texture && texture->GetD3DTexture())
-                {
-                    ApplyStage(s, material->GetStage(s), false);
-                    SetStageTexture(s, texture->GetD3DTexture(), false);
-                }
-                else
-                {
-                    ApplyStage(s, mDisabledStage, false);
-                    SetStageTexture(s, nullptr, false);
-                }
-            }
+            // Within one material's run of the material-order pass nothing but drawing comes between two
+            // parts, so a part with the last one's material and textures would send the caches nothing.
+            const bool repeat = mRunApplied && material == mRunMaterial &&
+                                std::equal(std::begin(p->textures), std::end(p->textures), mRunTextures);
+            if (!repeat)
+                ApplyPartStates(material, p->textures);
             ++mStatistics.draws;
             mStatistics.indices += indexCount;
             mStatistics.triangles += indexCount / 3;

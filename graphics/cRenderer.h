@@ -9,6 +9,7 @@
 
 class cBody;
 class cLayer;
+class cMaterial;
 class cModel;
 class cResourceManager;
 class cScreen;
@@ -118,6 +119,8 @@ class cRenderer : public cModule
     void ApplyLayerStates(cLayer* layer);
     void SetLights(cLayer* layer);
     void DrawMaterialPasses(cLayer* layer);
+    // A part's material states, colours and stage textures through the caches.
+    void ApplyPartStates(cMaterial* material, cTexture* const* textures);
     void DrawSceneTree(cBody* body);
     void PlaceBillboard(cLayer* layer, cModel* model);
     void SwitchTarget(platform::Surface* target, cLayer* layer);
@@ -143,6 +146,11 @@ class cRenderer : public cModule
     float mResetGrace = 0.0f;
     bool mScissorOn = false;
     uint8_t mAmbientMultipliers[4] = {32, 32, 32, 32};
+    // The material whose queue the material-order pass is drawing, and the part textures last applied
+    // with it (valid while run applied is set).
+    cMaterial* mRunMaterial = nullptr;
+    bool mRunApplied = false;
+    cTexture* mRunTextures[8] = {};
     cMatrix mBillboard;
     bool mBillboardReady = false;
     cRenderStatistics mStatistics;

@@ -353,7 +353,7 @@ void cResourceManager::AllocateMaterial(cMaterial* material, cModel* model, int3
         Log(3, "Cannot allocate material '" + material->GetName() + "'. Not managed.");
         return;
     }
-    material->GetDrawQueue().PushBack({model, part});
+    material->Enqueue(model, part);
 }
 
 void cResourceManager::ReleaseMaterial(cMaterial* material, cModel* model, int32_t part)
@@ -366,14 +366,7 @@ void cResourceManager::ReleaseMaterial(cMaterial* material, cModel* model, int32
         Log(3, "Cannot release material '" + material->GetName() + "'. Not managed.");
         return;
     }
-    cArray<cDrawQueueEntry>& queue = material->GetDrawQueue();
-    int32_t removed = 0;
-    for (int32_t i = queue.Count() - 1; i >= 0; --i)
-        if (queue.At(i).model == model && queue.At(i).part == part)
-        {
-            queue.RemoveAt(i);
-            ++removed;
-        }
+    const int32_t removed = material->Dequeue(model, part);
     // A use noted while the material was unmanaged goes too.
     material->ForgetUnmanagedUse(model, part);
     if (!removed)

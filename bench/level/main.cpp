@@ -2,16 +2,26 @@
 //
 // Usage: bench_level [frames] [gl]   (default 300 frames a count on the recording device; "gl" draws on
 // the OpenGL device, SDL_VIDEODRIVER=offscreen runs it headless)
-// The scene: our first story level with 100, 400 and 1000 orbels dropped in a grid over its playfield.
-// Each frame is timed on the thread's CPU clock in two parts: the level's update (its fixed physics
-// steps, the bodies, the rules) and the draw (the level's bodies queued, then the renderer's frame).
-// The physics alone is measured afterwards on the same scene, as the three world steps a 60 Hz frame
-// holds. Allocations are counted over the timed frames, after a settling second; the recording device
-// keeps no call log here (its log is for tests). "new cells" are hash-space cells made per frame:
-// bodies entering space no body entered before, each cell made once and kept with its space.
+// The scene: our first quest level (an orbels level without figures ends at its first match, a quest
+// level plays on until its field is empty) with the build's pak and texts, the HUD playing it on the GUI
+// layer, a floor of slabs, and 100, 400 and 1000 orbels dropped in a heap over the playfield once the
+// level's start has played out (2.5 s, the first words pressed away). After half a second of falling,
+// the physics alone is timed on the whole heap (the three world steps a 60 Hz frame holds, no rules),
+// then the frames, each as the game runs it: the level's update (its fixed physics steps, the bodies,
+// the rules), then the level's bodies queued and the renderer's frame, in which the GUI layer updates
+// the HUD and everything is drawn. Each part is timed on the thread's CPU clock (the update, the HUD's
+// update, the rest of the renderer's frame as the draw) and its heap allocations counted. Matches thin
+// the heap as it plays: "on field" gives the orbels at the first and the last timed frame. The
+// recording device keeps no call log here (its log is for tests). "new cells" are hash-space cells made
+// per frame: bodies entering space no body entered before, each cell made once and kept with its space.
 #include "entities/ceOrbel.h"
+#include "game/cGame.h"
 #include "game/cLevel.h"
 #include "graphics/cRenderer.h"
+#include "gui/cFader.h"
+#include "gui/cGuiService.h"
+#include "gui/cInterface.h"
+#include "kernel/cConsoleLog.h"
 #include "kernel/cFileSystem.h"
 #include "kernel/cInterpreter.h"
 #include "kernel/cModule.h"
@@ -19,6 +29,8 @@
 #include "platform/gl/GlAdapter.h"
 #include "platform/recording/RecordingDevice.h"
 #include "scene/cPhysicsWorld.h"
+#include "screens/cGameInterface.h"
+#include "screens/cMenuInterface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +42,24 @@
 
 #include "AllocationCounter.h"
 
+// The game's parts put in place by hand, as the HUD's tests do.
+struct cGameTestAccess
+{
+    static void Set(cGame& game, cGameInterface* hud, cMenuInterface* menu, cLevel* level)
+    {
+        game.mGameInterface = hud;
+        game.mMenuInterface = menu;
+        game.mLevel = level;
+    }
+};
+
 namespace
 {
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int32_t kSettleFrames = 150;
+constexpr int32_t kHeapFrames = 30;
+constexpr int kButtonDown = 3;
 
 double CpuMs()
 {
@@ -42,14 +68,51 @@ double CpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+long CountSoFar()
+{
+#if TIDEWYN_COUNTS_ALLOCATIONS
+    return AllocationCounter::Count();
+#else
+    return 0;
+#endif
+}
+
+// The HUD, timed and counted where the GUI layer updates it inside the renderer's frame.
+class TimedHud : public cGameInterface
+{
+  public:
+    void Update(float dt, float frameDt) override
+    {
+        const double t0 = CpuMs();
+        const long a0 = CountSoFar();
+        cGameInterface::Update(dt, frameDt);
+        allocations += CountSoFar() - a0;
+        ms += CpuMs() - t0;
+    }
+    double ms = 0;
+    long allocations = 0;
+};
+
 struct Result
 {
-    double update = 0, draw = 0, physics = 0;
-    long updateAllocations = -1, drawAllocations = -1;
+    double update = 0, hud = 0, draw = 0, physics = 0;
+    long updateAllocations = -1, hudAllocations = -1, drawAllocations = -1;
     // Hash-space cells made during the timed frames: a cell is made the first time a body enters it
     // and kept, so each costs its allocations once (its name, and now and then a block of cells).
     int32_t cellsMade = 0;
+    // Orbels on the playfield when the timed frames start and when they end.
+    int32_t orbelsFirst = 0, orbelsLast = 0;
 };
+
+// The orbels alive on the level's playfield.
+int32_t LiveOrbels(cLevel& level)
+{
+    int32_t live = 0;
+    for (int32_t i = 0; i < level.GetChildCount(); ++i)
+        if (const ceOrbel* orbel = dynamic_cast<const ceOrbel*>(level.GetChild(i)))
+            live += !orbel->IsDead() && !orbel->IsDissolving() && !orbel->IsHeld();
+    return live;
+}
 
 // Counts the allocations of one call into total (when counting is built in).
 template <typename F> void Counted(long& total, F&& f)
@@ -64,21 +127,19 @@ template <typename F> void Counted(long& total, F&& f)
 #endif
 }
 
-Result Run(cModule& root, int32_t orbels, int32_t frames)
+Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int32_t orbels, int32_t frames)
 {
     auto level = std::make_unique<cLevel>();
     level->SetName("Level");
     level->AttachTo(&root);
     level->Initialise();
-    level->Load("level_1_01", false);
+    level->Load("level_1_02", false);
     level->StartScene();
-    static const char* const kKinds[] = {"orbel_01", "orbel_02", "orbel_03", "orbel_04", "orbel_05"};
-    for (int32_t i = 0; i < orbels; ++i)
-        if (ceOrbel* orbel = static_cast<ceOrbel*>(level->SpawnEntity("orbel", "ORBEL")))
-        {
-            orbel->LoadDefinition(kKinds[i % 5]);
-            orbel->SetPositionXYZ(120.0f + float(i % 28) * 50.0f, 1150.0f - float(i / 28) * 50.0f, 0.0f);
-        }
+    // A floor of slabs keeps the orbels on the playfield, where the level's bottom would let them out.
+    for (int32_t i = 0; i < 7; ++i)
+        gInterpreter->ExecuteLine(level.get(), cString::Format("addtile slab_a %d 1130 0", int(i * 224)));
+    cGameTestAccess::Set(game, &hud, &menu, level.get());
+    hud.SetMode(cGameInterface::kModeLevelStart);
     cRenderer* renderer = cRenderer::GetInstance();
     const cMatrix identity;
     long ignored = 0;
@@ -90,7 +151,7 @@ Result Run(cModule& root, int32_t orbels, int32_t frames)
         Counted(into ? into->drawAllocations : ignored,
                 [&]
                 {
-                    level->Draw(identity, 1);
+                    static_cast<cBody*>(level.get())->Draw(identity, 1);
                     renderer->RenderFrame(kFrame);
                 });
         const double t2 = CpuMs();
@@ -100,23 +161,78 @@ Result Run(cModule& root, int32_t orbels, int32_t frames)
             into->draw += t2 - t1;
         }
     };
-    for (int32_t i = 0; i < 60; ++i)
+    // The player reads the level's first words and presses on: its script starts the launcher.
+    for (int32_t i = 0; i < kSettleFrames; ++i)
+    {
+        if (level->IsInDialogue() && level->GetSayGuard() == 0.0f)
+            level->OnEvent(nullptr, kButtonDown, 0, 800.0f, 600.0f, nullptr);
         frame(nullptr);
+    }
+    // Orbels a little apart, so that none starts inside another; past 200 the heap stands above the
+    // screen's top.
+    constexpr int32_t kRow = 16;
+    constexpr float kSpacing = 90.0f;
+    static const char* const kKinds[] = {"orbel_01", "orbel_02", "orbel_03", "orbel_04",
+                                         "orbel_05", "orbel_06", "orbel_07"};
+    auto spawn = [&]
+    {
+        for (int32_t i = 0; i < orbels; ++i)
+            if (ceOrbel* orbel = static_cast<ceOrbel*>(level->SpawnEntity("orbel", "ORBEL")))
+            {
+                // Neighbours in a row, a column or a diagonal differ in colour, so the heap settles mostly
+                // unmatched.
+                orbel->LoadDefinition(kKinds[(i % kRow + 3 * (i / kRow)) % 7]);
+                orbel->SetPositionXYZ(130.0f + float(i % kRow) * kSpacing,
+                                      1040.0f - float(i / kRow) * kSpacing, 0.0f);
+            }
+    };
+    // The heap drops onto the floor; the timed frames see it settle and play on.
+    spawn();
+    for (int32_t i = 0; i < kHeapFrames; ++i)
+        frame(nullptr);
+    if (!level->IsStarted() || level->IsEnding())
+        std::fprintf(stderr, "the level is not running after its start (%s)\n",
+                     level->IsEnding() ? "it ends" : "its script waits");
+    // The physics alone on the whole heap, as the three world steps a frame holds.
     Result result;
-    result.updateAllocations = result.drawAllocations = 0;
-    const int32_t cellsBefore = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount();
-    for (int32_t i = 0; i < frames; ++i)
-        frame(&result);
-    result.cellsMade = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount() - cellsBefore;
     const double p0 = CpuMs();
     for (int32_t i = 0; i < frames * 3; ++i)
         level->GetPhysicsWorld()->Step();
     result.physics = CpuMs() - p0;
+    result.updateAllocations = result.drawAllocations = 0;
+    hud.ms = 0;
+    hud.allocations = 0;
+    result.orbelsFirst = LiveOrbels(*level);
+    const int32_t cellsBefore = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount();
+    for (int32_t i = 0; i < frames; ++i)
+        frame(&result);
+    result.orbelsLast = LiveOrbels(*level);
+    result.cellsMade = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount() - cellsBefore;
+    // The HUD's share of the renderer's frame is its own part.
+    result.hud = hud.ms;
+    result.draw -= hud.ms;
+    if (result.drawAllocations >= 0)
+    {
+        result.hudAllocations = hud.allocations;
+        result.drawAllocations -= hud.allocations;
+    }
     result.update /= frames;
+    result.hud /= frames;
     result.draw /= frames;
     result.physics /= frames;
+    cGameTestAccess::Set(game, &hud, &menu, nullptr);
     level.reset();
     return result;
+}
+
+// Allocations per frame, or "-" where the build counts none (the sanitizers' builds).
+std::string PerFrame(long count, int32_t frames)
+{
+    if (count < 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", double(count) / frames);
+    return text;
 }
 } // namespace
 
@@ -128,58 +244,92 @@ int main(int argc, char** argv)
     char pattern[] = "/tmp/tidewyn-bench-level-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
     fs::current_path(folder);
+    // The source data for the levels' scripts, the build's pak for textures, fonts and texts.
     fs::create_directory_symlink(fs::path(TIDEWYN_SOURCE_DIR) / "data", "data");
-
-    cInterpreter interpreter;
-    cFileSystem files;
-    cModule root;
-    root.SetName("Root");
-    root.SetType("ROOT");
-    interpreter.SetRoot(&root);
-    platform::recording::RecordingAdapter* recording = nullptr;
-    if (gl)
-        platform::SetAdapterFactory([] { return platform::gl::CreateAdapter(); });
+    const fs::path pak = fs::path(TIDEWYN_BUILD_DIR) / cFileSystem::kPakName;
+    if (fs::exists(pak))
+        fs::create_symlink(pak, cFileSystem::kPakName);
     else
-    {
-        recording = new platform::recording::RecordingAdapter(
-            platform::recording::RecordingAdapter::DefaultDescription());
-        platform::SetAdapterFactory(
-            [recording]
-            {
-                recording->AddRef();
-                return recording;
-            });
-    }
+        std::fprintf(stderr, "no %s: build the pak first (textures and texts are missing)\n", pak.c_str());
+
+    gConsoleLog.Init();
+    SetLogSink(&gConsoleLog);
     int status = 0;
     {
-        cRenderer renderer;
-        if (!renderer.CreateDirect3D() || !renderer.InitDevice("bench_level", 1600, 1200, true))
-        {
-            std::fprintf(stderr, "no %s device\n", gl ? "OpenGL" : "recording");
-            status = 1;
-        }
+        cInterpreter interpreter;
+        cFileSystem files;
+        files.InitPak();
+        interpreter.LoadLanguage();
+        cModule root;
+        root.SetName("Root");
+        root.SetType("ROOT");
+        interpreter.SetRoot(&root);
+        platform::recording::RecordingAdapter* recording = nullptr;
+        if (gl)
+            platform::SetAdapterFactory([] { return platform::gl::CreateAdapter(); });
         else
         {
-            // The recording device's call log is for tests: kept here, it would grow by every call.
-            if (recording && recording->LastDevice())
-                recording->LastDevice()->SetCallLog(false);
-            std::printf("level frame on the %s device, %d frames a count (CPU ms per frame)\n",
-                        gl ? "OpenGL" : "recording", frames);
-            std::printf("%8s %10s %10s %10s %10s %16s %12s\n", "orbels", "update", "draw", "frame", "physics",
-                        "allocs upd/draw", "new cells");
-            for (int32_t count : {100, 400, 1000})
+            recording = new platform::recording::RecordingAdapter(
+                platform::recording::RecordingAdapter::DefaultDescription());
+            platform::SetAdapterFactory(
+                [recording]
+                {
+                    recording->AddRef();
+                    return recording;
+                });
+        }
+        {
+            cRenderer renderer;
+            if (!renderer.CreateDirect3D() || !renderer.InitDevice("bench_level", 1600, 1200, true))
             {
-                const Result r = Run(root, count, frames);
-                std::printf("%8d %10.3f %10.3f %10.3f %10.3f %8.1f/%-7.1f %12.2f\n", count, r.update, r.draw,
-                            r.update + r.draw, r.physics, double(r.updateAllocations) / frames,
-                            double(r.drawAllocations) / frames, double(r.cellsMade) / frames);
-                std::fflush(stdout);
+                std::fprintf(stderr, "no %s device\n", gl ? "OpenGL" : "recording");
+                status = 1;
+            }
+            else
+            {
+                // The recording device's call log is for tests: kept here, it would grow by every call.
+                if (recording && recording->LastDevice())
+                    recording->LastDevice()->SetCallLog(false);
+                cGuiService guiService;
+                guiService.Create(&gConsoleLog);
+                cInterface* gui = cInterface::GetInstance();
+                gui->SetGuiWidth(float(renderer.GetVirtualWidth()));
+                gui->SetMouseRange(renderer.GetVirtualWidth(), 1200);
+                gui->GetTopFader()->Hide();
+                cGame game;
+                cMenuInterface menu;
+                TimedHud* hud = new TimedHud();
+                gui->AddWidget(hud);
+                gui->SortWidgets();
+                std::printf(
+                    "level frame on the %s device with the HUD, %d frames a count (CPU ms per frame)\n",
+                    gl ? "OpenGL" : "recording", frames);
+                std::printf("%8s %8s %8s %8s %8s %8s   %-22s %9s %10s\n", "orbels", "update", "hud", "draw",
+                            "frame", "physics", "allocs upd/hud/draw", "new cells", "on field");
+                for (int32_t count : {100, 400, 1000})
+                {
+                    const Result r = Run(root, game, *hud, menu, count, frames);
+                    const std::string allocations = PerFrame(r.updateAllocations, frames) + "/" +
+                                                    PerFrame(r.hudAllocations, frames) + "/" +
+                                                    PerFrame(r.drawAllocations, frames);
+                    std::printf("%8d %8.3f %8.3f %8.3f %8.3f %8.3f   %-22s %9.2f %5d>%-4d\n", count, r.update,
+                                r.hud, r.draw, r.update + r.hud + r.draw, r.physics, allocations.c_str(),
+                                double(r.cellsMade) / frames, r.orbelsFirst, r.orbelsLast);
+                    std::fflush(stdout);
+                }
+                cGameTestAccess::Set(game, nullptr, nullptr, nullptr);
+                game.OnShutdown();
+                gui->RemoveWidget(hud);
+                delete hud;
+                guiService.Destroy();
             }
         }
+        platform::SetAdapterFactory({});
+        if (recording)
+            recording->Release();
     }
-    platform::SetAdapterFactory({});
-    if (recording)
-        recording->Release();
+    SetLogSink(nullptr);
+    gConsoleLog.Release();
     fs::current_path(old);
     fs::remove_all(folder);
     return status;

@@ -243,8 +243,7 @@ GlDevice::~GlDevice()
         mAdapter->Release();
         return;
     }
-    mBatchVertices.clear();
-    mBatchIndices.clear();
+    UnmapBatch();
     for (uint32_t s = 0; s < kDeviceStages; ++s)
         SetTextureBinding(s, nullptr);
     if (mState.stream)
@@ -787,28 +786,68 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         mode = GL_POINTS;
     else if (type == PrimitiveType::LineList || type == PrimitiveType::LineStrip)
         mode = GL_LINES;
+    size_t indexCount = 0;
+    switch (type)
+    {
+    case PrimitiveType::PointList:
+        indexCount = primitiveCount;
+        break;
+    case PrimitiveType::LineList:
+    case PrimitiveType::LineStrip:
+        indexCount = size_t(primitiveCount) * 2;
+        break;
+    case PrimitiveType::TriangleList:
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+        indexCount = size_t(primitiveCount) * 3;
+        break;
+    default:
+        return Result::InvalidCall;
+    }
     bool vertexColor = (fvf & Fvf::Diffuse) != 0;
     bool lit = mState.renderStates[uint32_t(RenderState::Lighting)] != 0;
-    if (!mBatchIndices.empty() && (mode != mBatchMode || (lit && vertexColor != mBatchVertexColor)))
+    if (mBatchIndexCount != 0 && (mode != mBatchMode || (lit && vertexColor != mBatchVertexColor)))
         Flush();
-    if (mBatchVertices.size() + numVertices > kMaxBatchVertices)
+    if (mBatchVertexCount + numVertices > kMaxBatchVertices)
         Flush();
+    const size_t vertexBytes = size_t(numVertices) * sizeof(Vertex),
+                 indexBytes = indexCount * sizeof(uint32_t);
+    if (mBatchVertices && ((mBatchVertexCount * sizeof(Vertex) + vertexBytes > mBatchVertexRoom) ||
+                           (mBatchIndexCount * sizeof(uint32_t) + indexBytes > mBatchIndexRoom)))
+        Flush();
+    if (!mBatchVertices && !MapBatch(vertexBytes, indexBytes))
+        return Result::OutOfVideoMemory;
     mBatchMode = mode;
     mBatchVertexColor = vertexColor;
+
+    // Whether this draw's triangles must be measured for minification, and what with.
+    const bool check = !mBatchMinified && NeedsMinificationCheck();
+    const float* m = mViewProjection;
+    float halfWidth = 0, halfHeight = 0, texelsU = 0, texelsV = 0;
+    if (check)
+    {
+        Target target = CurrentTarget();
+        auto* texture = static_cast<GlTexture*>(mState.textures[0]);
+        halfWidth = float(target.width) * 0.5f;
+        halfHeight = float(target.height) * 0.5f;
+        texelsU = float(texture->Width(0));
+        texelsV = float(texture->Height(0));
+        mScratch.resize(size_t(numVertices) * 4);
+        mScratchIndices.resize(indexCount);
+    }
 
     uint32_t diffuseOffset = 12 + ((fvf & Fvf::Normal) ? 12 : 0);
     uint32_t texOffset = diffuseOffset + (vertexColor ? 4 : 0) + ((fvf & Fvf::Specular) ? 4 : 0);
     bool textured = (fvf & Fvf::TexCountMask) != 0;
-    size_t base = mBatchVertices.size();
-    mBatchVertices.resize(base + numVertices);
-    Vertex* out = mBatchVertices.data() + base;
+    const size_t base = mBatchVertexCount;
+    Vertex* out = mBatchVertices + base;
     const float* w = mState.transforms[uint32_t(Transform::World)];
     for (uint32_t i = 0; i < numVertices; ++i)
     {
         const uint8_t* src = firstVertex + size_t(i) * stride;
         float p[3];
         std::memcpy(p, src, 12);
-        Vertex& v = out[i];
+        Vertex v;
         if (mWorldIdentity)
         {
             v.x = p[0];
@@ -829,38 +868,46 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
             std::memcpy(&v.u, src + texOffset, 8);
         else
             v.u = v.v = 0;
+        // Written once, where OpenGL reads it; the mapped store is never read back.
+        out[i] = v;
+        if (check)
+        {
+            float* q = &mScratch[size_t(i) * 4];
+            q[0] = (v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12]) * halfWidth;
+            q[1] = (v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13]) * halfHeight;
+            q[2] = v.u * texelsU;
+            q[3] = v.v * texelsV;
+        }
     }
 
-    size_t indexBase = mBatchIndices.size();
+    uint32_t* dst = mBatchIndices + mBatchIndexCount;
     bool inRange = true;
+    // The draw's own index k as an index of the vertices gathered above.
     auto local = [&](uint32_t k)
     {
         uint32_t i = ReadIndex(indices, wide, k);
         if (i < minIndex || i - minIndex >= numVertices)
         {
             inRange = false;
-            return uint32_t(base);
+            return 0u;
         }
-        return uint32_t(base + (i - minIndex));
+        return i - minIndex;
+    };
+    size_t at = 0;
+    auto put = [&](uint32_t li)
+    {
+        dst[at] = uint32_t(base) + li;
+        if (check)
+            mScratchIndices[at] = li;
+        ++at;
     };
     switch (type)
     {
-    case PrimitiveType::PointList:
-    case PrimitiveType::LineList:
-    case PrimitiveType::TriangleList:
-    {
-        uint32_t per = type == PrimitiveType::TriangleList ? 3 : type == PrimitiveType::LineList ? 2 : 1;
-        mBatchIndices.resize(indexBase + size_t(primitiveCount) * per);
-        uint32_t* dst = mBatchIndices.data() + indexBase;
-        for (uint32_t k = 0; k < primitiveCount * per; ++k)
-            dst[k] = local(k);
-        break;
-    }
     case PrimitiveType::LineStrip:
         for (uint32_t t = 0; t < primitiveCount; ++t)
         {
-            mBatchIndices.push_back(local(t));
-            mBatchIndices.push_back(local(t + 1));
+            put(local(t));
+            put(local(t + 1));
         }
         break;
     case PrimitiveType::TriangleStrip:
@@ -870,29 +917,35 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
             uint32_t a = local(t), b = local(t + 1), c = local(t + 2);
             if (t & 1)
                 std::swap(a, b);
-            mBatchIndices.insert(mBatchIndices.end(), {a, b, c});
+            put(a);
+            put(b);
+            put(c);
         }
         break;
     case PrimitiveType::TriangleFan:
         for (uint32_t t = 0; t < primitiveCount; ++t)
-            mBatchIndices.insert(mBatchIndices.end(), {local(0), local(t + 1), local(t + 2)});
+        {
+            put(local(0));
+            put(local(t + 1));
+            put(local(t + 2));
+        }
         break;
-    default:
-        inRange = false;
+    default: // the list forms
+        for (uint32_t k = 0; k < indexCount; ++k)
+            put(local(k));
         break;
     }
+    // A draw with an index out of range adds nothing: the counts stay, and what it wrote is overwritten.
     if (!inRange)
-    {
-        mBatchVertices.resize(base);
-        mBatchIndices.resize(indexBase);
         return Result::InvalidCall;
-    }
-    if (!mBatchMinified)
-        CheckMinification(indexBase, base);
+    mBatchVertexCount += numVertices;
+    mBatchIndexCount += indexCount;
+    if (check)
+        CheckMinification();
     return Result::Ok;
 }
 
-void GlDevice::CheckMinification(size_t firstIndex, size_t firstVertex)
+bool GlDevice::NeedsMinificationCheck()
 {
     // Mip levels cost the sampler even where it ends up on level 0, so a batch samples them only when
     // one of its triangles shows the texture smaller than its texels. Where that cannot be worked out
@@ -901,34 +954,25 @@ void GlDevice::CheckMinification(size_t firstIndex, size_t firstVertex)
     auto* texture = static_cast<GlTexture*>(mState.textures[0]);
     if (s0[uint32_t(StageState::ColorOp)] == TextureOp::Disable || !texture || !texture->HasMipChain() ||
         mState.samplerStates[0][uint32_t(SamplerState::MipFilter)] == TextureFilter::None)
-        return;
+        return false;
     const float* m = mViewProjection;
     if (mBatchMode != GL_TRIANGLES || s0[uint32_t(StageState::TextureTransformFlags)] != 0 || m[3] != 0 ||
         m[7] != 0 || m[11] != 0 || m[15] != 1)
     {
         mBatchMinified = true;
-        return;
+        return false;
     }
-    // Pixels and texels of each new vertex, once.
-    Target target = CurrentTarget();
-    const float halfWidth = float(target.width) * 0.5f, halfHeight = float(target.height) * 0.5f;
-    const float texelsU = float(texture->Width(0)), texelsV = float(texture->Height(0));
-    size_t count = mBatchVertices.size() - firstVertex;
-    mScratch.resize(count * 4);
-    for (size_t i = 0; i < count; ++i)
+    return true;
+}
+
+void GlDevice::CheckMinification()
+{
+    // Pixels and texels of each vertex of the draw are in the scratch, its triangles in local indices.
+    for (size_t i = 0; i + 2 < mScratchIndices.size(); i += 3)
     {
-        const Vertex& v = mBatchVertices[firstVertex + i];
-        float* out = &mScratch[i * 4];
-        out[0] = (v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12]) * halfWidth;
-        out[1] = (v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13]) * halfHeight;
-        out[2] = v.u * texelsU;
-        out[3] = v.v * texelsV;
-    }
-    for (size_t i = firstIndex; i + 2 < mBatchIndices.size(); i += 3)
-    {
-        const float* a = &mScratch[(mBatchIndices[i] - firstVertex) * 4];
-        const float* b = &mScratch[(mBatchIndices[i + 1] - firstVertex) * 4];
-        const float* c = &mScratch[(mBatchIndices[i + 2] - firstVertex) * 4];
+        const float* a = &mScratch[size_t(mScratchIndices[i]) * 4];
+        const float* b = &mScratch[size_t(mScratchIndices[i + 1]) * 4];
+        const float* c = &mScratch[size_t(mScratchIndices[i + 2]) * 4];
         // The texel steps per pixel step in x and in y, from the triangle's two edges, times det.
         float ax = b[0] - a[0], ay = b[1] - a[1], bx = c[0] - a[0], by = c[1] - a[1];
         float det = ax * by - ay * bx;
@@ -1161,27 +1205,13 @@ bool GlDevice::ApplyDrawState()
     return true;
 }
 
-void GlDevice::Flush()
+bool GlDevice::MapBatch(size_t vertexBytes, size_t indexBytes)
 {
-    if (mBatchIndices.empty())
-    {
-        mBatchVertices.clear();
-        return;
-    }
     MakeCurrent();
-    if (!ApplyDrawState())
-    {
-        // No program could be built: the batch is lost rather than drawn wrongly.
-        mBatchVertices.clear();
-        mBatchIndices.clear();
-        mBatchMinified = false;
-        return;
-    }
     glBindVertexArray(mVertexArray);
-
-    size_t vertexBytes = mBatchVertices.size() * sizeof(Vertex);
-    size_t indexBytes = mBatchIndices.size() * sizeof(uint32_t);
     // Both buffers are rings written without waiting; when one is full it is replaced by a fresh store.
+    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                              GL_MAP_FLUSH_EXPLICIT_BIT;
     mVertexOffset = (mVertexOffset + sizeof(Vertex) - 1) / sizeof(Vertex) * sizeof(Vertex);
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     if (mVertexOffset + vertexBytes > mVertexCapacity)
@@ -1190,34 +1220,72 @@ void GlDevice::Flush()
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertexCapacity), nullptr, GL_STREAM_DRAW);
         mVertexOffset = 0;
     }
-    void* vdst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(mVertexOffset), GLsizeiptr(vertexBytes),
-                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    void* vertices = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(mVertexOffset),
+                                      GLsizeiptr(mVertexCapacity - mVertexOffset), access);
     if (mIndexOffset + indexBytes > mIndexCapacity)
     {
         mIndexCapacity = std::max(mIndexCapacity, indexBytes);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndexCapacity), nullptr, GL_STREAM_DRAW);
         mIndexOffset = 0;
     }
-    void* idst = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, GLintptr(mIndexOffset), GLsizeiptr(indexBytes),
-                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (vdst && idst)
+    void* indices = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, GLintptr(mIndexOffset),
+                                     GLsizeiptr(mIndexCapacity - mIndexOffset), access);
+    mBatchVertices = static_cast<Vertex*>(vertices);
+    mBatchIndices = static_cast<uint32_t*>(indices);
+    mBatchVertexRoom = mVertexCapacity - mVertexOffset;
+    mBatchIndexRoom = mIndexCapacity - mIndexOffset;
+    if (vertices && indices)
+        return true;
+    UnmapBatch();
+    return false;
+}
+
+void GlDevice::UnmapBatch()
+{
+    if (!mBatchVertices && !mBatchIndices)
+        return;
+    MakeCurrent();
+    glBindVertexArray(mVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    if (mBatchVertices)
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    if (mBatchIndices)
+        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    mBatchVertices = nullptr;
+    mBatchIndices = nullptr;
+    mBatchVertexCount = mBatchIndexCount = 0;
+    mBatchMinified = false;
+}
+
+void GlDevice::Flush()
+{
+    if (mBatchIndexCount == 0)
     {
-        std::memcpy(vdst, mBatchVertices.data(), vertexBytes);
-        std::memcpy(idst, mBatchIndices.data(), indexBytes);
+        UnmapBatch();
+        return;
     }
-    bool mapped = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE && vdst;
-    mapped = glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER) == GL_TRUE && idst && mapped;
-    if (mapped)
+    MakeCurrent();
+    glBindVertexArray(mVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    const size_t vertexBytes = mBatchVertexCount * sizeof(Vertex);
+    const size_t indexBytes = mBatchIndexCount * sizeof(uint32_t);
+    glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes));
+    glFlushMappedBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indexBytes));
+    bool mapped = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    mapped = glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER) == GL_TRUE && mapped;
+    mBatchVertices = nullptr;
+    mBatchIndices = nullptr;
+    // No program could be built: the batch is lost rather than drawn wrongly.
+    if (ApplyDrawState() && mapped)
     {
-        glDrawElementsBaseVertex(mBatchMode, GLsizei(mBatchIndices.size()), GL_UNSIGNED_INT,
+        glDrawElementsBaseVertex(mBatchMode, GLsizei(mBatchIndexCount), GL_UNSIGNED_INT,
                                  reinterpret_cast<void*>(mIndexOffset),
                                  GLint(mVertexOffset / sizeof(Vertex)));
         ++mBatches;
     }
     mVertexOffset += vertexBytes;
     mIndexOffset += indexBytes;
-    mBatchVertices.clear();
-    mBatchIndices.clear();
+    mBatchVertexCount = mBatchIndexCount = 0;
     mBatchMinified = false;
 }
 

@@ -70,6 +70,9 @@ class GlDevice : public Device
     // For the resources.
     void MakeCurrent();
     void Flush();
+    // Maps the rest of both rings for a batch that needs at least this much; false when mapping failed.
+    bool MapBatch(size_t vertexBytes, size_t indexBytes);
+    void UnmapBatch();
     void Adopt(GlResource* resource) { mResources.insert(resource); }
     void Forget(GlResource* resource) { mResources.erase(resource); }
     // Binds a texture on unit 0 for an upload, keeping the binding record right.
@@ -129,7 +132,9 @@ class GlDevice : public Device
     void BindStageTexture(uint32_t unit, uint32_t stage, bool useMips);
     // Whether the triangles of the batch from firstIndex on (their vertices from firstVertex on) shrink
     // the stage-0 texture anywhere.
-    void CheckMinification(size_t firstIndex, size_t firstVertex);
+    // Whether the draw being gathered must be measured (it may settle the batch as minified at once).
+    bool NeedsMinificationCheck();
+    void CheckMinification();
     Result AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t primitiveCount,
                       const uint8_t* indices, bool wide, const uint8_t* vertices, uint32_t stride);
     void SetTextureBinding(uint32_t stage, Texture* texture);
@@ -161,9 +166,14 @@ class GlDevice : public Device
     Program mPrograms[4][2][2][2];
     Applied mGl;
 
-    std::vector<Vertex> mBatchVertices;
-    std::vector<uint32_t> mBatchIndices;
+    // The batch is written straight into the mapped rest of both rings; the counts are what it holds.
+    Vertex* mBatchVertices = nullptr;
+    uint32_t* mBatchIndices = nullptr;
+    size_t mBatchVertexCount = 0, mBatchIndexCount = 0;
+    size_t mBatchVertexRoom = 0, mBatchIndexRoom = 0;
+    // Pixels and texels of the draw being checked for minification, and its triangles' local indices.
     std::vector<float> mScratch;
+    std::vector<uint32_t> mScratchIndices;
     GLenum mBatchMode = 0;
     bool mBatchVertexColor = true;
     // Some draw of the batch shows its stage-0 texture smaller than its texels: mip levels are needed.

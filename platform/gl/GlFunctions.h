@@ -53,6 +53,7 @@
     X(glBufferData, PFNGLBUFFERDATAPROC)                                                                     \
     X(glMapBufferRange, PFNGLMAPBUFFERRANGEPROC)                                                             \
     X(glUnmapBuffer, PFNGLUNMAPBUFFERPROC)                                                                   \
+    X(glFlushMappedBufferRange, PFNGLFLUSHMAPPEDBUFFERRANGEPROC)                                             \
     X(glGenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                                                           \
     X(glDeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)                                                     \
     X(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC)                                                           \

@@ -29,7 +29,11 @@ class cFakeGameLink : public ceOrbel::cGameLink
 {
   public:
     bool HasLevel() override { return true; }
-    cString GetLevelName() override { return levelName.c_str(); }
+    const cString& GetLevelName() override
+    {
+        levelNameText = levelName.c_str();
+        return levelNameText;
+    }
     bool IsPachinko() override { return pachinko; }
     cString GetLevelImageB() override { return "backgrounds/test_b"; }
     int32_t GetMatchedCount() override { return matched; }
@@ -84,6 +88,7 @@ class cFakeGameLink : public ceOrbel::cGameLink
     }
 
     std::string levelName = "level_1_01";
+    cString levelNameText;
     bool pachinko = false;
     int32_t matched = 0;
     bool meterFull = false;

@@ -5,6 +5,7 @@
 #include "graphics/cModel.h"
 #include "graphics/cTexture.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <memory>
 
@@ -110,6 +111,46 @@ TEST_F(ResourceManager, MaterialUsersAreCountedOncePerPart)
     model.SetMaterialByName("GAME/none");
     EXPECT_EQ(model.GetPartMaterial(0), Manager()->FindMaterial("SYSTEM/default", false));
     EXPECT_TRUE(log.Logged("Material 'GAME/none' not found."));
+}
+
+TEST_F(ResourceManager, ReleasingAMaterialTakesEveryEqualEntryAndKeepsTheOthersInOrder)
+{
+    cMaterial* m = Manager()->CreateMaterial("GAME/q");
+    std::vector<std::unique_ptr<cModel>> models;
+    for (int i = 0; i < 6; ++i)
+    {
+        models.push_back(std::make_unique<cModel>());
+        models.back()->SetMaterialByName("GAME/q");
+    }
+    auto order = [&]
+    {
+        std::vector<int> at;
+        for (const cDrawQueueEntry& e : m->GetDrawQueue())
+            for (int i = 0; i < int(models.size()); ++i)
+                at.push_back(e.model == models[size_t(i)].get() ? i : -1);
+        at.erase(std::remove(at.begin(), at.end(), -1), at.end());
+        return at;
+    };
+    // Releases between reads, then after the queue closed up (the slots moved).
+    models[1]->ClearPartMaterial(0);
+    models[4]->ClearPartMaterial(0);
+    EXPECT_THAT(order(), ElementsAre(0, 2, 3, 5));
+    models[5]->ClearPartMaterial(0);
+    models[0]->ClearPartMaterial(0);
+    EXPECT_THAT(order(), ElementsAre(2, 3));
+    // A part queued twice by hand goes with one release, all of it; a second release finds none.
+    Manager()->AllocateMaterial(m, models[2].get(), 0);
+    Manager()->ReleaseMaterial(m, models[2].get(), 0);
+    EXPECT_THAT(order(), ElementsAre(3));
+    EXPECT_FALSE(log.Logged("Releasing non-allocated material"));
+    Manager()->ReleaseMaterial(m, models[2].get(), 0);
+    EXPECT_TRUE(log.Logged("Releasing non-allocated material 'GAME/q'."));
+    // An entry added from outside is found as well.
+    m->GetDrawQueue().PushBack({models[1].get(), 0});
+    Manager()->ReleaseMaterial(m, models[1].get(), 0);
+    EXPECT_THAT(order(), ElementsAre(3));
+    models[3]->ClearPartMaterial(0);
+    EXPECT_FALSE(m->IsInUse());
 }
 
 TEST_F(ResourceManager, MaterialInUseIsDestroyedOnlyByForceAndItsPartsLetGo)

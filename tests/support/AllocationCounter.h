@@ -45,6 +45,12 @@ inline void Start()
     tCountAllocations = true;
 }
 
+// How many allocations this thread made since Start, while counting goes on.
+inline long Count()
+{
+    return tAllocations;
+}
+
 // Stops counting and returns how many allocations this thread made since Start.
 inline long Stop()
 {

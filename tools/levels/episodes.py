@@ -187,3 +187,7 @@ level("level_1_15", "quest", "The Shallows' Heart",
       [("clear", 0), ("time", 300), ("orbels", 40)], {**plain([1, 2, 3, 4, 5]), 10: 35},
       throw_outs(trio("1 1 x10 x10 S", "3 3 S 4 t04", "5 5 2 t02 3 t03", on_left={1: "2"})),
       bg=0, tutorial="LEVEL_1_15_INST", intro="CS_1_15", end="END_1_15")
+
+import later_episodes  # noqa: E402
+
+later_episodes.add_all(level, plain)

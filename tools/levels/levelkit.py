@@ -133,14 +133,16 @@ class Layout:
 
     def check(self, name):
         """No group of three touching orbels of one colour at the start: it would match by itself."""
-        free_kinds = [(k, x, y) for (k, x, y, _) in self.orbels]
-        for i, (k, x, y) in enumerate(free_kinds):
+        # Two locked orbels never touch each other in play (neither moves), so only pairs with a free
+        # orbel link.
+        for i, (k, x, y, locked) in enumerate(self.orbels):
             key = link_key(k)
             if key is None:
                 continue
             same = 0
-            for j, (k2, x2, y2) in enumerate(free_kinds):
-                if i != j and link_key(k2) == key and math.hypot(x2 - x, y2 - y) < TOUCH:
+            for j, (k2, x2, y2, locked2) in enumerate(self.orbels):
+                if (i != j and link_key(k2) == key and math.hypot(x2 - x, y2 - y) < TOUCH
+                        and not (locked and locked2)):
                     same += 1
             if same >= 2:
                 raise ValueError("%s: %s at %.0f,%.0f starts in a match" % (name, k, x, y))
@@ -172,3 +174,32 @@ def write_script(path, lines):
             if '"' in line[line.find('"') + 1 : -1] and line.count('"') % 2:
                 raise ValueError("unbalanced quote in " + line)
             f.write(line + "\r\n")
+
+
+def deal(rng, units, capacities=(6, 6, 6), tries=400):
+    """Shares units (lists of tokens that lie side by side) out over rows of the given capacities in
+    a random order, filling gaps with empty pockets; returns the rows as token strings."""
+    for _ in range(tries):
+        order = units[:]
+        rng.shuffle(order)
+        rows = [[] for _ in capacities]
+        ok = True
+        for u in order:
+            room = [i for i, c in enumerate(capacities) if len(rows[i]) + len(u) <= c]
+            if not room:
+                ok = False
+                break
+            i = min(room, key=lambda k: (len(rows[k]) - capacities[k], rng.random()))
+            rows[i].extend(u)
+        if not ok:
+            continue
+        # Neighbouring units of one colour would start in a match.
+        bad = False
+        for r in rows:
+            keys = [link_key(kind_of(t)) for t in r]
+            for a in range(len(keys) - 2):
+                if keys[a] and keys[a] == keys[a + 1] == keys[a + 2]:
+                    bad = True
+        if not bad and all(rows):
+            return [" ".join(r) for r in rows]
+    raise ValueError("cannot deal %s" % units)

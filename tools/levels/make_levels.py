@@ -136,7 +136,7 @@ def main():
             write_cutscene(s["name"] + "c", s["name"], cs + "_T", s["title"], story.CUTSCENES[cs],
                            bg=s.get("bg", 0))
     for name, (tid, title, pages) in story.EPILOGUES.items():
-        write_cutscene(name, "level_m_01", tid + "_T", title, pages, bg=0)
+        write_cutscene(name, "level_4_01" if name == "level_3_16c" else "level_m_01", tid + "_T", title, pages, bg=0)
     extras.write_all(text, look_lines, write_script, Layout, SCRIPTS, random.Random(2026))
     write_texts()
     print("%d levels, %d texts" % (len(names), len(texts)))

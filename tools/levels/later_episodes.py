@@ -1,0 +1,251 @@
+# later_episodes.py -- episodes 2 to 4 of the design table, built from four level patterns
+import random
+
+from levelkit import Layout, deal
+
+# Hidden objects by kind: (definition, goal picture, HiddenGroup).
+HIDDEN = {
+    "shell": ("hidden/shell_01", "hidden/hid_shell_01", 3), "snail": ("hidden/snail_01", "hidden/hid_snail_01", 1),
+    "anchor": ("hidden/anchor_01", "hidden/hid_anchor_01", 4), "bottle": ("hidden/bottle_01", "hidden/hid_bottle_01", 5),
+    "crab": ("hidden/crab_01", "hidden/hid_crab_01", 6), "starfish": ("hidden/starfish_01", "hidden/hid_starfish_01", 7),
+    "seahorse": ("hidden/seahorse_01", "hidden/hid_seahorse_01", 8),
+    "compass": ("hidden/compass_01", "hidden/hid_compass_01", 9),
+    "lantern": ("hidden/lantern_01", "hidden/hid_lantern_01", 10), "fish": ("hidden/fish_01", "hidden/hid_fish_01", 11),
+    "jellyfish": ("hidden/jellyfish_01", "hidden/hid_jellyfish_01", 12),
+    "ring": ("hidden/ring_01", "hidden/hid_ring_01", 13),
+}
+
+
+def throw_outs(layout, y=1110):
+    return layout.tile("ramp_a", 20, y).tile("ramp_a", 1324, y, 1)
+
+
+def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=None, gears=False, twice=()):
+    """Three combs holding a pair of each colour (two pairs of the colours in twice), stones, a skull
+    pair, a special pair, time orbels as partners and a power-up pickup as a partner."""
+    units = []
+    for c in colours:
+        for _ in range(2 if c in twice else 1):
+            if c in time_of:
+                units.append([str(c), "t%02d" % c])
+            elif pickup and c == pickup:
+                units.append([str(c), "p%02d" % c])
+                pickup = None
+            else:
+                units.append([str(c), str(c)])
+    units += [["S"]] * stones
+    if skull:
+        units.append(["K", "K"])
+    if special:
+        units.append(["x%02d" % special, "x%02d" % special])
+    left, right, bottom = deal(rng, units)
+    L = Layout().comb(300, 720, left).comb(1300, 720, right).comb(800, 1000, bottom)
+    if gears:
+        L.tile("gear_b_motor", 20, 900).tile("gear_b_motor", 1324, 900).tile("gear_b_motor", 672, 1100)
+    else:
+        throw_outs(L)
+    return L
+
+
+def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3):
+    """Three locked rows "a a S b b", each with a figure beside its stone; a pickup may sit on the
+    other side of a stone."""
+    cs = colours[:]
+    rng.shuffle(cs)
+    pairs = [(cs[i % len(cs)], cs[(i + 1) % len(cs)]) for i in range(0, 6, 2)]
+    L = Layout()
+    places = [(430, 900), (1170, 900), (800, 640)]
+    fig_kinds = ["f1", "f2", "f3"]
+    for k, ((a, b), (x, y)) in enumerate(zip(pairs, places)):
+        ta = "t%02d" % a if a in time_of else str(a)
+        tokens = "%s %s S %s %s" % (a, ta, b, b)
+        on = {}
+        if k < figs:
+            # A figure of neither neighbour's colour.
+            kinds = [f for f in fig_kinds if int(f[1:]) not in (a, b)] or ["f1"]
+            on[1] = kinds[k % len(kinds)]
+        if pickup and k == 0:
+            tokens = "%s %s S %s %s" % (a, ta, pickup, pickup)
+            on[2] = "p%02d" % pickup
+        L.row(x, y, tokens, on=on)
+    if gears:
+        L.tile("gear_b_motor", 672, 1060).tile("gear_b_motor", -40, 1120).tile("gear_b_motor", 1384, 1120)
+    else:
+        throw_outs(L)
+    return L
+
+
+def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
+    """Hidden objects of the kinds at random places: counts[i] to find of kind i among counts[i] +
+    extra placed; a key and its chest, oysters, a star coin and glints."""
+    L = Layout()
+    taken = []
+
+    def place(w=120):
+        for _ in range(500):
+            x, y = rng.randrange(120, 1480), rng.randrange(330, 1110)
+            if all(abs(x - a) > w or abs(y - b) > w for a, b in taken):
+                taken.append((x, y))
+                return x, y
+        raise ValueError("no room")
+
+    n = 0
+    if chest:
+        L.entity("chest", "hidden/chest_0%d" % rng.randrange(1, 3), *place(180))
+        L.entity("key", "hidden/key_01", *place())
+    for k in range(oysters):
+        L.entity("oyster%d" % (k + 1), "hidden/oyster_0%d" % rng.randrange(1, 3), *place(150))
+    for kind, count in zip(kinds, counts):
+        definition = HIDDEN[kind][0]
+        for _ in range(count + extra):
+            n += 1
+            L.entity("%s%d" % (kind, n), definition, *place())
+    if coin:
+        L.entity("coin1", "controls/ho_starcoin", *place())
+    for k, colour in enumerate(["white", "blue", "gold"][: rng.randrange(1, 4)]):
+        L.entity("glint%d" % (k + 1), "hidden/glint_" + colour, *place(60))
+    for slot, (kind, count) in enumerate(zip(kinds, counts)):
+        _, picture, group = HIDDEN[kind]
+        L.after("hiddengoal %d autoremove %d %d %s" % (slot, group, count, picture))
+    return L
+
+
+def pachinko(gears=False):
+    L = Layout().pachinko(range(100, 1600, 140), [520, 720, 920])
+    return L
+
+
+def add_all(level, plain):
+    """Episodes 2 to 4: each power-up brought by a level of its own, then everything mixed."""
+    def R(name):
+        # Each level draws from its own generator, so that redesigning one leaves the others alone;
+        # VARIANTS picks another draw for a level.
+        return random.Random("%s/%d" % (name, VARIANTS.get(name, 0)))
+
+    def Q(name, title, inst, colours, time=240, drops=40, extra_tasks=None, weights=None, **kw):
+        tasks = [("clear", 0), ("time", time), extra_tasks or ("orbels", drops)]
+        w = plain(colours)
+        w.update(weights or {})
+        if kw.get("skull"):
+            tasks[1:] = [("skull", 0), ("time", time)]
+            w[17] = 40
+        if kw.get("special"):
+            w[kw["special"]] = 35
+        return level(name, "quest", title, inst, tasks, w, quest(R(name), colours, **kw), **EXTRA.get(name, {}))
+
+    def F(name, title, inst, colours, time=300, drops=60, **kw):
+        return level(name, "orbels", title, inst, [("complete", 0), ("time", time), ("orbels", drops)],
+                     plain(colours), figures(R(name), colours, **kw), **EXTRA.get(name, {}))
+
+    def H(name, title, inst, kinds, counts, time=150, chest=False, **kw):
+        tasks = [("hidden", 0), ("time", time)] + ([("stars", 1)] if chest else [])
+        return level(name, "hidden", title, inst, tasks, {}, hidden(R(name), kinds, counts, chest=chest, **kw),
+                     **EXTRA.get(name, {}))
+
+    def P(name, title, inst):
+        return level(name, "orbels", title, inst, [("stars", 3), ("orbels", 30), ("time", 240)], {}, pachinko(),
+                     pachinko=True, **EXTRA.get(name, {}))
+
+    # ----- Episode 2: the Coral Halls. The power-ups, one by one.
+    Q("level_2_01", "Coral Gate", "Match the orbel with the beam sign: the beam clears a whole row.",
+      [1, 2, 3, 4, 5], pickup=1)
+    F("level_2_02", "Stranded", "Bring the figures down. Stones hold fast.", [1, 2, 3, 4])
+    H("level_2_03", "Sponge Garden", "Find the starfish and the seahorses among the sponges.",
+      ["starfish", "seahorse"], [3, 2])
+    Q("level_2_04", "Spark Reef", "The lightning power-up strikes eight orbels around the place it lands.",
+      [1, 2, 3, 4, 6], pickup=2)
+    F("level_2_05", "The Gear Hall", "Motor gears turn in the hall. Free the figures all the same.",
+      [2, 3, 4, 5], gears=True)
+    Q("level_2_06", "Skulls and Gold", "Skulls and treasure together: match both before time runs out.",
+      [1, 2, 3, 4], skull=True, special=9)
+    F("level_2_07", "Change of Places", "The swap power-up trades the orbel it hits with the lowest figure.",
+      [1, 2, 4, 5], pickup=3)
+    H("level_2_08", "The Coral Treasury", "Find the compasses and the rings. The key opens the treasury chest.",
+      ["compass", "ring"], [3, 3], chest=True)
+    P("level_2_09", "Shooting Stars", "Drop the golden balls through the coral pegs onto the stars.")
+    Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
+      [1, 3, 4, 5, 6], pickup=5, special=11)
+    F("level_2_11", "Hourglass Reef", "Clocks on the orbels, figures on top. Bring them down in time.",
+      [1, 2, 3, 6], time_of=(1, 3))
+    Q("level_2_12", "The Skull Throne", "Stones, skulls and treasure: the hardest hall so far.",
+      [1, 2, 3, 5], stones=2, skull=True, special=12)
+    F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
+      [2, 3, 4, 6], pickup=6)
+    H("level_2_14", "Sleeping Oysters", "Find the fish and the lanterns. The oysters open when they please.",
+      ["fish", "lantern"], [3, 3], oysters=2)
+    Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
+      [1, 2, 3, 4, 5], stones=1, special=13, time_of=(2,), pickup=4, gears=True)
+
+    # ----- Episode 3: the Sunken City.
+    Q("level_3_01", "Rainbow Street", "The rainbow power-up takes every orbel of the colour it touches.",
+      [1, 2, 3, 4, 5, 6], pickup=7)
+    F("level_3_02", "Old Statues", "The city's figures are stranded on its roofs. Bring them down.",
+      [1, 3, 5, 6])
+    Q("level_3_03", "Market Square", "Clear the square. The beam helps with the long rows.",
+      [2, 3, 4, 5, 6], stones=2, pickup=1)
+    H("level_3_04", "The Lamp Maker", "Find the lanterns and the compasses in the old workshop.",
+      ["lantern", "compass"], [4, 3])
+    Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
+      [1, 2, 4, 6], stones=3, special=14, time=260)
+    F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True)
+    P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.")
+    H("level_3_08", "The Dark Library", "Find the rings and the bottles. Somewhere a key opens a chest.",
+      ["ring", "bottle"], [3, 3], chest=True, oysters=1)
+    Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
+      [1, 3, 4, 5], skull=True, time_of=(3, 4))
+    F("level_3_10", "The Bridge", "Time orbels and a bomb: free the figures on the old bridge.",
+      [1, 2, 4, 6], pickup=4, time_of=(1,))
+    Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
+      [1, 2, 3, 5, 6], special=15, stones=1, pickup=2)
+    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles and the snails.",
+      ["fish", "bottle", "snail"], [2, 2, 2])
+    Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
+      [2, 3, 4, 5, 6], gears=True, time_of=(5, 6))
+    F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
+      [1, 3, 4, 5], pickup=3, gears=True)
+    Q("level_3_15", "The Great Lantern", "Light the great lantern: clear the last orbels of the city.",
+      [1, 2, 3, 4, 6, 7], special=16, skull=True, pickup=7)
+
+    # ----- Episode 4: the Heart of the Tide.
+    Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
+      [1, 2, 3, 4, 5, 6, 7], pickup=5)
+    F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 6, 7])
+    H("level_4_03", "Jelly Forest", "Find the jellyfish and the starfish in the glowing forest.",
+      ["jellyfish", "starfish"], [4, 3])
+    Q("level_4_04", "Red Water", "The water turns red and warm. Skulls wait in it.",
+      [2, 3, 5, 6, 7], skull=True, stones=1, special=18)
+    F("level_4_05", "Turning Deep", "Great gears turn in the deep. Free the figures.",
+      [2, 3, 5, 7], gears=True, time_of=(2, 3))
+    Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
+      [1, 2, 4, 6, 7], pickup=2, stones=2)
+    P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.")
+    H("level_4_08", "Whale Song", "Find the seahorses and the shells. The oysters sing along.",
+      ["seahorse", "shell"], [3, 4], oysters=2, chest=True)
+    Q("level_4_09", "The Deep Treasury", "Treasure orbels everywhere: fill the meter twice over.",
+      [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,))
+    F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6)
+    Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
+      [2, 4, 5, 6], stones=3, pickup=1, time=260)
+    H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses and the bottles.",
+      ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
+    Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
+      [1, 2, 3, 5, 6, 7], skull=True, gears=True)
+    F("level_4_14", "Last Keepers", "The last figures of the deep wait for you.", [3, 4, 6, 7], gears=True,
+      pickup=4)
+    Q("level_4_15", "Heart of the Tide", "Free the Heart of the Tide from the storm's last orbels.",
+      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, pickup=7, time=300)
+
+
+# Levels whose first draws the automatic player could not win every time.
+VARIANTS = {"level_2_11": 2, "level_3_06": 1}
+
+# Cut-scenes, sayings and end texts of the later levels.
+EXTRA = {
+    "level_2_01": dict(intro="CS_2_01", bg=0), "level_2_05": dict(end="END_2_05"),
+    "level_2_08": dict(intro="CS_2_08"), "level_2_12": dict(end="END_2_12"),
+    "level_2_15": dict(intro="CS_2_15", end="END_2_15"),
+    "level_3_01": dict(intro="CS_3_01"), "level_3_05": dict(end="END_3_05"), "level_3_08": dict(intro="CS_3_08"),
+    "level_3_11": dict(end="END_3_11"), "level_3_15": dict(intro="CS_3_15"),
+    "level_4_01": dict(intro="CS_4_01"), "level_4_05": dict(end="END_4_05"), "level_4_08": dict(intro="CS_4_08"),
+    "level_4_10": dict(end="END_4_10"), "level_4_15": dict(intro="CS_4_15"),
+}
