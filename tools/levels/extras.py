@@ -2,14 +2,25 @@
 # previews and the second halves of the relaxed layouts
 import os
 
+from levelkit import NOTCH_RISE
+
+
+def pocket(L, tokens, y=1000):
+    """A locked row with a gap in the middle over a stone row: the drop comes to rest in the gap, level
+    with the orbels beside it, instead of rolling off. High up, the drop lands too slowly to bounce."""
+    return L.row(800, y, "S S S S S S S S S S").row(800, y - NOTCH_RISE, tokens)
+
+
 # Power-up previews "level_p_0N": a drop of power-up N falls onto a small playfield of its own.
 PREVIEWS = {
     1: ("Beam", "The beam clears a whole row of orbels.",
-        lambda L: L.row(800, 900, "1 2 3 4 1 2 3 4 1 2").row(800, 1100, "3 4 1 2 3 4")),
+        lambda L: pocket(L, "1 2 3 4 . 1 2 3 4", 400)),
     2: ("Lightning", "Lightning strikes eight orbels around the place it lands.",
-        lambda L: L.row(800, 820, "1 2 3 4 1 2").row(800, 1000, "4 3 2 1 4 3 2 1")),
+        lambda L: pocket(L, "4 3 2 1 . 4 3 2 1").row(800, 820, "1 2 3 . . 4 1 2")),
     3: ("Swap", "The swap trades the orbel it touches with the lowest figure.",
-        lambda L: L.row(400, 1000, "1 1", on={0: "f2"}).row(1200, 1000, "3 3", on={0: "1"})),
+        # The drop lands on a lone orbel: the figure takes its place and falls free, the orbel completes a
+        # match under the figure's old place.
+        lambda L: L.row(400, 1000, "1 1", on={0: "f2"}).orbel("1", 1200, 700, True)),
     4: ("Bomb", "The bomb blows up every orbel near the place it lands.",
         lambda L: L.row(800, 900, "1 2 3 4 1").row(800, 980, "2 3 4 1").row(800, 1060, "3 4 1 2 3")),
     5: ("Ghost", "The ghost falls through everything and takes every orbel in its way.",
