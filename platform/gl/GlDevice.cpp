@@ -842,7 +842,31 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
     const size_t base = mBatchVertexCount;
     Vertex* out = mBatchVertices + base;
     const float* w = mState.transforms[uint32_t(Transform::World)];
-    for (uint32_t i = 0; i < numVertices; ++i)
+    // The common layout (position, colour, texture coordinates) is the batch's own.
+    const bool sameLayout =
+        stride == sizeof(Vertex) && vertexColor && textured && diffuseOffset == 12 && texOffset == 16;
+    for (uint32_t i = 0; i < numVertices && sameLayout; ++i)
+    {
+        Vertex v;
+        std::memcpy(&v, firstVertex + size_t(i) * sizeof(Vertex), sizeof v);
+        if (!mWorldIdentity)
+        {
+            const float x = v.x, y = v.y, z = v.z;
+            v.x = x * w[0] + y * w[4] + z * w[8] + w[12];
+            v.y = x * w[1] + y * w[5] + z * w[9] + w[13];
+            v.z = x * w[2] + y * w[6] + z * w[10] + w[14];
+        }
+        out[i] = v;
+        if (check)
+        {
+            float* q = &mScratch[size_t(i) * 4];
+            q[0] = (v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12]) * halfWidth;
+            q[1] = (v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13]) * halfHeight;
+            q[2] = v.u * texelsU;
+            q[3] = v.v * texelsV;
+        }
+    }
+    for (uint32_t i = 0; i < numVertices && !sameLayout; ++i)
     {
         const uint8_t* src = firstVertex + size_t(i) * stride;
         float p[3];
@@ -931,8 +955,15 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         }
         break;
     default: // the list forms
-        for (uint32_t k = 0; k < indexCount; ++k)
-            put(local(k));
+        for (uint32_t k = 0; k < indexCount && inRange; ++k)
+        {
+            const uint32_t i = ReadIndex(indices, wide, k);
+            if (i < minIndex || i - minIndex >= numVertices)
+                inRange = false;
+            dst[k] = uint32_t(base) + (i - minIndex);
+            if (check)
+                mScratchIndices[k] = i - minIndex;
+        }
         break;
     }
     // A draw with an index out of range adds nothing: the counts stay, and what it wrote is overwritten.
