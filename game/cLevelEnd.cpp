@@ -172,7 +172,9 @@ void cLevel::OpenResults()
         }
         return;
     }
-    if (EndsWith(mLevelName, "15") && !mLevelName.IsEqualText("level_3_15"))
+    // The last levels of episodes 3 and 4 lead to their cut-scenes: the epilogue and the story's end.
+    if (EndsWith(mLevelName, "15") && !mLevelName.IsEqualText("level_3_15") &&
+        !mLevelName.IsEqualText("level_4_15"))
     {
         open(completed, blank, {"GUI_LEVELSELECT", "GUI_PLAYAGAIN"}, kButtonOffset);
         links.ShowLevelResult();

@@ -28,7 +28,9 @@ constexpr float kButtonsOffScreen = 1000.0f;
 void cMenuInterface::BuildDialog()
 {
     const float w = Width();
-    mDialog.panel = MakeImage(this, "DialogPanel", "gui/main/pause_panel", w / 2.0f - 400.0f, -150.0f);
+    // The menu's children draw in name order: the panel's name sorts before the message, buttons,
+    // stars (dark before lit) and title plate that stand on it.
+    mDialog.panel = MakeImage(this, "DialogBack", "gui/main/pause_panel", w / 2.0f - 400.0f, -150.0f);
     mDialog.panel->SetSize(800, 1600);
     mDialog.panel->SetColour(0x00FFFFFF);
     mDialog.panel->SetFrozen(true);
@@ -57,14 +59,14 @@ void cMenuInterface::BuildDialog()
     for (int32_t i = 0; i < 3; ++i)
     {
         const cMenuPlace star = places::DialogStar(i);
-        mDialog.darkStars[i] = MakeImage(this, "DarkStar", "gui/main/task_star", star.X(w), star.y);
+        mDialog.darkStars[i] = MakeImage(this, "DialogStarDark", "gui/main/task_star", star.X(w), star.y);
         mDialog.darkStars[i]->SetColour(0x00000000);
         mDialog.darkStars[i]->SetFrozen(true);
     }
     for (int32_t i = 0; i < 3; ++i)
     {
         const cMenuPlace star = places::DialogStar(i);
-        mDialog.litStars[i] = MakeImage(this, "LitStar", "gui/main/task_star", star.X(w), star.y);
+        mDialog.litStars[i] = MakeImage(this, "DialogStarLit", "gui/main/task_star", star.X(w), star.y);
         mDialog.litStars[i]->SetColour(0x00FFFFFF);
         mDialog.litStars[i]->SetFrozen(true);
     }

@@ -201,6 +201,12 @@ void cMenuInterface::OnResultsClick(cInterfaceObject* sender)
                 mNextLevelName = "level_3_16c";
                 SetPage(kPageTransition, kPageInGame);
             }
+            // The story ends with episode 4: its last level leads to the final cut-scene.
+            else if (level.IsEqualText("level_4_15"))
+            {
+                mNextLevelName = "level_5_16c";
+                SetPage(kPageTransition, kPageInGame);
+            }
             else if (level.IsEqualText(kZenLevel))
                 SetPage(kPageLevels, kPageInGame);
             else

@@ -118,7 +118,7 @@ const Expected kSamples[] = {
     {"textures/gui/main/dropper_01.png", 256, 256, true},
     {"textures/gui/menu/menu_button_a_02.png", 424, 104, true},
     {"textures/gui/menu/menu_text.png", 512, 160, true},
-    {"textures/gui/main/talk_panel.png", 1024, 256, true},
+    {"textures/gui/main/talk_panel.png", 1024, 512, true},
     {"textures/tiles/gear_a.png", 512, 512, true},
     {"textures/achievements/achiev_crown.png", 176, 128, true},
     {"textures/backgrounds/bg_ziraro2_01.png", 1820, 1024, false},
@@ -209,6 +209,27 @@ TEST(Textures, CutsceneTextBandIsDarkUnderWhiteText)
             EXPECT_GT(px[3], 200) << "at " << x << ", " << y;
             EXPECT_LT(luma, 90) << "at " << x << ", " << y;
         }
+}
+
+// The talk portrait lies under the talk panel at (16, 44), 320 wide: the panel's window must be clear
+// over all of it, and the speech text, centred 245 below the panel's top, must stand on parchment.
+TEST(Textures, TalkPortraitShowsThroughThePanelWindow)
+{
+    Picture panel;
+    ASSERT_TRUE(Load(Staged("textures/gui/main/talk_panel.png"), panel));
+    for (int k = 1; k <= 7; ++k)
+    {
+        SCOPED_TRACE(k);
+        Picture portrait;
+        ASSERT_TRUE(Load(Staged("textures/gui/main/talk_0" + std::to_string(k) + ".png"), portrait));
+        EXPECT_EQ(portrait.width, 320);
+        EXPECT_EQ(portrait.Count(Opaque), portrait.width * portrait.height);
+        for (int y : {50, 44 + portrait.height / 2, 44 + portrait.height - 6})
+            for (int x : {22, 176, 330})
+                EXPECT_EQ(panel.Alpha(x, y), 0) << "window at " << x << ", " << y;
+    }
+    for (int x : {600, 800, 980})
+        EXPECT_EQ(panel.Alpha(x, 245), 255) << "parchment under the text at x " << x;
 }
 
 TEST(Textures, PlainFillersAreExactlyWhiteAndEmpty)

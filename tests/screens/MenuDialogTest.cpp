@@ -29,6 +29,25 @@ TEST_F(MenuDialog, RowsLieAtTheirFixedPlaces)
         EXPECT_EQ(places::DialogRow(i), rows[i]);
 }
 
+// The popup's panel lies under its message, title, buttons and stars, and the lit stars over the dark.
+TEST_F(MenuDialog, ThePanelDrawsBeneathWhatItHolds)
+{
+    MakeMenu();
+    menu->BuildWidgets();
+    const M::cDialogWidgets& dialog = menu->Dialog();
+    const int32_t panel = DrawIndex(dialog.panel);
+    ASSERT_GE(panel, 0);
+    EXPECT_LT(panel, DrawIndex(dialog.message));
+    EXPECT_LT(panel, DrawIndex(dialog.titlePlate));
+    for (int32_t i = 0; i < M::kDialogButtons; ++i)
+        EXPECT_LT(panel, DrawIndex(dialog.plates[i])) << "button " << i;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_LT(panel, DrawIndex(dialog.darkStars[i])) << "star " << i;
+        EXPECT_LT(DrawIndex(dialog.darkStars[i]), DrawIndex(dialog.litStars[i])) << "star " << i;
+    }
+}
+
 TEST_F(MenuDialog, EveryKindLaysOutItsMessageAndButtons)
 {
     struct Case

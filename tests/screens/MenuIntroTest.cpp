@@ -66,21 +66,14 @@ TEST_F(MenuIntro, WithBrandLogoOneTheIntroLoadsTheMenuLevelOnce)
 TEST_F(MenuIntro, TheWhiteCoverDrawsBeneathTheLogosAndTexts)
 {
     MakeMenu({1, 2});
-    auto index = [this](const cModule* widget)
-    {
-        for (int32_t i = 0; i < menu->GetChildCount(); ++i)
-            if (menu->GetChild(i) == widget)
-                return i;
-        return -1;
-    };
     const M::cIntroWidgets& intro = menu->Intro();
-    const int32_t cover = index(intro.whiteCover);
+    const int32_t cover = DrawIndex(intro.whiteCover);
     ASSERT_GE(cover, 0);
     for (const cModule* above :
          {static_cast<const cModule*>(intro.companyLogo), static_cast<const cModule*>(intro.legal),
           static_cast<const cModule*>(intro.spriteHolder), static_cast<const cModule*>(intro.brandLogos[0]),
           static_cast<const cModule*>(intro.brandLogos[2])})
-        EXPECT_LT(cover, index(above)) << above->GetName().CStr();
+        EXPECT_LT(cover, DrawIndex(above)) << above->GetName().CStr();
 }
 
 TEST_F(MenuIntro, WithoutBrandLogoOneTheIntroLoadsNoLevel)

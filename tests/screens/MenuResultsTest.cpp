@@ -220,6 +220,7 @@ TEST_F(MenuResults, ButtonsLeadOn)
         {"level_1_15", "level_2_01", 0, M::kPageEpisodes, "level_1_04"},
         {"level_2_07", "level_map", 0, M::kPageEpisodes, "level_1_04"},
         {"level_3_15", "level_m_01", 0, M::kPageTransition, "level_3_16c"},
+        {"level_4_15", "level_m_01", 0, M::kPageTransition, "level_5_16c"},
         {"level_d_01", "level_m_01", 0, M::kPageLevels, "level_1_04"},
         {"level_1_04", "level_1_05", 1, M::kPageTransition, "level_1_04"},
         {"level_1_04", "level_1_05", 2, M::kPageEpisodes, "level_1_04"},

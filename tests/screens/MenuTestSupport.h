@@ -379,4 +379,15 @@ inline ::testing::AssertionResult At(const cInterfaceObject* widget, float x, fl
                                              << widget->GetY() << "), expected (" << x << ", " << y << ")";
     return ::testing::AssertionSuccess();
 }
+// A widget's place among its parent's children, which draw in that order (by name) and take the
+// pointer in the reverse one; -1 when it is not a child.
+inline int32_t DrawIndex(const cModule* widget)
+{
+    const cModule* parent = widget ? widget->GetParent() : nullptr;
+    for (int32_t i = 0; parent && i < parent->GetChildCount(); ++i)
+        if (parent->GetChild(i) == widget)
+            return i;
+    return -1;
+}
+
 } // namespace menutest

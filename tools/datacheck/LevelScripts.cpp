@@ -8,18 +8,24 @@
 
 namespace
 {
-// The commands of a level, as registered: the word, its default arguments, and whether it does
-// something to the running game. The game reads every level script at start-up for its catalogue,
-// so a level script gives such commands only inside "Script" lines, which run once the level plays.
+// The commands of a level, as registered: the word, its default arguments, whether it does something
+// to the running game, and the argument that names data, when one does (the commands whose names
+// depend on other arguments are read in DataCheck::CheckLevelCommand). The game reads every level
+// script at start-up for its catalogue, so a level script gives acting commands only inside "Script"
+// lines, which run once the level plays.
+constexpr int kNoName = -1;
+
 struct LevelCommand
 {
     const char* line;
     bool acts;
+    int nameArg = kNoName;
+    NameKind nameKind = NameKind::kText;
 };
 
 const LevelCommand kLevelCommands[] = {
     {"Script null", false},
-    {"SpawnSpecial worker001 GAMEENTITY actors/worker 0 0 idle -1", true},
+    {"SpawnSpecial worker001 GAMEENTITY actors/worker 0 0 idle -1", true, 2, NameKind::kDefinition},
     {"Connect worker001 worker002", true},
     {"wait 1", true},
     {"waituntilinteraction", true},
@@ -29,8 +35,8 @@ const LevelCommand kLevelCommands[] = {
     {"waitforload", false},
     {"fade 00000000 1.0", true},
     {"starttimer", true},
-    {"guitext 0 GUI_NONE 64 0 0 ffffffff ffffffff 5 0 0", true},
-    {"changemusic none 1", true},
+    {"guitext 0 GUI_NONE 64 0 0 ffffffff ffffffff 5 0 0", true, 1, NameKind::kText},
+    {"changemusic none 1", true, 0, NameKind::kMusic},
     {"move worker targetwp", false},
     {"say worker advisor NONE 0 0", true},
     {"godrays 0 00FFFFFF FFFFFFFF 00FFFFFF FFFFFFFF", true},
@@ -39,17 +45,17 @@ const LevelCommand kLevelCommands[] = {
     {"itemmovep item 0 0 1 0", true},
     {"itemfade item 00FFFFFF 1", true},
     {"tutorial off 0", true},
-    {"addtile none 0 0 0", true},
-    {"addorbel none 0 0 0", true},
+    {"addtile none 0 0 0", true, 0, NameKind::kTile},
+    {"addorbel none 0 0 0", true, 0, NameKind::kOrbel},
     {"orbelchance 0 0", false},
     {"setorbel 0", true},
     {"extratask 0 time 0", false},
     {"hiddengoal 0 exact 10 5 hidden/hid_snail_02", true},
     {"hiddenremove 100 -1", true},
     {"hiddenremoveallbut 1 100", true},
-    {"cstext NONE", true},
+    {"cstext NONE", true, 0, NameKind::kText},
     {"csnext", true},
-    {"cstitle NONE", true},
+    {"cstitle NONE", true, 0, NameKind::kText},
     {"fadebg", true},
     {"shake", true},
     // Every body's own commands.
@@ -162,12 +168,8 @@ void DataCheck::CheckLevelCommand(const ScriptLine& given, const std::string& wh
         if (!inner.command.empty())
             CheckLevelCommand(inner, where, scriptDepth + 1);
     }
-    else if (word == "SpawnSpecial")
-        Need(NameKind::kDefinition, arg(2), where);
-    else if (word == "guitext")
-        Need(NameKind::kText, arg(1), where);
-    else if (word == "changemusic")
-        Need(NameKind::kMusic, arg(0), where);
+    else if (command->nameArg != kNoName)
+        Need(command->nameKind, arg(size_t(command->nameArg)), where);
     else if (word == "say")
     {
         Need(NameKind::kText, arg(2), where);
@@ -180,10 +182,6 @@ void DataCheck::CheckLevelCommand(const ScriptLine& given, const std::string& wh
         if (arg(0) != "off")
             Need(NameKind::kText, arg(0), where);
     }
-    else if (word == "addtile")
-        Need(NameKind::kTile, arg(0), where);
-    else if (word == "addorbel")
-        Need(NameKind::kOrbel, arg(0), where);
     else if (word == "orbelchance")
     {
         // A colour with a weight is drawn for the launcher as its kind "orbel_NN".
@@ -198,8 +196,6 @@ void DataCheck::CheckLevelCommand(const ScriptLine& given, const std::string& wh
         if (arg(1) == "exact" || arg(1) == "autoremove")
             Need(NameKind::kTexture, arg(4), where);
     }
-    else if (word == "cstext" || word == "cstitle")
-        Need(NameKind::kText, arg(0), where);
 }
 
 void DataCheck::CheckLevelScript(const std::string& level, const std::vector<ScriptLine>& lines,

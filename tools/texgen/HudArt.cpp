@@ -3,6 +3,7 @@
 #include "Noise.h"
 #include "Recipes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace texgen
@@ -313,19 +314,30 @@ Canvas HiddenPanel()
 
 // The talk panel is a three-slice strip: the left 532 texels (with the portrait frame at 16..336, 44..244)
 // and the right 106 keep their size, the middle stretches, so it is the same in every column.
+// The talk panel is drawn at its own height (about 490): the speech text is centred 245 below its top,
+// and the portrait (320 x 400) lies under it at (16, 44), seen through the window, which is clear.
 Canvas TalkPanel()
 {
-    Canvas c(1024, 256);
-    Plate(c, RoundBox(512, 138, 506, 114, 34), ParchmentPlate(), 24, 252);
+    Canvas c(1024, 512);
+    const Field window = RoundBox(176, 244, 160, 200, 8);
+    Plate(c, Subtract(RoundBox(512, 248, 506, 236, 34), window), ParchmentPlate(), 12, 484);
     // Wave border along the top and bottom of the middle part is straight, so it stretches cleanly.
-    Fill(c, Capsule(360, 42, 990, 42, 1.3f), Rgb(0xb08a40, 0.55f), 1.0f);
-    Fill(c, Capsule(360, 234, 990, 234, 1.3f), Rgb(0xb08a40, 0.55f), 1.0f);
+    Fill(c, Capsule(360, 40, 990, 40, 1.3f), Rgb(0xb08a40, 0.55f), 1.0f);
+    Fill(c, Capsule(360, 456, 990, 456, 1.3f), Rgb(0xb08a40, 0.55f), 1.0f);
     PlateStyle frame = BrassPlate();
     frame.bevel = 4;
     frame.shadowBlur = 4;
     frame.shadowDy = 2;
-    Plate(c, Subtract(RoundBox(176, 144, 166, 106, 14), RoundBox(176, 144, 160, 100, 8)), frame, 38, 250);
-    Fill(c, RoundBox(176, 144, 160, 100, 8), Rgb(0x0b2740, 0.35f), 1.0f);
+    Plate(c, Subtract(RoundBox(176, 244, 166, 206, 14), window), frame, 38, 450);
+    // The plates' shadows fall into the window too; the portrait is seen clear.
+    for (int y = 44; y < 444; ++y)
+        for (int x = 16; x < 336; ++x)
+        {
+            const float dx = std::max(0.0f, std::abs(float(x) + 0.5f - 176.0f) - 152.0f);
+            const float dy = std::max(0.0f, std::abs(float(y) + 0.5f - 244.0f) - 192.0f);
+            if (dx * dx + dy * dy <= 64.0f)
+                c.Set(x, y, Color{});
+        }
     return c;
 }
 

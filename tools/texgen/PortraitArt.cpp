@@ -191,7 +191,7 @@ void Whale(Canvas& c)
              Rgb(0xffffff, 0.8f), 1.5f);
 }
 
-Canvas TalkPortrait(int who)
+Canvas TalkCharacter(int who)
 {
     Canvas c(320, 200);
     switch (who)
@@ -217,6 +217,30 @@ Canvas TalkPortrait(int who)
     default:
         Whale(c);
         break;
+    }
+    return c;
+}
+
+// The talk panel's window is 320 x 400, centred on the speech text: the character sits in its lower
+// half, and the water of its top row rises above it with a few more bubbles.
+Canvas TalkPortrait(int who)
+{
+    const Canvas art = TalkCharacter(who);
+    Canvas c(320, 400);
+    const int rise = c.Height() - art.Height();
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+        {
+            Color col = y < rise ? art.Get(x, 0) : art.Get(x, y - rise);
+            if (y < rise)
+                col = Mix(Shade(col, 0.8f), col, float(y) / float(rise));
+            c.Set(x, y, col);
+        }
+    Dice dice(uint32_t(who * 7919 + 13));
+    for (int i = 0; i < 8; ++i)
+    {
+        const float x = dice.Range(0, 320), y = dice.Range(0, float(rise)), r = dice.Range(2, 8);
+        Fill(c, Outline(Circle(x, y, r), 1.0f), Rgb(0xffffff, 0.4f), 1.0f, Around(x, y, r + 2, r + 2));
     }
     return c;
 }
