@@ -845,10 +845,24 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
     // The common layout (position, colour, texture coordinates) is the batch's own.
     const bool sameLayout =
         stride == sizeof(Vertex) && vertexColor && textured && diffuseOffset == 12 && texOffset == 16;
-    for (uint32_t i = 0; i < numVertices && sameLayout; ++i)
+    for (uint32_t i = 0; i < numVertices; ++i)
     {
+        const uint8_t* src = firstVertex + size_t(i) * stride;
         Vertex v;
-        std::memcpy(&v, firstVertex + size_t(i) * sizeof(Vertex), sizeof v);
+        if (sameLayout)
+            std::memcpy(&v, src, sizeof v);
+        else
+        {
+            std::memcpy(&v.x, src, 12);
+            if (vertexColor)
+                std::memcpy(&v.color, src + diffuseOffset, 4);
+            else
+                v.color = 0xFFFFFFFFu;
+            if (textured)
+                std::memcpy(&v.u, src + texOffset, 8);
+            else
+                v.u = v.v = 0;
+        }
         if (!mWorldIdentity)
         {
             const float x = v.x, y = v.y, z = v.z;
@@ -856,42 +870,6 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
             v.y = x * w[1] + y * w[5] + z * w[9] + w[13];
             v.z = x * w[2] + y * w[6] + z * w[10] + w[14];
         }
-        out[i] = v;
-        if (check)
-        {
-            float* q = &mScratch[size_t(i) * 4];
-            q[0] = (v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12]) * halfWidth;
-            q[1] = (v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13]) * halfHeight;
-            q[2] = v.u * texelsU;
-            q[3] = v.v * texelsV;
-        }
-    }
-    for (uint32_t i = 0; i < numVertices && !sameLayout; ++i)
-    {
-        const uint8_t* src = firstVertex + size_t(i) * stride;
-        float p[3];
-        std::memcpy(p, src, 12);
-        Vertex v;
-        if (mWorldIdentity)
-        {
-            v.x = p[0];
-            v.y = p[1];
-            v.z = p[2];
-        }
-        else
-        {
-            v.x = p[0] * w[0] + p[1] * w[4] + p[2] * w[8] + w[12];
-            v.y = p[0] * w[1] + p[1] * w[5] + p[2] * w[9] + w[13];
-            v.z = p[0] * w[2] + p[1] * w[6] + p[2] * w[10] + w[14];
-        }
-        if (vertexColor)
-            std::memcpy(&v.color, src + diffuseOffset, 4);
-        else
-            v.color = 0xFFFFFFFFu;
-        if (textured)
-            std::memcpy(&v.u, src + texOffset, 8);
-        else
-            v.u = v.v = 0;
         // Written once, where OpenGL reads it; the mapped store is never read back.
         out[i] = v;
         if (check)
