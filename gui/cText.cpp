@@ -213,6 +213,15 @@ void cText::SetText(const cString& text)
     mScale = 1.0f;
 }
 
+void cText::SetText(const char* text)
+{
+    if (mText == text)
+        return;
+    mText = text;
+    MarkDirty();
+    mScale = 1.0f;
+}
+
 void cText::SetFont(const cString& name)
 {
     cString full = name;

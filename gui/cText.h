@@ -50,6 +50,8 @@ class cText : public cInterfaceObject
 
     // A different text is stored, marks dirty and restarts shrinking from scale 1.
     void SetText(const cString& text);
+    // The same without a string made for it: texts rebuilt each frame are often C strings.
+    void SetText(const char* text);
     cString GetText() const { return mText; }
     // Finds or loads the font (with the language's suffix) through the GUI layer and draws with it.
     void SetFont(const cString& name);

@@ -728,6 +728,12 @@ cString cInterpreter::FindText(const cString& id) const
     return cLanguage::FindText(mTexts, id);
 }
 
+const cString* cInterpreter::FindTextInPlace(const char* id) const
+{
+    const cTextData* text = static_cast<const cTextData*>(mTexts.Find(id));
+    return text ? &text->GetText() : nullptr;
+}
+
 void cInterpreter::LoadLanguage()
 {
     cLanguage::Load(*this, gLanguage, mTexts, mChars);
@@ -738,4 +744,16 @@ cString GetText(const cString& id)
     if (!gInterpreter || id.Length() == 0)
         return cString();
     return gInterpreter->FindText(id);
+}
+
+const cString& GetTextInPlace(const char* id)
+{
+    static const cString kNone;
+    if (!gInterpreter || !id || !*id)
+        return kNone;
+    if (const cString* text = gInterpreter->FindTextInPlace(id))
+        return *text;
+    // A missing id is logged as GetText logs it.
+    GetText(id);
+    return kNone;
 }

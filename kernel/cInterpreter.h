@@ -115,6 +115,8 @@ class cInterpreter : public cModule
     int32_t MapChar(int32_t code) const;
     // The text of an id; logs and gives the empty text for an unknown id.
     cString FindText(const cString& id) const;
+    // The text of id as held, or null when there is none (nothing logged).
+    const cString* FindTextInPlace(const char* id) const;
 
     // Called by every module's destructor: the current module, saved ones and the root never name a
     // deleted module.
@@ -173,6 +175,8 @@ cInterpreter* GetInterpreter();
 // The language text of an id (see cInterpreter::FindText); empty without an interpreter or for an
 // empty id.
 cString GetText(const cString& id);
+// The same text read in place, for texts shown each frame: GetText copies it. Empty as GetText is.
+const cString& GetTextInPlace(const char* id);
 
 // The language text of id used as a printf-style format whose only arguments are the texts given,
 // through the bounded formatter (255 bytes): a conversion beyond them prints nothing and a number

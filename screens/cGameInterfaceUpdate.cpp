@@ -67,11 +67,11 @@ const cTaskKindRow& KindRow(int32_t kind)
     return kTaskKinds[kind > 0 && kind < kTaskKindCount ? kind : 0];
 }
 
-// m:ss of a number of seconds (none below 0 are shown).
-cString Clock(int32_t seconds)
+// m:ss of a number of seconds (none below 0 are shown), into a buffer: the time changes every second.
+template <size_t N> void Clock(char (&text)[N], int32_t seconds)
 {
     seconds = std::max(seconds, 0);
-    return cString::FromInt(seconds / 60) + ":" + cString::FromInt(seconds % 60, -2);
+    FormatText(text, "%d:%02d", seconds / 60, seconds % 60);
 }
 
 // The effects of a decided task: the sound, the halo's colour and the icon marks.
@@ -293,37 +293,52 @@ void cGameInterface::UpdateTaskTexts(cLevel* level, int32_t row)
 
     cText* description = GetTextWidget(kTaskDescription + row);
     cText* value = GetTextWidget(kTaskValue + row);
+    // Texts are made in buffers and the language's in place: a running time changes them every second.
     const int32_t v = slot.target;
-    const cString number = kind.value == kClock ? Clock(v) : cString::FromInt(v);
+    char number[16];
+    if (kind.value == kClock)
+        Clock(number, v);
+    else
+        FormatText(number, "%d", v);
     if (slot.state == TaskSlot::kActive && kind.text)
     {
         // 1.
         const char* id = v == 0 && kind.textZero  ? kind.textZero
                          : v == 1 && kind.textOne ? kind.textOne
                                                   : kind.text;
-        description->SetText(id == kind.text && kind.formatted ? GetFormattedText(id, number)
-                                                               : GetFormattedText(id));
+        if (id == kind.text && kind.formatted)
+        {
+            char text[256];
+            FormatText(text, GetTextInPlace(id).CStr(), number);
+            description->SetText(text);
+        }
+        else
+            description->SetText(GetTextInPlace(id));
         switch (kind.value)
         {
         case kValue:
             value->SetText(number);
             break;
         case kValueOrBlank:
-            value->SetText(v == 0 ? cString(" ") : number);
+            value->SetText(v == 0 ? " " : number);
             break;
         case kBlank:
             value->SetText(" ");
             break;
         case kClock:
-            value->SetText(blink ? "#cb" + number : number);
+        {
+            char blinking[24];
+            FormatText(blinking, "#cb%s", number);
+            value->SetText(blink ? blinking : number);
             break;
+        }
         default:
             break;
         }
     }
     else if (slot.state == TaskSlot::kFailed)
         // 2. Kinds without a failure text show none.
-        description->SetText(kind.failed ? GetText(kind.failed) : cString(" "));
+        description->SetText(kind.failed ? GetTextInPlace(kind.failed).CStr() : " ");
     else
     {
         description->SetText(" ");

@@ -90,7 +90,7 @@ level("level_1_04", "quest", "Turning Tides",
 # Stones: they never match and stay where they are.
 level("level_1_05", "quest", "Stone Garden",
       "Grey stones never match. Clear every coloured orbel around them.",
-      [("clear", 0), ("time", 240), ("orbels", 40)], plain([1, 2, 3, 5]),
+      [("clear", 0), ("time", 240), ("orbels", 55)], plain([1, 2, 3, 5]),
       throw_outs(trio("1 1 S 2 2", "3 3 S 5 5", "5 5 S 1 1 S", top_y=660, bottom_y=940))
       .tile("block_a", 330, 1140).tile("block_a", 1142, 1140),
       bg=0, tutorial="LEVEL_1_05_INST", end="END_1_05")

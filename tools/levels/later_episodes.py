@@ -194,7 +194,7 @@ def add_all(level, plain):
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
       [1, 3, 4, 5], skull=True, time_of=(3, 4))
     F("level_3_10", "The Bridge", "Time orbels and a bomb: free the figures on the old bridge.",
-      [1, 2, 4, 6], pickup=4, time_of=(1,))
+      [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
       [1, 2, 3, 5, 6], special=15, stones=1, pickup=2)
     H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles and the snails.",
@@ -208,7 +208,7 @@ def add_all(level, plain):
 
     # ----- Episode 4: the Heart of the Tide.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
-      [1, 2, 3, 4, 5, 6, 7], pickup=5)
+      [1, 2, 3, 4, 5, 6, 7], pickup=5, drops=55)
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 6, 7])
     H("level_4_03", "Jelly Forest", "Find the jellyfish and the starfish in the glowing forest.",
       ["jellyfish", "starfish"], [4, 3])

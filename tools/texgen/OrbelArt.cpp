@@ -18,7 +18,7 @@ namespace
 constexpr float kC = 64, kR = 54;
 
 // The seven ordinary colours, orbel_01 to orbel_07.
-const uint32_t kColours[7] = {0xff2a36, 0xff8a14, 0xffdc22, 0x34d048, 0x14cce6, 0x2e62ff, 0xb044ff};
+const uint32_t kColours[7] = {0xff2030, 0xff7a10, 0xffd810, 0x22c85a, 0x14cce6, 0x2e62ff, 0xb044ff};
 
 struct Treasure
 {
@@ -97,14 +97,14 @@ void Rim(Canvas& c, Color base)
 }
 
 // The level shows ordinary orbels at about 60 % opacity over their lens, so they are drawn bright.
+// Light never lifts a channel past full, which would turn yellow to lime and orange to yellow once
+// the water shows through: the lit side reaches the kind's own colour, the heart is paler, not brighter.
 void ColourBall(Canvas& c, int k)
 {
     const Color base = Rgb(kColours[k]);
-    GlossyBall(c, kC, kC, kR, base, 0.7f);
-    // A brighter heart inside the glass, still in the orbel's own colour.
+    GlossyBall(c, kC, kC, kR, Shade(base, 1.0f / 1.2f), 0.84f);
     Fill(c, Circle(kC + 4, kC + 8, kR * 0.55f),
-         Radial(kC + 4, kC + 8, kR * 0.55f,
-                {{0, WithAlpha(Shade(base, 1.35f), 0.5f)}, {1, WithAlpha(base, 0)}}),
+         Radial(kC + 4, kC + 8, kR * 0.55f, {{0, WithAlpha(Tint(base, 0.25f), 0.5f)}, {1, WithAlpha(base, 0)}}),
          1.0f);
     Fill(c, Outline(Circle(kC, kC, kR - 1.5f), 2.2f), WithAlpha(Shade(base, 0.4f), 1.0f), 1.0f);
 }
