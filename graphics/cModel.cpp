@@ -215,7 +215,12 @@ void cModel::Draw(const cMatrix& parent, bool queue)
 {
     if (!mVisible)
         return;
-    mWorld = cMatrix::Multiply(mLocal, parent);
+    // Most models hang from the identity: the product would be the local matrix itself.
+    static const cMatrix identity;
+    if (std::memcmp(parent.m, identity.m, sizeof identity.m) == 0)
+        mWorld = mLocal;
+    else
+        mWorld = cMatrix::Multiply(mLocal, parent);
     if (mDirty)
     {
         // The builders write through the storage pointers: buffers the last draw unlocked open again.

@@ -12,7 +12,7 @@
 // own CPU cost instead: tens of thousands of 4 x 4 sprites (almost no pixels to fill), timed as the
 // drawing thread's CPU time for submitting a frame (everything but the wait for the GPU), ours against
 // SDL_Renderer's geometry path drawing the same quads in our order; one frame of each is read back and
-// compared pixel by pixel.
+// compared pixel by pixel. Each side's fastest and slowest round are printed beside the median.
 #include "graphics/cLayer.h"
 #include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
@@ -433,8 +433,8 @@ void RunSmallSprites(int frames, const std::vector<uint8_t>& dotPixels, const st
     std::printf("\nSmall sprites: %dx%d sprites, no particles; CPU time of the drawing thread per frame "
                 "(median of each round, then the median of %d rounds)\n",
                 kDot, kDot, kRounds);
-    std::printf("%8s %12s %14s %8s %18s\n", "sprites", "ours (ms)", "SDL geom (ms)", "ratio",
-                "pixels differing");
+    std::printf("%8s %12s %13s %14s %13s %8s %18s\n", "sprites", "ours (ms)", "rounds", "SDL geom (ms)",
+                "rounds", "ratio", "pixels differing");
     for (int count : {std::getenv("BENCH_RENDER_DUMP") ? 50 : 20000, 50000, 100000})
     {
         Ours ours(count, kDot, "dot", 0);
@@ -488,7 +488,12 @@ void RunSmallSprites(int frames, const std::vector<uint8_t>& dotPixels, const st
             std::snprintf(check, sizeof check, "%zu (worst %d)", differing, worst);
         else
             std::snprintf(check, sizeof check, "not read");
-        std::printf("%8d %12.2f %14.2f %8.2f %18s\n", count, m, t, t / m, check);
+        // The spread: the fastest and slowest round of each side.
+        char ourRounds[32], sdlRounds[32];
+        std::snprintf(ourRounds, sizeof ourRounds, "%.1f-%.1f", mine.front(), mine.back());
+        std::snprintf(sdlRounds, sizeof sdlRounds, "%.1f-%.1f", sdl.front(), sdl.back());
+        std::printf("%8d %12.2f %13s %14.2f %13s %8.2f %18s\n", count, m, ourRounds, t, sdlRounds, t / m,
+                    check);
         std::fflush(stdout);
     }
 }

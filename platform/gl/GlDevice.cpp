@@ -842,32 +842,34 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
     const size_t base = mBatchVertexCount;
     Vertex* out = mBatchVertices + base;
     const float* w = mState.transforms[uint32_t(Transform::World)];
+    // The common layout (position, colour, texture coordinates) is the batch's own.
+    const bool sameLayout =
+        stride == sizeof(Vertex) && vertexColor && textured && diffuseOffset == 12 && texOffset == 16;
     for (uint32_t i = 0; i < numVertices; ++i)
     {
         const uint8_t* src = firstVertex + size_t(i) * stride;
-        float p[3];
-        std::memcpy(p, src, 12);
         Vertex v;
-        if (mWorldIdentity)
-        {
-            v.x = p[0];
-            v.y = p[1];
-            v.z = p[2];
-        }
+        if (sameLayout)
+            std::memcpy(&v, src, sizeof v);
         else
         {
-            v.x = p[0] * w[0] + p[1] * w[4] + p[2] * w[8] + w[12];
-            v.y = p[0] * w[1] + p[1] * w[5] + p[2] * w[9] + w[13];
-            v.z = p[0] * w[2] + p[1] * w[6] + p[2] * w[10] + w[14];
+            std::memcpy(&v.x, src, 12);
+            if (vertexColor)
+                std::memcpy(&v.color, src + diffuseOffset, 4);
+            else
+                v.color = 0xFFFFFFFFu;
+            if (textured)
+                std::memcpy(&v.u, src + texOffset, 8);
+            else
+                v.u = v.v = 0;
         }
-        if (vertexColor)
-            std::memcpy(&v.color, src + diffuseOffset, 4);
-        else
-            v.color = 0xFFFFFFFFu;
-        if (textured)
-            std::memcpy(&v.u, src + texOffset, 8);
-        else
-            v.u = v.v = 0;
+        if (!mWorldIdentity)
+        {
+            const float x = v.x, y = v.y, z = v.z;
+            v.x = x * w[0] + y * w[4] + z * w[8] + w[12];
+            v.y = x * w[1] + y * w[5] + z * w[9] + w[13];
+            v.z = x * w[2] + y * w[6] + z * w[10] + w[14];
+        }
         // Written once, where OpenGL reads it; the mapped store is never read back.
         out[i] = v;
         if (check)
@@ -931,8 +933,15 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         }
         break;
     default: // the list forms
-        for (uint32_t k = 0; k < indexCount; ++k)
-            put(local(k));
+        for (uint32_t k = 0; k < indexCount && inRange; ++k)
+        {
+            const uint32_t i = ReadIndex(indices, wide, k);
+            if (i < minIndex || i - minIndex >= numVertices)
+                inRange = false;
+            dst[k] = uint32_t(base) + (i - minIndex);
+            if (check)
+                mScratchIndices[k] = i - minIndex;
+        }
         break;
     }
     // A draw with an index out of range adds nothing: the counts stay, and what it wrote is overwritten.
