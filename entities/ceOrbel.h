@@ -1,6 +1,7 @@
 // ceOrbel.h -- the orbel: a glassy sphere that falls, links to its colour, matches and is collected
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "graphics/cpeSimplePointEmitter.h"
 #include "kernel/cArray.h"
@@ -169,6 +170,7 @@ class ceOrbel : public cpSphere
     bool IsDrop() const;
     // The last two characters of both kind names are equal: orbels of one colour.
     bool HasSameEnding(const cString& kind) const;
+    bool HasSameEnding(const ceOrbel& other) const { return GetKindEnding() == other.GetKindEnding(); }
 
     // Accessors.
     const cString& GetKindName() const { return mKind; }
@@ -280,6 +282,15 @@ class ceOrbel : public cpSphere
     cSprite* mShadow = nullptr;
     cModel* mLens = nullptr;
     cString mKind = "none";
+    // What the kind's name tells, read whenever the kind is set: the rules ask it every step.
+    void ReadKindName();
+    std::string_view GetKindEnding() const { return std::string_view(mKindEnding, size_t(mKindEndingLength)); }
+    int32_t mKindColour = -1;
+    bool mKindStone = false;
+    bool mKindFigure = false;
+    bool mKindDrop = false;
+    char mKindEnding[2] = {};
+    int32_t mKindEndingLength = 0;
     float mDissolveTimer = 0.0f;
     float mGlowPhase = 0.0f;
     bool mColorBlindImage = false;
