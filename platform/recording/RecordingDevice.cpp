@@ -693,18 +693,20 @@ Result RecordingDevice::LightEnable(uint32_t index, bool enable)
     return Result::Ok;
 }
 
+// Only textures of this device are ever bound (SetTexture refuses others), so the casts need no check:
+// the checked cross-cast cost more than the rest of a draw.
 void RecordingDevice::BindTexture(uint32_t stage, Texture* texture)
 {
     if (Texture* old = mState.textures[stage])
     {
-        dynamic_cast<RecordingResource*>(old)->deviceReferences--;
+        static_cast<RecordingTexture*>(old)->deviceReferences--;
         old->Release();
     }
     mState.textures[stage] = texture;
     if (texture)
     {
         texture->AddRef();
-        dynamic_cast<RecordingResource*>(texture)->deviceReferences++;
+        static_cast<RecordingTexture*>(texture)->deviceReferences++;
     }
 }
 
