@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace platform::recording
 {
@@ -780,9 +781,35 @@ Result RecordingDevice::SetIndices(IndexBuffer* buffer)
     return Result::Ok;
 }
 
+namespace
+{
+// The smallest and largest of count indices: a loop without exits, which the compiler vectorises.
+template <typename Index> void IndexRange(const Index* indices, uint32_t count, int64_t& low, int64_t& high)
+{
+    Index lo = std::numeric_limits<Index>::max(), hi = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        lo = std::min(lo, indices[i]);
+        hi = std::max(hi, indices[i]);
+    }
+    low = lo;
+    high = hi;
+}
+} // namespace
+
 void RecordingDevice::CheckIndices(const void* indices, Format format, uint32_t count, uint32_t minIndex,
                                    uint32_t numVertices, int32_t baseVertex)
 {
+    // Every draw is checked: the range first, and only a draw that leaves it looks for the first stray.
+    if (count == 0)
+        return;
+    int64_t low = 0, high = 0;
+    if (format == Format::Index32)
+        IndexRange(static_cast<const uint32_t*>(indices), count, low, high);
+    else
+        IndexRange(static_cast<const uint16_t*>(indices), count, low, high);
+    if (low >= minIndex && high < int64_t(minIndex) + numVertices)
+        return;
     for (uint32_t i = 0; i < count; ++i)
     {
         int64_t index = format == Format::Index32 ? int64_t(static_cast<const uint32_t*>(indices)[i])
