@@ -254,6 +254,7 @@ void ceOrbel::ReleaseModels()
     DeleteModels();
     mLock = mMaterial = mImage = mGlow = mShadow = nullptr;
     mLens = nullptr;
+    mLensPending = false;
 }
 
 cSprite* ceOrbel::AddSprite(const cString& texture, const char* material, float size, bool billboard,

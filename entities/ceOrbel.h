@@ -136,6 +136,8 @@ class ceOrbel : public cpSphere
     void Init() override;
     // The per-frame rule (ceOrbelUpdate.cpp).
     void Update(float dt, float frameDt) override;
+    // Places the lens the last update asked for, then draws as every body does (ceOrbelGlow.cpp).
+    void Draw(const cMatrix& parent, int queue) override;
     // Kills the body and clears every watch on it.
     void Kill() override;
     // A new orbel named name; not yet attached or in the physics world.
@@ -210,7 +212,12 @@ class ceOrbel : public cpSphere
     cSprite* GetLockSprite() const { return mLock; }
     cSprite* GetShadowSprite() const { return mShadow; }
     cSprite* GetMaterialSprite() const { return mMaterial; }
-    cModel* GetLensModel() const { return mLens; }
+    // The lens with the mesh of the last update that placed it.
+    cModel* GetLensModel()
+    {
+        PlaceLens();
+        return mLens;
+    }
     cpeSimplePointEmitter& GetLightEmitter() { return mLight; }
     cpeSimplePointEmitter& GetSmallLightEmitter() { return mSmallLight; }
     cpeSimplePointEmitter& GetMistEmitter() { return mMist; }
@@ -273,7 +280,7 @@ class ceOrbel : public cpSphere
     void SetColorBlindTexture(bool on);
     void AnimateGlow(float dt, float frameDt);
     void UpdateLens();
-    void RebuildLens();
+    void PlaceLens();
 
     cSprite* mLock = nullptr;
     cSprite* mMaterial = nullptr;
@@ -281,6 +288,17 @@ class ceOrbel : public cpSphere
     cSprite* mGlow = nullptr;
     cSprite* mShadow = nullptr;
     cModel* mLens = nullptr;
+    // What a moving orbel's update saw for its lens. A frame runs several updates and one draw: the mesh
+    // is built once, at the draw (or when asked for), from the last of them.
+    struct cLensPlacement
+    {
+        cVector3 at;
+        cColor shade = 0;
+        float width = 0.0f;
+        bool lowDetail = false;
+    };
+    cLensPlacement mLensPlacement;
+    bool mLensPending = false;
     cString mKind = "none";
     // What the kind's name tells, read whenever the kind is set: the rules ask it every step.
     void ReadKindName();

@@ -23,7 +23,7 @@ constexpr float kLensAspect = 2.0f;
 constexpr float kLensAspectLow = 0.96f;
 
 // What every lens shares: the directions of its segments and its triangles (a centre fan, then the
-// rings' quads), made once; a rebuild, every step of a moving orbel, then only places the vertices.
+// rings' quads), made once; placing a moving orbel's lens then only writes its vertices.
 struct cLensShape
 {
     float sine[kSegments];
@@ -136,7 +136,13 @@ void ceOrbel::UpdateLens()
         return;
     const bool shadowFading = mShadow && mShadow->IsFading();
     if (shadowFading || mVelocity.LengthSquared() > 4.0f || mHeld)
-        RebuildLens();
+    {
+        mLensPlacement.at = GetLocalPosition();
+        mLensPlacement.shade = mShadow ? mShadow->cModel::GetColor() : 0xffffffff;
+        mLensPlacement.width = mImage ? mImage->GetWidth() : 101.0f;
+        mLensPlacement.lowDetail = GetGameLink().IsLowDetail();
+        mLensPending = true;
+    }
     // The lens keeps its orientation while the orbel rolls: the rotation undone, no translation.
     cMatrix undo;
     for (int32_t r = 0; r < 3; ++r)
@@ -145,19 +151,28 @@ void ceOrbel::UpdateLens()
     mLens->SetLocalMatrix(undo);
 }
 
-void ceOrbel::RebuildLens()
+void ceOrbel::Draw(const cMatrix& parent, int queue)
 {
+    PlaceLens();
+    cpSphere::Draw(parent, queue);
+}
+
+void ceOrbel::PlaceLens()
+{
+    if (!mLensPending || !mLens)
+        return;
+    mLensPending = false;
     // 1-2
     mLens->SetVertexFormat(kVertexFormatColorTex);
     if (!mLens->PrepareGeometry(kLensVertices, kLensIndices))
         return;
     const cLensShape& shape = LensShape();
-    const bool low = GetGameLink().IsLowDetail();
+    const bool low = mLensPlacement.lowDetail;
     const float k = low ? kLensScaleLow : kLensScale;
     const float s = low ? kLensAspectLow : kLensAspect;
-    const cVector3 here = GetLocalPosition();
-    const cColor shade = mShadow ? mShadow->cModel::GetColor() : 0xffffffff;
-    const float width = mImage ? mImage->GetWidth() : 101.0f;
+    const cVector3 here = mLensPlacement.at;
+    const cColor shade = mLensPlacement.shade;
+    const float width = mLensPlacement.width;
     cVertexColorTex* v = mLens->Vertices<cVertexColorTex>();
     auto place = [&](cVertexColorTex& vertex, float px, float py, float sx, float sy, cColor colour)
     {
