@@ -302,7 +302,10 @@ class ceOrbel : public cpSphere
     cString mKind = "none";
     // What the kind's name tells, read whenever the kind is set: the rules ask it every step.
     void ReadKindName();
-    std::string_view GetKindEnding() const { return std::string_view(mKindEnding, size_t(mKindEndingLength)); }
+    std::string_view GetKindEnding() const
+    {
+        return std::string_view(mKindEnding, size_t(mKindEndingLength));
+    }
     int32_t mKindColour = -1;
     bool mKindStone = false;
     bool mKindFigure = false;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace platform::recording
 {
@@ -783,33 +783,32 @@ Result RecordingDevice::SetIndices(IndexBuffer* buffer)
 
 namespace
 {
-// The smallest and largest of count indices: a loop without exits, which the compiler vectorises.
-template <typename Index> void IndexRange(const Index* indices, uint32_t count, int64_t& low, int64_t& high)
+// Whether every one of count indices lies in first .. first + vertices - 1: one unsigned comparison
+// each and no exit, which keeps the check of every draw cheap.
+template <typename Index>
+bool AllInRange(const Index* indices, uint32_t count, uint32_t first, uint32_t vertices)
 {
-    Index lo = std::numeric_limits<Index>::max(), hi = 0;
+    bool stray = false;
     for (uint32_t i = 0; i < count; ++i)
-    {
-        lo = std::min(lo, indices[i]);
-        hi = std::max(hi, indices[i]);
-    }
-    low = lo;
-    high = hi;
+        stray |= uint32_t(indices[i]) - first >= vertices;
+    return !stray;
 }
 } // namespace
 
 void RecordingDevice::CheckIndices(const void* indices, Format format, uint32_t count, uint32_t minIndex,
                                    uint32_t numVertices, int32_t baseVertex)
 {
-    // Every draw is checked: the range first, and only a draw that leaves it looks for the first stray.
-    if (count == 0)
-        return;
-    int64_t low = 0, high = 0;
-    if (format == Format::Index32)
-        IndexRange(static_cast<const uint32_t*>(indices), count, low, high);
-    else
-        IndexRange(static_cast<const uint16_t*>(indices), count, low, high);
-    if (low >= minIndex && high < int64_t(minIndex) + numVertices)
-        return;
+    // The quick pass first (its unsigned wrap holds while the range stays below 2^32); only a draw that
+    // fails it looks for the first stray.
+    if (int64_t(minIndex) + numVertices <= int64_t(UINT32_MAX) + 1)
+    {
+        const bool inRange =
+            format == Format::Index32
+                ? AllInRange(static_cast<const uint32_t*>(indices), count, minIndex, numVertices)
+                : AllInRange(static_cast<const uint16_t*>(indices), count, minIndex, numVertices);
+        if (inRange)
+            return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         int64_t index = format == Format::Index32 ? int64_t(static_cast<const uint32_t*>(indices)[i])
