@@ -1,5 +1,6 @@
 # extras.py -- the levels outside the story: menu backdrop, endless and relaxed levels, the power-up
 # previews and the second halves of the relaxed layouts
+import math
 import os
 
 from levelkit import NOTCH_RISE
@@ -9,6 +10,27 @@ def pocket(L, tokens, y=1000):
     """A locked row with a gap in the middle over a stone row: the drop comes to rest in the gap, level
     with the orbels beside it, instead of rolling off. High up, the drop lands too slowly to bounce."""
     return L.row(800, y, "S S S S S S S S S S").row(800, y - NOTCH_RISE, tokens)
+
+
+def bouncy_box(L):
+    """A walled box of loose orbels under a lid with a gap: the bouncy drop falls in and cannot leave, so
+    each of its bounces lands on another orbel. Neighbours differ in colour, so the heap it stirs up
+    hardly matches by itself."""
+    for y in (716, 844, 972):
+        L.tile("block_a", 412, y).tile("block_a", 1060, y)
+    for x in (412, 540, 668, 796, 924, 1060):
+        L.tile("block_a", x, 1100)
+    L.tile("plank_b", 469, 656).tile("plank_b", 875, 656)
+    rows = [(1057, [585, 671, 757, 843, 929, 1015]), (983, [628, 714, 800, 886, 972]),
+            (909, [671, 757, 843, 929]), (835, [714, 886])]
+    spots = [(x, y) for y, xs in rows for x in xs]
+    colours = []
+    for i, (x, y) in enumerate(spots):
+        near = {colours[j] for j, (x2, y2) in enumerate(spots[:i]) if math.hypot(x - x2, y - y2) < 180}
+        colours.append(next(c for c in [(i + k) % 7 + 1 for k in range(7)] if c not in near))
+    for (x, y), c in zip(spots, colours):
+        L.orbel(str(c), x, y)
+    return L
 
 
 # Power-up previews "level_p_0N": a drop of power-up N falls onto a small playfield of its own.
@@ -27,10 +49,14 @@ PREVIEWS = {
         lambda L: L.orbel("1", 800, 640, True).orbel("2", 800, 740, True).orbel("3", 800, 840, True)
         .orbel("4", 800, 940, True).orbel("1", 800, 1040, True)),
     6: ("Bouncy", "The bouncy orbel bounces from orbel to orbel and takes each one it hits.",
-        lambda L: L.row(800, 1000, "1 2 3 4 1 2 3 4 1 2 3").row(800, 700, "2 4 1 3")),
+        lambda L: bouncy_box(L)),
     7: ("Rainbow", "The rainbow takes every orbel of the colour it touches.",
         lambda L: L.row(800, 900, "1 2 1 3 1 4 1 2 1").row(800, 1080, "3 1 4 1 2 1 3")),
 }
+
+# Seconds the script waits after the drop before the preview may end: the level ends soon after the
+# first orbel is collected, and the bouncy drop needs longer than that for its eleven bounces.
+PREVIEW_HOLD = {6: 6}
 
 
 def write_all(text, look_lines, write_script, Layout, scripts, rng):
@@ -106,5 +132,7 @@ def write_all(text, look_lines, write_script, Layout, scripts, rng):
         lines += ['Script "fade 00000000 1.0"', 'Script "startmusic"', 'Script "tutorial %s 5"' % inst_id,
                   'Script "start"', 'Script "wait 1.5"',
                   'Script "addorbel orbel_pudrop_%02d %d 160 0"' % (n, 1200 if n == 3 else 800)]
+        if n in PREVIEW_HOLD:
+            lines.append('Script "wait %g"' % PREVIEW_HOLD[n])
         write_script(os.path.join(levels, name + ".vsc"), lines)
         write_script(os.path.join(layouts, name + ".vsc"), L.lines())
