@@ -1,6 +1,6 @@
 # episodes.py -- the design table of the story: per episode its look and sound, per level its type,
 # tasks, colours, texts and playfield. make_levels.py turns it into level and layout scripts.
-from levelkit import Layout
+from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, Layout, figure_gears, quest_gears
 
 # Look and sound of each episode: background pictures, water colours, light rays, music, ambience.
 EPISODES = {
@@ -83,8 +83,7 @@ level("level_1_03", "hidden", "The Quiet Reef",
 level("level_1_04", "quest", "Turning Tides",
       "Gears turn when orbels push them; the motor gears turn by themselves and throw orbels off.",
       [("clear", 0), ("time", 180), ("atonce", 4)], plain([1, 2, 3, 4]),
-      trio("1 1 2 2", "3 3 4 4", "2 2 3 3 4 4", top_y=700, bottom_y=960)
-      .tile("gear_b_motor", 20, 900).tile("gear_b_motor", 1324, 900).tile("gear_b_motor", 672, 1100),
+      quest_gears(trio("1 1 2 2", "3 3 4 4", "2 2 3 3 4 4", top_y=QUEST_GEAR_TOP, bottom_y=QUEST_GEAR_BOTTOM)),
       bg=1, tutorial="LEVEL_1_04_INST")
 
 # Stones: they never match and stay where they are.
@@ -160,8 +159,7 @@ level("level_1_13", "orbels", "Reef Rescue",
       [("complete", 0), ("time", 240), ("orbels", 36)], plain([1, 2, 3, 4, 5]),
       Layout()
       .row(430, 900, "1 1 S 2 2", on={1: "f2", 2: "f3"}).row(1170, 900, "3 3 S 5 5", on={2: "f1"})
-      .row(800, 640, "4 4 S 5 5", on={2: "f3"})
-      .tile("gear_b_motor", 672, 1060).tile("gear_b_motor", -40, 1120).tile("gear_b_motor", 1384, 1120),
+      .row(800, 640, "4 4 S 5 5", on={2: "f3"}).call(figure_gears),
       bg=0, tutorial="LEVEL_1_13_INST")
 
 # Oysters open by themselves; glints and a chest.
