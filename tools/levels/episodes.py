@@ -1,6 +1,6 @@
 # episodes.py -- the design table of the story: per episode its look and sound, per level its type,
 # tasks, colours, texts and playfield. make_levels.py turns it into level and layout scripts.
-from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, Layout, figure_gears, quest_gears
+from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, figure_gears, quest_gears
 
 # Look and sound of each episode: background pictures, water colours, light rays, music, ambience.
 EPISODES = {
@@ -74,7 +74,7 @@ level("level_1_03", "hidden", "The Quiet Reef",
       Layout()
       .entity("shell1", "hidden/shell_01", 320, 700).entity("shell2", "hidden/shell_01", 1210, 540)
       .entity("shell3", "hidden/shell_01", 760, 980).entity("snail1", "hidden/snail_01", 540, 420)
-      .entity("snail2", "hidden/snail_01", 1040, 860).entity("coin1", "controls/ho_starcoin", 1400, 300)
+      .entity("snail2", "hidden/snail_01", 1040, 860).entity("coin1", "controls/ho_starcoin", 1400, STAR_COIN_Y)
       .after("hiddengoal 0 exact 3 3 hidden/hid_shell_01")
       .after("hiddengoal 1 autoremove 1 2 hidden/hid_snail_01"),
       bg=0, tutorial="LEVEL_1_03_INST")
@@ -174,7 +174,7 @@ level("level_1_14", "hidden", "Pearl Beds",
       .entity("shell2", "hidden/shell_01", 420, 340).entity("shell3", "hidden/shell_01", 1380, 760)
       .entity("shell4", "hidden/shell_01", 700, 480)
       .entity("glint1", "hidden/glint_red", 640, 960).entity("glint2", "hidden/glint_blue", 1040, 340)
-      .entity("coin1", "controls/ho_starcoin", 120, 860)
+      .entity("coin1", "controls/ho_starcoin", 120, STAR_COIN_Y)
       .after("hiddengoal 0 exact 6 3 hidden/hid_crab_01")
       .after("hiddengoal 1 autoremove 3 3 hidden/hid_shell_01"),
       bg=1, tutorial="LEVEL_1_14_INST")

@@ -1,7 +1,7 @@
 # later_episodes.py -- episodes 2 to 4 of the design table, built from four level patterns
 import random
 
-from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, Layout, deal, figure_gears, quest_gears
+from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, deal, figure_gears, quest_gears
 
 # Hidden objects by kind: (definition, goal picture, HiddenGroup).
 HIDDEN = {
@@ -103,7 +103,9 @@ def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
             n += 1
             L.entity("%s%d" % (kind, n), definition, *place())
     if coin:
-        L.entity("coin1", "controls/ho_starcoin", *place())
+        # Its place is drawn as before, so that the rest of the scene stays; only its height is fixed.
+        x, _ = place()
+        L.entity("coin1", "controls/ho_starcoin", x, STAR_COIN_Y)
     for k, colour in enumerate(["white", "blue", "gold"][: rng.randrange(1, 4)]):
         L.entity("glint%d" % (k + 1), "hidden/glint_" + colour, *place(60))
     for slot, (kind, count) in enumerate(zip(kinds, counts)):

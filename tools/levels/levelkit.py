@@ -32,6 +32,10 @@ HUD_RIGHT = 950
 QUEST_GEAR_TOP = 600
 QUEST_GEAR_BOTTOM = 840
 
+# A star coin of a scene is a bubble that rises off the top of the screen within seconds once the
+# level runs: placed low, it crosses the whole scene before it is gone.
+STAR_COIN_Y = 1020
+
 
 def quest_gears(layout):
     """Motor gears below the ends of the upper combs and under the lower comb (at QUEST_GEAR_BOTTOM)."""
