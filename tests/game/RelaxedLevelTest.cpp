@@ -1,0 +1,130 @@
+// RelaxedLevelTest.cpp -- the relaxed level on our data set: its field holds what falls in, it waits for
+// the player, and the automatic player clears it
+#include "AutoPlayLevel.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "game/cProfile.h"
+#include "kernel/cRandom.h"
+
+namespace
+{
+// The two layout halves the relaxed level draws for a tick count (its layout generator's seed).
+struct Halves
+{
+    int32_t a = 0;
+    int32_t b = 0;
+};
+
+Halves HalvesOf(uint32_t ticks)
+{
+    cRandom random(ticks);
+    Halves h;
+    h.a = std::min(1 + int32_t(random.Float(1.0f) * 40.0f), 40);
+    h.b = 1 + int32_t(random.Float(1.0f) * 40.0f);
+    return h;
+}
+
+// The first tick count from 1000 on whose draw gives the first half a and, with withB, a second half
+// (a second-half draw of 20 or less); without, a draw above 20.
+uint32_t TicksFor(int32_t a, bool withB)
+{
+    for (uint32_t t = 1000;; ++t)
+    {
+        const Halves h = HalvesOf(t);
+        if (h.a == a && (h.b <= 20) == withB)
+            return t;
+    }
+}
+
+class RelaxedLevelTest : public autoplaytest::AutoPlayTest
+{
+  protected:
+    void SetUp() override
+    {
+        autoplaytest::AutoPlayTest::SetUp();
+        mProfile = std::make_unique<cProfile>();
+        profile = mProfile.get();
+    }
+    void TearDown() override
+    {
+        profile = nullptr;
+        autoplaytest::AutoPlayTest::TearDown();
+        mProfile.reset();
+    }
+    // ZenCounter 10 or more lets the level add its second half.
+    void SetZen(float value)
+    {
+        if (!mProfile->FindProperty("ZenCounter"))
+            mProfile->RegisterProperty(-1, 0.0f, 0, "ZenCounter");
+        mProfile->SetProperty("ZenCounter", value);
+    }
+    // Loads the level for ticks and lets it run untouched for seconds; the free orbels left, or -1 when
+    // the level began its end.
+    int32_t Untouched(uint32_t ticks, float seconds)
+    {
+        leveltest::gTicks = ticks;
+        links = playtest::RecordingLinks();
+        links.profile = profile;
+        level->SetPlayLinks(&links);
+        level->Load("level_d_01", false);
+        level->StartScene();
+        for (int32_t f = 0; f < int32_t(seconds * 60.0f); ++f)
+        {
+            Frame();
+            if (level->IsEnding() || level->IsPausedOrOver())
+                return -1;
+        }
+        return int32_t(autoplaytest::ViewOf(*level).orbels.size());
+    }
+
+    std::unique_ptr<cProfile> mProfile;
+};
+
+struct Draw
+{
+    int32_t a;
+    bool withB;
+};
+
+// Every first half with and without a second one by hand (TIDEWYN_RELAXED_ALL=1); a spread of them in CI.
+std::vector<Draw> Draws()
+{
+    std::vector<Draw> draws;
+    if (std::getenv("TIDEWYN_RELAXED_ALL"))
+    {
+        for (int32_t a = 1; a <= 40; ++a)
+            draws.push_back({a, false}), draws.push_back({a, true});
+        return draws;
+    }
+    return {{1, false}, {7, true}, {14, false}, {22, true}, {29, false}, {36, true}, {40, false}};
+}
+} // namespace
+
+// Left alone, the field keeps what the fill brings in and the level waits; played, it ends won after
+// the player's drops, in reasonable time.
+TEST_F(RelaxedLevelTest, TheFieldWaitsForThePlayerWhoClearsIt)
+{
+    SetZen(10.0f);
+    std::string lines;
+    for (const Draw& d : Draws())
+    {
+        const uint32_t ticks = TicksFor(d.a, d.withB);
+        const std::string what = "level_a_" + std::to_string(d.a) + (d.withB ? " with level_b_" +
+                                 std::to_string(HalvesOf(ticks).b) : std::string(" alone"));
+        const int32_t left = Untouched(ticks, 30.0f);
+        const autoplaytest::Result r = Play("level_d_01", ticks, 900.0f);
+        lines += what + ": " + std::to_string(left) + " orbels left untouched after 30 s; " +
+                 (r.Won() ? "won" : r.ended ? "ended without a star" : "unfinished") + " after " +
+                 std::to_string(r.drops) + " drops, " + std::to_string(int32_t(r.seconds)) + " s\n";
+        if (!r.Won() && std::getenv("TIDEWYN_RELAXED_ALL"))
+            for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
+                std::printf("  left: colour %d at %.0f,%.0f\n", o.colour, o.x, o.y);
+        EXPECT_GE(left, 6) << what;
+        EXPECT_TRUE(r.Won()) << what;
+        EXPECT_GE(r.drops, 5) << what;
+    }
+    std::printf("%s", lines.c_str());
+}
