@@ -2,12 +2,14 @@
 // the player, and the automatic player clears it
 #include "AutoPlayLevel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "game/cProfile.h"
 #include "kernel/cRandom.h"
+#include "scene/cpLine.h"
 
 namespace
 {
@@ -38,6 +40,20 @@ uint32_t TicksFor(int32_t a, bool withB)
             return t;
     }
 }
+
+// The first tick count from 1000 on whose draw gives the second half b.
+uint32_t TicksForB(int32_t b)
+{
+    for (uint32_t t = 1000;; ++t)
+        if (HalvesOf(t).b == b)
+            return t;
+}
+
+// A tile's outline as the level placed it.
+struct Outline
+{
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+};
 
 class RelaxedLevelTest : public autoplaytest::AutoPlayTest
 {
@@ -80,6 +96,34 @@ class RelaxedLevelTest : public autoplaytest::AutoPlayTest
         return int32_t(autoplaytest::ViewOf(*level).orbels.size());
     }
 
+    // The outlines of the level's tiles.
+    std::vector<Outline> Tiles(uint32_t ticks)
+    {
+        leveltest::gTicks = ticks;
+        links.profile = profile;
+        level->SetPlayLinks(&links);
+        level->Load("level_d_01", false);
+        level->StartScene();
+        Frame();
+        std::vector<Outline> tiles;
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+            if (const ceTile* tile = dynamic_cast<const ceTile*>(level->GetChild(i)))
+            {
+                Outline o;
+                const cVector3 at = tile->GetLocalPosition();
+                for (int32_t k = 0; k < tile->GetSegmentCount(); ++k)
+                    for (const cVector3& end :
+                         {tile->GetSegment(k)->GetLocalPosition(), tile->GetSegment(k)->GetLocalEndPoint()})
+                    {
+                        const cVector3 p = at + end;
+                        o.left = std::min(o.left, p.x), o.right = std::max(o.right, p.x);
+                        o.top = std::min(o.top, p.y), o.bottom = std::max(o.bottom, p.y);
+                    }
+                tiles.push_back(o);
+            }
+        return tiles;
+    }
+
     std::unique_ptr<cProfile> mProfile;
 };
 
@@ -102,6 +146,47 @@ std::vector<Draw> Draws()
     return {{1, false}, {7, true}, {14, false}, {22, true}, {29, false}, {36, true}, {40, false}};
 }
 } // namespace
+
+// Every half's tiles lie whole on the playfield, clear of the HUD's lower corners, and every upper half
+// lies above every lower half, so that any two combine.
+TEST_F(RelaxedLevelTest, EveryHalfLiesOnThePlayfieldAndTheUpperOnesAboveTheLower)
+{
+    const auto onField = [](const Outline& o) {
+        const bool underHud = o.bottom > 1080.0f && (o.left < 260.0f || o.right > 950.0f);
+        return o.left >= 0.0f && o.top >= 0.0f && o.right <= 1600.0f && o.bottom <= 1200.0f && !underHud;
+    };
+    SetZen(0.0f);
+    float lowerTop = 1200.0f;
+    for (int32_t a = 1; a <= 40; ++a)
+    {
+        const std::vector<Outline> tiles = Tiles(TicksFor(a, false));
+        EXPECT_FALSE(tiles.empty()) << "level_a_" << a;
+        for (const Outline& o : tiles)
+        {
+            EXPECT_TRUE(onField(o)) << "level_a_" << a << " tile at " << o.left << "," << o.top;
+            lowerTop = std::min(lowerTop, o.top);
+        }
+    }
+    for (int32_t b = 1; b <= 20; ++b)
+    {
+        SetZen(0.0f);
+        const std::vector<Outline> lower = Tiles(TicksForB(b));
+        SetZen(10.0f);
+        std::vector<Outline> upper = Tiles(TicksForB(b));
+        // The upper half's tiles are those the lower half alone does not place.
+        std::erase_if(upper, [&](const Outline& o) {
+            return std::any_of(lower.begin(), lower.end(), [&](const Outline& l) {
+                return l.left == o.left && l.top == o.top && l.right == o.right && l.bottom == o.bottom;
+            });
+        });
+        EXPECT_FALSE(upper.empty()) << "level_b_" << b;
+        for (const Outline& o : upper)
+        {
+            EXPECT_TRUE(onField(o)) << "level_b_" << b << " tile at " << o.left << "," << o.top;
+            EXPECT_LT(o.bottom, lowerTop) << "level_b_" << b;
+        }
+    }
+}
 
 // Left alone, the field keeps what the fill brings in and the level waits; played, it ends won after
 // the player's drops, in reasonable time.
