@@ -133,10 +133,13 @@ struct Draw
     bool withB;
 };
 
-// Every first half with and without a second one by hand (TIDEWYN_RELAXED_ALL=1); a spread of them in CI.
+// Every first half with and without a second one by hand (TIDEWYN_RELAXED_ALL=1), or one of them
+// (TIDEWYN_RELAXED_ONLY=n); a spread of them in CI.
 std::vector<Draw> Draws()
 {
     std::vector<Draw> draws;
+    if (const char* only = std::getenv("TIDEWYN_RELAXED_ONLY"))
+        return {{std::atoi(only), false}, {std::atoi(only), true}};
     if (std::getenv("TIDEWYN_RELAXED_ALL"))
     {
         for (int32_t a = 1; a <= 40; ++a)
@@ -207,6 +210,8 @@ TEST_F(RelaxedLevelTest, TheFieldWaitsForThePlayerWhoClearsIt)
         if (!r.Won() && std::getenv("TIDEWYN_RELAXED_ALL"))
             for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
                 std::printf("  left: colour %d at %.0f,%.0f\n", o.colour, o.x, o.y);
+        for (size_t i = r.dropped.size() > 8 ? r.dropped.size() - 8 : 0; !r.Won() && i < r.dropped.size(); ++i)
+            std::printf("  dropped: colour %d at %.0f\n", r.dropped[i].first, r.dropped[i].second);
         EXPECT_GE(left, 6) << what;
         EXPECT_TRUE(r.Won()) << what;
         EXPECT_GE(r.drops, 5) << what;
