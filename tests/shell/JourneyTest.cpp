@@ -1,6 +1,7 @@
 // JourneyTest.cpp -- the player's journey through the real program: intro, menus, a level to its result,
 // the next level, pause and options, back to the main menu, quit
 #include "JourneyDriver.h"
+#include "LinkView.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <vector>
 #include <thread>
 
@@ -55,39 +55,7 @@ constexpr float DialogButtonY(int row, float offset)
     return kRows[row] + offset + 52.0f;
 }
 
-// The link tells no orbel's place or colour, so the automatic player drops where the player sees
-// orbels resting at the start: between two neighbours of one kind (a third of that colour matches
-// there), else on each one, in the layout's order; then it sweeps the launcher.
-std::vector<float> DropColumns(const std::string& level)
-{
-    std::ifstream layout(
-        std::string(std::getenv("TIDEWYN_SOURCE_DIR") ? std::getenv("TIDEWYN_SOURCE_DIR") : ".") +
-        "/data/scripts/layouts/" + level + ".vsc");
-    std::vector<std::pair<std::string, float>> resting;
-    for (std::string line; std::getline(layout, line);)
-    {
-        std::istringstream words(line);
-        std::string command, kind;
-        float x = 0.0f;
-        if (words >> command >> kind >> x && command == "addorbel")
-            resting.emplace_back(kind, x);
-    }
-    std::vector<float> columns;
-    for (size_t i = 0; i < resting.size(); ++i)
-    {
-        if (i + 1 < resting.size() && resting[i].first == resting[i + 1].first)
-        {
-            columns.push_back((resting[i].second + resting[i + 1].second) / 2.0f);
-            ++i;
-        }
-        else
-            columns.push_back(resting[i].second);
-    }
-    for (float x = 300.0f; x <= 1300.0f; x += 250.0f)
-        columns.push_back(x);
-    return columns;
-}
-// A level that the drops have not won by then fails the journey, which must stay short for CI.
+// A level that the automatic player has not won by then fails the journey, which must stay short for CI.
 constexpr int kPlayBudgetMs = 150000;
 
 std::string Frames()
@@ -117,20 +85,21 @@ class Journey : public ::testing::Test
     }
     void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
 
-    // Drops orbels until the results dialog stands open; false when the budget ends.
-    bool PlayToResult(const std::string& level)
+    // The automatic player plays the live level until the results dialog stands open; false when the
+    // budget ends.
+    bool PlayToResult()
     {
-        const std::vector<float> columns = DropColumns(level);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPlayBudgetMs);
-        for (size_t drop = 0; std::chrono::steady_clock::now() < end; ++drop)
-        {
-            game.Click(columns[drop % columns.size()], 300.0f);
-            if (drop == 1)
-                Capture("06-level-in-play");
-            if (game.WaitForPlace(kResultButtons.widget, kResultButtons.x, kResultButtons.y, 600))
-                return true;
-        }
-        return false;
+        LinkPlayer player(game);
+        const bool ended = player.PlayUntil(
+            [&] { return game.WaitForPlace(kResultButtons.widget, kResultButtons.x, kResultButtons.y, 1); },
+            kPlayBudgetMs,
+            [&](int drops)
+            {
+                if (drops == 2)
+                    Capture("06-level-in-play");
+            });
+        std::printf("level played in %d drops, %d looks\n", player.Drops(), player.Looks());
+        return ended;
     }
 
     void IntoLevelOne();
@@ -204,8 +173,8 @@ TEST_F(Journey, FromTheIntroThroughALevelItsResultAndTheNextLevelBackToQuit)
     if (HasFatalFailure())
         return;
 
-    // 5. The automatic player's drops win level 1; its stars are stored in the profile.
-    ASSERT_TRUE(PlayToResult("level_1_01")) << "level 1's results";
+    // 5. The automatic player's moves win level 1; its stars are stored in the profile.
+    ASSERT_TRUE(PlayToResult()) << "level 1's results";
     EXPECT_TRUE(game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 3", 5000) ||
                 game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 2", 1) ||
                 game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 1", 1))
