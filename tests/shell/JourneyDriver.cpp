@@ -158,7 +158,9 @@ std::optional<std::vector<std::string>> JourneyDriver::Ask(const std::vector<std
     bool sent = Send("echo " + begin);
     for (const std::string& line : lines)
         sent = sent && Send(line);
-    if (!sent || !Send("echo " + end) || !mEditor->WaitForLine(end, kAnswerMs, from))
+    // Each line costs the game about a frame, which is slow in a software renderer's crowded level.
+    const int ms = kAnswerMs + 100 * int(lines.size());
+    if (!sent || !Send("echo " + end) || !mEditor->WaitForLine(end, ms, from))
         return std::nullopt;
     const std::vector<std::string>& all = mEditor->Lines();
     size_t at = from;

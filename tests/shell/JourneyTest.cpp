@@ -1,6 +1,7 @@
 // JourneyTest.cpp -- the player's journey through the real program: intro, menus, a level to its result,
 // the next level, pause and options, back to the main menu, quit
 #include "JourneyDriver.h"
+#include "JourneyPlaces.h"
 #include "LinkView.h"
 
 #include <gtest/gtest.h>
@@ -18,42 +19,6 @@
 namespace
 {
 using namespace shelltest;
-
-// Places the pages move their widgets to (GUI units at the 1600-unit width of an 800 x 600 window).
-struct PagePlace
-{
-    const char* widget;
-    float x, y;
-};
-constexpr PagePlace kMainMenu{"MenuInterface/PlayPlate", 588.5f, 950.0f};
-constexpr PagePlace kEpisodes{"MenuInterface/EpisodePanel0", 64.0f, 160.0f};
-constexpr PagePlace kLevels{"MenuInterface/LevelPlate0", 256.0f, 256.0f};
-constexpr PagePlace kInGame{"MenuInterface/LeftCorner", -512.0f, 1087.14f};
-// The first button of a dialog: the pause dialog's and a question's.
-constexpr PagePlace kPauseButtons{"MenuInterface/DialogPlate0", 588.5f, 460.0f};
-constexpr PagePlace kQuestionButtons{"MenuInterface/DialogPlate0", 588.5f, 908.0f};
-constexpr PagePlace kResultButtons{"MenuInterface/DialogPlate0", 588.5f, 720.0f};
-constexpr PagePlace kDialogClosed{"MenuInterface/DialogTitlePlate", 544.0f, -150.0f};
-
-// Centres of what the player clicks.
-struct Point
-{
-    float x, y;
-};
-constexpr Point kPlayButton{800.0f, 1002.0f};
-constexpr Point kFirstEpisode{160.0f, 480.0f};
-constexpr Point kFirstLevel{346.0f, 346.0f};
-constexpr Point kCornerButton{120.0f, 1150.0f};
-// The options dialog's effects volume bar: its left edge on the screen, and where along it the
-// volume starts and how long it runs.
-constexpr Point kEffectsBar{400.0f + 312.0f, -150.0f + 448.0f};
-constexpr float kBarStart = 30.0f, kBarLength = 251.0f;
-// Dialog buttons: rows 460, 572, 716, 860, 972 plus the dialog's offset, 424 x 104 each.
-constexpr float DialogButtonY(int row, float offset)
-{
-    constexpr float kRows[] = {460.0f, 572.0f, 716.0f, 860.0f, 972.0f};
-    return kRows[row] + offset + 52.0f;
-}
 
 // A level that the automatic player has not won by then fails the journey, which must stay short for CI.
 constexpr int kPlayBudgetMs = 150000;

@@ -32,6 +32,9 @@ constexpr float kPressX = 800.0f, kPressY = 600.0f;
 constexpr float kPressedPause = 2.5f;
 constexpr int32_t kPressesTried = 2;
 
+// The script of one look's questions, in the user folder.
+constexpr const char* kScript = "linkview";
+
 void Sleep(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -92,8 +95,10 @@ float LinkView::Child::Y() const
 
 LinkView::LinkView(JourneyDriver& game) : mGame(game) {}
 
-// The level's children, each with the properties the view reads; one marker line before each child
-// keeps the answers apart when a child goes between the listing and its questions.
+// The level's children, each with its properties as "lp" lists them. Each line sent over the link
+// costs the game about a frame and the lines it prints back cost little, so the questions go as one
+// script. A fixed tile stays where
+// it is, so it is asked about once.
 std::optional<std::vector<LinkView::Child>> LinkView::ReadChildren()
 {
     const auto listing = mGame.Ask({"*/Level/pp Type", "*/Level/pp OriginalName", "*/Level/lm"});
@@ -110,40 +115,70 @@ std::optional<std::vector<LinkView::Child>> LinkView::ReadChildren()
         if (line.size() > 1 && line[0] == ' ' && open != std::string::npos && close == line.size() - 1)
             children.push_back({line.substr(1, open - 1), line.substr(open + 1, close - open - 1), {}});
     }
+    // The endless level scrolls its tiles; elsewhere only gears move.
+    const bool tilesStay = mLevel != "level_e_01";
+    std::map<std::string, FixedTile> kept;
     std::vector<std::string> questions;
-    std::vector<size_t> asked;
+    std::map<std::string, size_t> byName;
     for (size_t i = 0; i < children.size(); ++i)
     {
-        static const std::map<std::string, std::vector<const char*>> kAsked = {
-            {"ORBEL", {"Position", "Image"}},
-            {"TILE", {"Position", "Direction", "Image", "Type"}},
-            {"GAMEENTITY", {"Position", "Type", "HiddenGroup"}},
-        };
-        const auto names = kAsked.find(children[i].type);
-        if (names == kAsked.end())
+        const std::string& type = children[i].type;
+        if (type != "ORBEL" && type != "TILE" && type != "GAMEENTITY")
             continue;
-        questions.push_back("echo @child-" + std::to_string(i));
-        for (const char* name : names->second)
-            questions.push_back("*/Level/" + children[i].name + "/pp " + name);
-        asked.push_back(i);
+        const auto known = mFixedTiles.find(children[i].name);
+        if (type == "TILE" && tilesStay && known != mFixedTiles.end() && known->second.level == mLevel)
+        {
+            children[i] = known->second.tile;
+            kept.insert(*known);
+            continue;
+        }
+        questions.push_back("*/Level/" + children[i].name + "/lp");
+        byName[children[i].name] = i;
     }
+    // Tiles no longer listed are forgotten, so that a name taken again is asked about.
+    mFixedTiles = kept;
     if (questions.empty())
         return children;
-    const auto answers = mGame.Ask(questions);
-    if (!answers)
+    // The questions go as one script in the user folder, which one console line runs in one frame.
+    {
+        std::ofstream script(mGame.UserFolder() + "/" + kScript + ".tmp", std::ios::binary);
+        for (const std::string& question : questions)
+            script << question << "\r\n";
+    }
+    std::error_code error;
+    fs::rename(mGame.UserFolder() + "/" + kScript + ".tmp", mGame.UserFolder() + "/" + kScript + ".vsc", error);
+    const auto answers = mGame.Ask({std::string("run @MorvaneGames\\Tidewyn\\") + kScript});
+    if (error || !answers)
         return std::nullopt;
-    Child* current = nullptr;
+    // Each listing starts with its header and holds the child's name among its properties.
+    std::map<std::string, std::string> listed;
+    auto file = [&]
+    {
+        const auto name = listed.find("Name");
+        const auto at = name == listed.end() ? byName.end() : byName.find(name->second);
+        if (at != byName.end())
+            children[at->second].properties = listed;
+        listed.clear();
+    };
     for (const std::string& line : *answers)
     {
-        if (StartsWith(line, "@child-"))
+        if (line == "Properties of current module:")
         {
-            current = &children[size_t(std::atoi(line.c_str() + 7))];
+            file();
             continue;
         }
         const size_t blank = line.find(' ');
-        if (current && blank != std::string::npos && line.find('[') == std::string::npos)
-            current->properties[line.substr(0, blank)] = line.substr(blank + 1);
+        if (blank != std::string::npos && line.find('[') == std::string::npos)
+            listed[line.substr(0, blank)] = line.substr(blank + 1);
     }
+    file();
+    for (const Child& child : children)
+        if (tilesStay && child.type == "TILE" && child.properties.count("Position"))
+        {
+            const auto type = child.properties.find("Type");
+            if (type != child.properties.end() && type->second != "rotating" && type->second != "rotatingsmall")
+                mFixedTiles[child.name] = {mLevel, child};
+        }
     return children;
 }
 
@@ -254,7 +289,13 @@ void LinkView::AddEntity(const Child& entity, float time, autoplay::View& view)
     const auto group = entity.properties.find("HiddenGroup");
     if (type == entity.properties.end() || group == entity.properties.end())
         return;
-    const float x = entity.X(), y = entity.Y();
+    // An entity's "Position" stays as the editor left it: its place is where its layout put it.
+    float x = entity.X(), y = entity.Y();
+    if (const auto placed = EntityPlace(entity.name))
+    {
+        x = placed->x;
+        y = placed->y;
+    }
     if (type->second == "collectible")
         view.pickups.push_back({x, y});
     const int32_t g = int32_t(std::lround(std::atof(group->second.c_str())));
@@ -305,6 +346,27 @@ const std::vector<autoplay::Segment>& LinkView::Mask(const std::string& kind)
             mask.push_back(s);
     }
     return mask;
+}
+
+std::optional<autoplay::Target> LinkView::EntityPlace(const std::string& name)
+{
+    if (mPlacesOf != mLevel)
+    {
+        mPlacesOf = mLevel;
+        mPlaces.clear();
+        std::ifstream in(DataFolder() + "/layouts/" + mLevel + ".vsc");
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream words(line);
+            std::string command, entity, type, definition;
+            autoplay::Target place;
+            if (words >> command >> entity >> type >> definition >> place.x >> place.y &&
+                command == "SpawnSpecial")
+                mPlaces[entity] = place;
+        }
+    }
+    const auto found = mPlaces.find(name);
+    return found == mPlaces.end() ? std::nullopt : std::optional<autoplay::Target>(found->second);
 }
 
 bool LinkView::IsMirrored(const std::string& kind, float x, float y)

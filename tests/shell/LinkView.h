@@ -16,7 +16,8 @@ namespace shelltest
 // One look at the live level ("*/Level"): its children as "lm" lists them and their properties as
 // "pp" prints them. The launcher's two orbels are told by where the launcher holds them (the next one
 // at y 22, one unit left of the loaded one); the tiles' outlines are their mask scripts from the data
-// folder placed where each tile stands (a tile's mirroring is read from the layout that placed it).
+// folder placed where each tile stands (a tile's mirroring is read from the layout that placed it), and
+// a game entity stands where its layout put it (its "Position" is the editor's, never refreshed).
 class LinkView
 {
   public:
@@ -53,16 +54,27 @@ class LinkView
     void AddEntity(const Child& entity, float time, autoplay::View& view);
     const std::vector<autoplay::Segment>& Mask(const std::string& kind);
     bool IsMirrored(const std::string& kind, float x, float y);
+    std::optional<autoplay::Target> EntityPlace(const std::string& name);
 
     JourneyDriver& mGame;
     std::string mType;
     std::string mLevel;
     float mPointerX = -1.0f;
+    // The fixed tiles seen so far on this level, by name.
+    struct FixedTile
+    {
+        std::string level;
+        Child tile;
+    };
+    std::map<std::string, FixedTile> mFixedTiles;
     // Outlines by tile kind, as their scripts give them.
     std::map<std::string, std::vector<autoplay::Segment>> mMasks;
     // The layouts' placed tiles: kind and place to the mirror flag.
     std::map<std::tuple<std::string, int, int>, bool> mMirrors;
     bool mMirrorsRead = false;
+    // The game entities' places in the current level's layout, by name.
+    std::map<std::string, autoplay::Target> mPlaces;
+    std::string mPlacesOf;
     // The targets of the last look by name, and the presses each got.
     std::vector<std::pair<std::string, autoplay::Target>> mTargets;
     std::map<std::string, Pressing> mPressed;
