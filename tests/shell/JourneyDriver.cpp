@@ -214,13 +214,13 @@ bool JourneyDriver::Press(int button)
     return down && up;
 }
 
-bool JourneyDriver::ClickUntil(float x, float y, const std::string& path, float px, float py, int tries)
+bool JourneyDriver::ClickUntil(float x, float y, const std::string& path, float px, float py, int tries, int ms)
 {
     for (int i = 0; i < tries; ++i)
     {
         if (!Click(x, y))
             return false;
-        if (WaitForPlace(path, px, py, 4000))
+        if (WaitForPlace(path, px, py, ms))
             return true;
     }
     return false;

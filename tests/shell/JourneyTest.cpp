@@ -39,6 +39,12 @@ class Journey : public ::testing::Test
     {
         return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y);
     }
+    // A click that loads a level: the fade and the load can take long on a loaded machine, and a
+    // second click would land on the page that follows.
+    bool ClickToLoad(Point point, const PagePlace& page)
+    {
+        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y, 2, 30000);
+    }
     std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
     std::string Settings() { return game.ReadUserFile("config.vsc"); }
     // The number after a setting's name in the settings file; -1 when it has none.
@@ -99,7 +105,7 @@ void Journey::IntoLevelOne()
 
     // 4. Level 1 loads through the transition and plays behind the HUD.
     const size_t from = game.LogSize();
-    ASSERT_TRUE(ClickTo(kFirstLevel, kInGame)) << "level 1";
+    ASSERT_TRUE(ClickToLoad(kFirstLevel, kInGame)) << "level 1";
     EXPECT_TRUE(game.WaitForLog("Preload 1[", 20000, from)) << "the level's preload";
     std::this_thread::sleep_for(std::chrono::seconds(4));
     Capture("05-level-start");
@@ -111,7 +117,7 @@ void Journey::LeaveAndQuit()
 {
     ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(2, 0.0f)}, kQuestionButtons)) << "the level select question";
     ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 448.0f)}, kEpisodes)) << "back to the episodes";
-    ASSERT_TRUE(ClickTo(kCornerButton, kMainMenu)) << "back to the main menu";
+    ASSERT_TRUE(ClickToLoad(kCornerButton, kMainMenu)) << "back to the main menu";
     Capture("11-main-menu-again");
     ASSERT_TRUE(ClickTo(kCornerButton, kQuestionButtons)) << "the quit question";
     Capture("12-quit");
@@ -149,7 +155,7 @@ TEST_F(Journey, FromTheIntroThroughALevelItsResultAndTheNextLevelBackToQuit)
 
     // 6. The next level loads from the results.
     const size_t from = game.LogSize();
-    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
+    ASSERT_TRUE(ClickToLoad({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
     EXPECT_TRUE(game.WaitForLog("Preload 1[", 30000, from)) << "the next level's preload";
     std::this_thread::sleep_for(std::chrono::seconds(4));
     Capture("08-next-level");

@@ -42,6 +42,12 @@ class LevelRun : public ::testing::Test
     {
         return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y);
     }
+    // A click that loads a level: the fade and the load can take long on a loaded machine, and a
+    // second click would land on the page that follows.
+    bool ClickToLoad(Point point, const PagePlace& page)
+    {
+        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y, 2, 30000);
+    }
     std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
     void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
 
@@ -83,7 +89,7 @@ class LevelRun : public ::testing::Test
     void ChooseFirstLevel()
     {
         ASSERT_TRUE(ClickTo(kFirstEpisode, kLevels)) << "the level choice";
-        ASSERT_TRUE(ClickTo(kFirstLevel, kInGame)) << "level 1";
+        ASSERT_TRUE(ClickToLoad(kFirstLevel, kInGame)) << "level 1";
         ASSERT_TRUE(WaitForLevel("level_1_01", 20000));
     }
     // A story level loaded over the link from a level in play, where the menus open it only to a
@@ -157,7 +163,7 @@ TEST_F(LevelRun, ALevelIsWonAndItsNextLevelsCutSceneIsPressedThrough)
     ASSERT_TRUE(PlayToResult(kResultButtons)) << "level 1's results";
     EXPECT_TRUE(LevelStateAtLeastOne("level_1_01")) << Profile();
 
-    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
+    ASSERT_TRUE(ClickToLoad({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
     ASSERT_TRUE(WaitForLevel("level_1_02c", 30000)) << "level 2's cut-scene";
     EXPECT_EQ(LevelText("Type"), "cinematics");
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -208,7 +214,7 @@ TEST_F(LevelRun, TheRelaxedLevelIsPlayedToItsEnd)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(ClickTo(EpisodePanel(kRelaxedEpisode), kSingleLevel)) << "the relaxed episode";
-    ASSERT_TRUE(ClickTo(LevelButton(kSingleLevelButton), kInGame)) << "the relaxed level";
+    ASSERT_TRUE(ClickToLoad(LevelButton(kSingleLevelButton), kInGame)) << "the relaxed level";
     ASSERT_TRUE(WaitForLevel("level_d_01", 20000));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(PlayToResult(kRelaxedResultButton)) << "the relaxed level's results";
