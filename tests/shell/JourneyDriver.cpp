@@ -214,7 +214,8 @@ bool JourneyDriver::Press(int button)
     return down && up;
 }
 
-bool JourneyDriver::ClickUntil(float x, float y, const std::string& path, float px, float py, int tries, int ms)
+bool JourneyDriver::ClickUntil(float x, float y, const std::string& path, float px, float py, int tries,
+                               int ms)
 {
     for (int i = 0; i < tries; ++i)
     {

@@ -56,7 +56,8 @@ class JourneyDriver
     bool Press(int button);
     // Clicks at (x, y) until the widget stands at its place (a software renderer's frames can be
     // slow enough for a click to fall between them), waiting ms after each; false after tries clicks.
-    bool ClickUntil(float x, float y, const std::string& path, float px, float py, int tries = 6, int ms = 4000);
+    bool ClickUntil(float x, float y, const std::string& path, float px, float py, int tries = 6,
+                    int ms = 4000);
 
     // Captures the next drawn frame into the frames folder as name.png.
     bool Capture(const std::string& name);

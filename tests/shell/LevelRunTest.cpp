@@ -23,6 +23,8 @@ constexpr PagePlace kRelaxedResultButton{"MenuInterface/DialogPlate0", 588.5f, 7
 constexpr int kSingleLevelButton = 12;
 constexpr int kRelaxedEpisode = 5;
 constexpr PagePlace kSingleLevel{"MenuInterface/LevelPlate12", 704.0f, 768.0f};
+// Matches refill the endless level's time bar: after these drops the player lets it run out.
+constexpr int kEndlessDrops = 8;
 // What one level may take at most; each test stays well inside its 300 s.
 constexpr int kPlayBudgetMs = 170000;
 
@@ -106,9 +108,10 @@ class LevelRun : public ::testing::Test
 
     // The automatic player plays the live level until the results dialog stands open (its first
     // button where it belongs) or the live level is another one.
-    bool PlayToResult(const PagePlace& button, const std::string& leadsTo = {})
+    bool PlayToResult(const PagePlace& button, const std::string& leadsTo = {}, int dropLimit = 0)
     {
         LinkPlayer player(game);
+        player.StopDroppingAfter(dropLimit);
         const std::string level = LevelText("OriginalName");
         const bool ended = player.PlayUntil(
             [&]
@@ -224,7 +227,8 @@ TEST_F(LevelRun, TheRelaxedLevelIsPlayedToItsEnd)
 }
 
 // The endless level, which the menus open only for star coins a new player has not earned: loaded over
-// the link from a level in play. Its time bar runs out and the results tell the depth reached.
+// the link from a level in play. A few drops, then its time bar runs out and the results tell the depth
+// reached.
 TEST_F(LevelRun, TheEndlessLevelIsPlayedUntilItsTimeRunsOut)
 {
     ToEpisodes();
@@ -233,7 +237,7 @@ TEST_F(LevelRun, TheEndlessLevelIsPlayedUntilItsTimeRunsOut)
     LoadFromPlay("level_e_01");
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(PlayToResult(kResultButtons)) << "the endless level's results";
+    ASSERT_TRUE(PlayToResult(kResultButtons, {}, kEndlessDrops)) << "the endless level's results";
     Capture("result");
     CheckLog();
 }

@@ -67,7 +67,8 @@ int32_t ColourOf(const std::string& kind)
     if (StartsWith(kind, "orbel_pudrop"))
         return -1;
     int32_t value = 0;
-    for (size_t i = kind.size() < 2 ? 0 : kind.size() - 2; i < kind.size() && std::isdigit(static_cast<unsigned char>(kind[i])); ++i)
+    for (size_t i = kind.size() < 2 ? 0 : kind.size() - 2;
+         i < kind.size() && std::isdigit(static_cast<unsigned char>(kind[i])); ++i)
         value = value * 10 + (kind[i] - '0');
     return value - 1;
 }
@@ -97,8 +98,7 @@ LinkView::LinkView(JourneyDriver& game) : mGame(game) {}
 
 // The level's children, each with its properties as "lp" lists them. Each line sent over the link
 // costs the game about a frame and the lines it prints back cost little, so the questions go as one
-// script. A fixed tile stays where
-// it is, so it is asked about once.
+// script. A fixed tile stays where it is, so it is asked about once.
 std::optional<std::vector<LinkView::Child>> LinkView::ReadChildren()
 {
     const auto listing = mGame.Ask({"*/Level/pp Type", "*/Level/pp OriginalName", "*/Level/lm"});
@@ -146,7 +146,8 @@ std::optional<std::vector<LinkView::Child>> LinkView::ReadChildren()
             script << question << "\r\n";
     }
     std::error_code error;
-    fs::rename(mGame.UserFolder() + "/" + kScript + ".tmp", mGame.UserFolder() + "/" + kScript + ".vsc", error);
+    fs::rename(mGame.UserFolder() + "/" + kScript + ".tmp", mGame.UserFolder() + "/" + kScript + ".vsc",
+               error);
     const auto answers = mGame.Ask({std::string("run @MorvaneGames\\Tidewyn\\") + kScript});
     if (error || !answers)
         return std::nullopt;
@@ -176,7 +177,8 @@ std::optional<std::vector<LinkView::Child>> LinkView::ReadChildren()
         if (tilesStay && child.type == "TILE" && child.properties.count("Position"))
         {
             const auto type = child.properties.find("Type");
-            if (type != child.properties.end() && type->second != "rotating" && type->second != "rotatingsmall")
+            if (type != child.properties.end() && type->second != "rotating" &&
+                type->second != "rotatingsmall")
                 mFixedTiles[child.name] = {mLevel, child};
         }
     return children;
@@ -411,6 +413,11 @@ bool LinkPlayer::PlayUntil(const std::function<bool()>& done, int ms, const std:
         }
         if (now > end)
             return false;
+        if (mDropLimit > 0 && mDrops >= mDropLimit)
+        {
+            Sleep(250);
+            continue;
+        }
         const float time = std::chrono::duration<float>(now - start).count();
         const auto view = mView.Look(time);
         ++mLooks;

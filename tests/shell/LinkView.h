@@ -91,6 +91,9 @@ class LinkPlayer
     // after each drop with the number of drops so far.
     bool PlayUntil(const std::function<bool()>& done, int ms,
                    const std::function<void(int)>& onDrop = nullptr);
+    // After this many drops the player only watches (the endless level lasts as long as it is played
+    // well); 0: no limit.
+    void StopDroppingAfter(int drops) { mDropLimit = drops; }
     int Drops() const { return mDrops; }
     int Looks() const { return mLooks; }
     const LinkView& View() const { return mView; }
@@ -102,6 +105,7 @@ class LinkPlayer
     LinkView mView;
     autoplay::cAutoPlayer mPlayer;
     int mDrops = 0;
+    int mDropLimit = 0;
     int mLooks = 0;
 };
 } // namespace shelltest
