@@ -64,11 +64,22 @@ def next_of(name, names):
     return names[i + 1] if i + 1 < len(names) else "level_m_01"
 
 
+def two_lines(words):
+    """A long instruction broken into two even lines: wrapped at the tutorial's full width its first
+    line would run under the power-up offer at the right edge."""
+    if len(words) <= 52:
+        return words
+    middle = len(words) // 2
+    spaces = [i for i, c in enumerate(words) if c == " "]
+    at = min(spaces, key=lambda i: abs(i - middle))
+    return words[:at] + "\\n" + words[at + 1 :]
+
+
 def write_level(spec, next_level):
     name = spec["name"]
     ep = int(name[6])
     title = text(name.upper(), spec["title"])
-    inst = text(name.upper() + "_INST", spec["inst"])
+    inst = text(name.upper() + "_INST", two_lines(spec["inst"]))
     end = spec.get("end")
     if end:
         text(end, story.END_TEXTS[end])
@@ -93,10 +104,17 @@ def write_level(spec, next_level):
         lines.append('Script "say 800 750 %s 0 %d"' % (text(name.upper() + "_SAY", words), portrait))
     # The tutorial line waits until the title band, which shows the instruction, has gone: both
     # stand at the same height over the playfield.
-    lines += ['Script "start"', 'Script "starttimer"', 'Script "wait 4"',
+    lines += ['Script "start"', 'Script "starttimer"', 'Script "wait 5"',
               'Script "tutorial %s 6"' % spec.get("tutorial", inst)]
-    write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
+    # A bubble star coin rises off the top within seconds of being placed: it comes up from below
+    # the screen once the title and the tutorial have been read.
     layout = spec["layout"]
+    coins = [e for e in layout.entities if e[1] == "controls/ho_starcoin"]
+    layout.entities = [e for e in layout.entities if e[1] != "controls/ho_starcoin"]
+    for i, (coin, definition, x, _) in enumerate(coins):
+        lines += ['Script "wait %d"' % (8 if i == 0 else 5),
+                  'Script "SpawnSpecial %s GAMEENTITY %s %g 1300 0"' % (coin, definition, x)]
+    write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
     layout.check(name)
     write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), layout.lines())
 
