@@ -1,6 +1,11 @@
 // LevelDataTest.cpp -- the levels of our data set load into the live level
 #include "entities/ceTile.h"
 #include "game/LevelTestSupport.h"
+#include "scene/cpLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
 
 namespace
 {
@@ -45,5 +50,41 @@ TEST_F(LevelDataTest, FirstStoryLevelLoadsItsScriptLayoutAndScene)
         weighted += level->GetColourWeight(k) > 0.0f;
     EXPECT_EQ(weighted, 4);
     ASSERT_NE(level->GetBackgroundWave(), nullptr);
+}
+
+// A gear is seen turning only when it is whole on the 1600 x 1200 playfield: its outline, about the
+// pin, stays inside it in every story level.
+TEST_F(LevelDataTest, EveryGearOfTheStoryLevelsTurnsWholeOnThePlayfield)
+{
+    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
+    int32_t gears = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "scripts" / "levels"))
+    {
+        const std::string file = entry.path().filename().string();
+        if (!std::regex_match(file, story))
+            continue;
+        const std::string name = file.substr(0, file.size() - 4);
+        level->Load(name.c_str(), false);
+        level->StartScene();
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+        {
+            ceTile* tile = dynamic_cast<ceTile*>(level->GetChild(i));
+            if (!tile || !tile->IsGearType())
+                continue;
+            ++gears;
+            float reach = 0.0f;
+            for (int32_t k = 0; k < tile->GetSegmentCount(); ++k)
+            {
+                const cVector3& end = tile->GetSegment(k)->GetLocalEndPoint();
+                reach = std::max(reach, std::sqrt(end.x * end.x + end.y * end.y));
+            }
+            const cVector3 pin = tile->GetLocalPosition();
+            EXPECT_GT(reach, 100.0f) << name;
+            EXPECT_GE(pin.x - reach, 0.0f) << name << " gear at " << pin.x << "," << pin.y;
+            EXPECT_LE(pin.x + reach, 1600.0f) << name << " gear at " << pin.x << "," << pin.y;
+            EXPECT_LE(pin.y + reach, 1200.0f) << name << " gear at " << pin.x << "," << pin.y;
+        }
+    }
+    EXPECT_GE(gears, 30);
 }
 } // namespace

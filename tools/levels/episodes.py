@@ -1,6 +1,6 @@
 # episodes.py -- the design table of the story: per episode its look and sound, per level its type,
 # tasks, colours, texts and playfield. make_levels.py turns it into level and layout scripts.
-from levelkit import Layout
+from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, figure_gears, quest_gears
 
 # Look and sound of each episode: background pictures, water colours, light rays, music, ambience.
 EPISODES = {
@@ -74,7 +74,7 @@ level("level_1_03", "hidden", "The Quiet Reef",
       Layout()
       .entity("shell1", "hidden/shell_01", 320, 700).entity("shell2", "hidden/shell_01", 1210, 540)
       .entity("shell3", "hidden/shell_01", 760, 980).entity("snail1", "hidden/snail_01", 540, 420)
-      .entity("snail2", "hidden/snail_01", 1040, 860).entity("coin1", "controls/ho_starcoin", 1400, 300)
+      .entity("snail2", "hidden/snail_01", 1040, 860).entity("coin1", "controls/ho_starcoin", 1400, STAR_COIN_Y)
       .after("hiddengoal 0 exact 3 3 hidden/hid_shell_01")
       .after("hiddengoal 1 autoremove 1 2 hidden/hid_snail_01"),
       bg=0, tutorial="LEVEL_1_03_INST")
@@ -83,8 +83,7 @@ level("level_1_03", "hidden", "The Quiet Reef",
 level("level_1_04", "quest", "Turning Tides",
       "Gears turn when orbels push them; the motor gears turn by themselves and throw orbels off.",
       [("clear", 0), ("time", 180), ("atonce", 4)], plain([1, 2, 3, 4]),
-      trio("1 1 2 2", "3 3 4 4", "2 2 3 3 4 4", top_y=700, bottom_y=960)
-      .tile("gear_b_motor", 20, 900).tile("gear_b_motor", 1324, 900).tile("gear_b_motor", 672, 1100),
+      quest_gears(trio("1 1 2 2", "3 3 4 4", "2 2 3 3 4 4", top_y=QUEST_GEAR_TOP, bottom_y=QUEST_GEAR_BOTTOM)),
       bg=1, tutorial="LEVEL_1_04_INST")
 
 # Stones: they never match and stay where they are.
@@ -160,8 +159,7 @@ level("level_1_13", "orbels", "Reef Rescue",
       [("complete", 0), ("time", 240), ("orbels", 36)], plain([1, 2, 3, 4, 5]),
       Layout()
       .row(430, 900, "1 1 S 2 2", on={1: "f2", 2: "f3"}).row(1170, 900, "3 3 S 5 5", on={2: "f1"})
-      .row(800, 640, "4 4 S 5 5", on={2: "f3"})
-      .tile("gear_b_motor", 672, 1060).tile("gear_b_motor", -40, 1120).tile("gear_b_motor", 1384, 1120),
+      .row(800, 640, "4 4 S 5 5", on={2: "f3"}).call(figure_gears),
       bg=0, tutorial="LEVEL_1_13_INST")
 
 # Oysters open by themselves; glints and a chest.
@@ -176,7 +174,7 @@ level("level_1_14", "hidden", "Pearl Beds",
       .entity("shell2", "hidden/shell_01", 420, 340).entity("shell3", "hidden/shell_01", 1380, 760)
       .entity("shell4", "hidden/shell_01", 700, 480)
       .entity("glint1", "hidden/glint_red", 640, 960).entity("glint2", "hidden/glint_blue", 1040, 340)
-      .entity("coin1", "controls/ho_starcoin", 120, 860)
+      .entity("coin1", "controls/ho_starcoin", 120, STAR_COIN_Y)
       .after("hiddengoal 0 exact 6 3 hidden/hid_crab_01")
       .after("hiddengoal 1 autoremove 3 3 hidden/hid_shell_01"),
       bg=1, tutorial="LEVEL_1_14_INST")

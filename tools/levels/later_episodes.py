@@ -1,7 +1,7 @@
 # later_episodes.py -- episodes 2 to 4 of the design table, built from four level patterns
 import random
 
-from levelkit import Layout, deal
+from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, deal, figure_gears, quest_gears
 
 # Hidden objects by kind: (definition, goal picture, HiddenGroup).
 HIDDEN = {
@@ -39,10 +39,12 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
     if special:
         units.append(["x%02d" % special, "x%02d" % special])
     left, right, bottom = deal(rng, units)
-    L = Layout().comb(300, 720, left).comb(1300, 720, right).comb(800, 1000, bottom)
     if gears:
-        L.tile("gear_b_motor", 20, 900).tile("gear_b_motor", 1324, 900).tile("gear_b_motor", 672, 1100)
+        # Higher combs leave room for the gear under the lower one above the HUD.
+        L = Layout().comb(300, QUEST_GEAR_TOP, left).comb(1300, QUEST_GEAR_TOP, right)
+        quest_gears(L.comb(800, QUEST_GEAR_BOTTOM, bottom))
     else:
+        L = Layout().comb(300, 720, left).comb(1300, 720, right).comb(800, 1000, bottom)
         throw_outs(L)
     return L
 
@@ -69,7 +71,7 @@ def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3):
             on[2] = "p%02d" % pickup
         L.row(x, y, tokens, on=on)
     if gears:
-        L.tile("gear_b_motor", 672, 1060).tile("gear_b_motor", -40, 1120).tile("gear_b_motor", 1384, 1120)
+        figure_gears(L)
     else:
         throw_outs(L)
     return L
@@ -101,7 +103,9 @@ def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
             n += 1
             L.entity("%s%d" % (kind, n), definition, *place())
     if coin:
-        L.entity("coin1", "controls/ho_starcoin", *place())
+        # Its place is drawn as before, so that the rest of the scene stays; only its height is fixed.
+        x, _ = place()
+        L.entity("coin1", "controls/ho_starcoin", x, STAR_COIN_Y)
     for k, colour in enumerate(["white", "blue", "gold"][: rng.randrange(1, 4)]):
         L.entity("glint%d" % (k + 1), "hidden/glint_" + colour, *place(60))
     for slot, (kind, count) in enumerate(zip(kinds, counts)):

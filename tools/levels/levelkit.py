@@ -19,6 +19,38 @@ def is_gear(kind):
     return kind.startswith("gear_")
 
 
+# The playfield is 1600 by 1200; in its lower corners the HUD's buttons cover it from HUD_TOP down,
+# left of HUD_LEFT and right of HUD_RIGHT.
+PLAYFIELD_WIDTH = 1600
+PLAYFIELD_HEIGHT = 1200
+HUD_TOP = 1080
+HUD_LEFT = 260
+HUD_RIGHT = 950
+
+# Quest levels with gears: the combs stand higher than usual so that the gear under the lower comb
+# turns in sight above the HUD.
+QUEST_GEAR_TOP = 600
+QUEST_GEAR_BOTTOM = 840
+
+# A star coin of a scene is a bubble that rises off the top of the screen within seconds once the
+# level runs: placed low, it crosses the whole scene before it is gone.
+STAR_COIN_Y = 1020
+
+
+def quest_gears(layout):
+    """Motor gears below the ends of the upper combs and under the lower comb (at QUEST_GEAR_BOTTOM)."""
+    return (layout.tile("gear_b_motor", 20, 752).tile("gear_b_motor", 1324, 752)
+            .tile("gear_b_motor", 672, 942))
+
+
+def figure_gears(layout):
+    """Motor gears for the three rows of figure levels: one between the lower rows, under the upper
+    row's stone, and one at each side above the lower rows' ends, clear of the drops onto their
+    notches and of the launcher's tube."""
+    return (layout.tile("gear_b_motor", 672, 922).tile("gear_b_motor", 0, 662)
+            .tile("gear_b_motor", 1344, 662))
+
+
 def kind_of(token):
     """Orbel kind of a layout token: 1-7 colours, S stone, K skull, xNN special, tN time, pN pickup,
     fN figure, dN power-up drop."""
@@ -83,7 +115,7 @@ class Layout:
             self.tile("peg_a", round(x0 + (i - 0.5) * COMB_PITCH - 32), round(y + COMB_DROP - 32))
         # Posts at both ends keep the end orbels from being knocked out sideways.
         for px in (x0 - 60, x0 + (len(tokens) - 1) * COMB_PITCH + 60):
-            self.tile("peg_a", round(px - 32), round(y - 37 - 32))
+            self.tile("peg_a", min(max(round(px - 32), 0), PLAYFIELD_WIDTH - 64), round(y - 37 - 32))
         for i, t in enumerate(tokens):
             if t != ".":
                 self.orbels.append((kind_of(t), x0 + i * COMB_PITCH, y - 1.0, False))
@@ -106,6 +138,10 @@ class Layout:
             self.tiles.append((kind, x + w if mirrored else x, y, mirrored))
         self.boxes.append((x, y, x + w, y + h))
         return self
+
+    def call(self, build):
+        """Applies a building step to this layout (for steps shared between level patterns)."""
+        return build(self) or self
 
     def entity(self, name, definition, x, y):
         self.entities.append((name, definition, x, y))
@@ -151,6 +187,13 @@ class Layout:
             for (l, t, r, b) in self.boxes:
                 if l - 44 < nx < r + 44 and t < ny - 30:
                     print("%s: tile %s blocks the drop onto %.0f,%.0f" % (name, (l, t, r, b), nx, ny))
+        # Gears are seen whole: on the playfield and clear of the HUD's corners.
+        for (k, x, y, _), (l, t, r, b) in zip(self.tiles, self.boxes):
+            if not is_gear(k):
+                continue
+            under_hud = b > HUD_TOP and (l < HUD_LEFT or r > HUD_RIGHT)
+            if l < 0 or t < 0 or r > PLAYFIELD_WIDTH or b > PLAYFIELD_HEIGHT or under_hud:
+                raise ValueError("%s: gear at %.0f,%.0f is not in sight" % (name, x, y))
         for (k, x, y, _) in self.orbels:
             if not (40 <= x <= 1560) or not (150 <= y <= 1230):
                 raise ValueError("%s: %s at %.0f,%.0f is off the playfield" % (name, k, x, y))

@@ -106,15 +106,8 @@ def write_level(spec, next_level):
     # stand at the same height over the playfield.
     lines += ['Script "start"', 'Script "starttimer"', 'Script "wait 5"',
               'Script "tutorial %s 6"' % spec.get("tutorial", inst)]
-    # A bubble star coin rises off the top within seconds of being placed: it comes up from below
-    # the screen once the title and the tutorial have been read.
-    layout = spec["layout"]
-    coins = [e for e in layout.entities if e[1] == "controls/ho_starcoin"]
-    layout.entities = [e for e in layout.entities if e[1] != "controls/ho_starcoin"]
-    for i, (coin, definition, x, _) in enumerate(coins):
-        lines += ['Script "wait %d"' % (8 if i == 0 else 5),
-                  'Script "SpawnSpecial %s GAMEENTITY %s %g 1300 0"' % (coin, definition, x)]
     write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
+    layout = spec["layout"]
     layout.check(name)
     write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), layout.lines())
 
