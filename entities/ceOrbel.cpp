@@ -7,6 +7,7 @@
 #include "kernel/cCommand.h"
 #include "kernel/cProperty.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace
@@ -105,6 +106,7 @@ ceOrbel::ceOrbel()
     mRotates = true;
     mKeepsContacts = true;
     SetRadius(kRadius);
+    ReadKindName();
 }
 
 ceOrbel::~ceOrbel()
@@ -170,30 +172,38 @@ cBody* ceOrbel::Spawn(const cString& name)
 
 // Kinds ------------------------------------------------------------------------------------------------
 
-int32_t ceOrbel::GetColorIndex(bool includeDrops) const
+void ceOrbel::ReadKindName()
 {
-    if (!includeDrops && IsDrop())
-        return -1;
     const std::string_view ending = KindEnding(mKind);
     uint32_t value = 0;
     for (size_t i = 0; i < ending.size() && ending[i] >= '0' && ending[i] <= '9'; ++i)
         value = value * 10 + uint32_t(ending[i] - '0');
-    return int32_t(value) - 1;
+    mKindColour = int32_t(value) - 1;
+    mKindStone = mKind == "orbel_stone";
+    mKindFigure = StartsWith(mKind, "orbel_fig");
+    mKindDrop = StartsWith(mKind, "orbel_pudrop");
+    mKindEndingLength = int32_t(ending.size());
+    std::copy(ending.begin(), ending.end(), mKindEnding);
+}
+
+int32_t ceOrbel::GetColorIndex(bool includeDrops) const
+{
+    return !includeDrops && mKindDrop ? -1 : mKindColour;
 }
 
 bool ceOrbel::HasSameEnding(const cString& kind) const
 {
-    return KindEnding(mKind) == KindEnding(kind);
+    return GetKindEnding() == KindEnding(kind);
 }
 
 bool ceOrbel::IsStone() const
 {
-    return mKind == "orbel_stone";
+    return mKindStone;
 }
 
 bool ceOrbel::IsFigure() const
 {
-    return StartsWith(mKind, "orbel_fig");
+    return mKindFigure;
 }
 
 bool ceOrbel::IsTimeOrbel() const
@@ -208,7 +218,7 @@ bool ceOrbel::IsPickup() const
 
 bool ceOrbel::IsDrop() const
 {
-    return StartsWith(mKind, "orbel_pudrop");
+    return mKindDrop;
 }
 
 cVector3 ceOrbel::GetScreenPosition() const
@@ -224,6 +234,7 @@ void ceOrbel::LoadDefinition(const cString& kind)
 {
     // 1-2
     mKind = kind;
+    ReadKindName();
     SetStringProperty("ImageGlow", cString());
     RunFile("scripts/orbels/" + kind);
     // 3-4
@@ -243,6 +254,7 @@ void ceOrbel::ReleaseModels()
     DeleteModels();
     mLock = mMaterial = mImage = mGlow = mShadow = nullptr;
     mLens = nullptr;
+    mLensPending = false;
 }
 
 cSprite* ceOrbel::AddSprite(const cString& texture, const char* material, float size, bool billboard,

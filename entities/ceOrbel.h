@@ -1,6 +1,7 @@
 // ceOrbel.h -- the orbel: a glassy sphere that falls, links to its colour, matches and is collected
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "graphics/cpeSimplePointEmitter.h"
 #include "kernel/cArray.h"
@@ -135,6 +136,8 @@ class ceOrbel : public cpSphere
     void Init() override;
     // The per-frame rule (ceOrbelUpdate.cpp).
     void Update(float dt, float frameDt) override;
+    // Places the lens the last update asked for, then draws as every body does (ceOrbelGlow.cpp).
+    void Draw(const cMatrix& parent, int queue) override;
     // Kills the body and clears every watch on it.
     void Kill() override;
     // A new orbel named name; not yet attached or in the physics world.
@@ -169,6 +172,7 @@ class ceOrbel : public cpSphere
     bool IsDrop() const;
     // The last two characters of both kind names are equal: orbels of one colour.
     bool HasSameEnding(const cString& kind) const;
+    bool HasSameEnding(const ceOrbel& other) const { return GetKindEnding() == other.GetKindEnding(); }
 
     // Accessors.
     const cString& GetKindName() const { return mKind; }
@@ -208,7 +212,12 @@ class ceOrbel : public cpSphere
     cSprite* GetLockSprite() const { return mLock; }
     cSprite* GetShadowSprite() const { return mShadow; }
     cSprite* GetMaterialSprite() const { return mMaterial; }
-    cModel* GetLensModel() const { return mLens; }
+    // The lens with the mesh of the last update that placed it.
+    cModel* GetLensModel()
+    {
+        PlaceLens();
+        return mLens;
+    }
     cpeSimplePointEmitter& GetLightEmitter() { return mLight; }
     cpeSimplePointEmitter& GetSmallLightEmitter() { return mSmallLight; }
     cpeSimplePointEmitter& GetMistEmitter() { return mMist; }
@@ -271,7 +280,7 @@ class ceOrbel : public cpSphere
     void SetColorBlindTexture(bool on);
     void AnimateGlow(float dt, float frameDt);
     void UpdateLens();
-    void RebuildLens();
+    void PlaceLens();
 
     cSprite* mLock = nullptr;
     cSprite* mMaterial = nullptr;
@@ -279,7 +288,30 @@ class ceOrbel : public cpSphere
     cSprite* mGlow = nullptr;
     cSprite* mShadow = nullptr;
     cModel* mLens = nullptr;
+    // What a moving orbel's update saw for its lens. A frame runs several updates and one draw: the mesh
+    // is built once, at the draw (or when asked for), from the last of them.
+    struct cLensPlacement
+    {
+        cVector3 at;
+        cColor shade = 0;
+        float width = 0.0f;
+        bool lowDetail = false;
+    };
+    cLensPlacement mLensPlacement;
+    bool mLensPending = false;
     cString mKind = "none";
+    // What the kind's name tells, read whenever the kind is set: the rules ask it every step.
+    void ReadKindName();
+    std::string_view GetKindEnding() const
+    {
+        return std::string_view(mKindEnding, size_t(mKindEndingLength));
+    }
+    int32_t mKindColour = -1;
+    bool mKindStone = false;
+    bool mKindFigure = false;
+    bool mKindDrop = false;
+    char mKindEnding[2] = {};
+    int32_t mKindEndingLength = 0;
     float mDissolveTimer = 0.0f;
     float mGlowPhase = 0.0f;
     bool mColorBlindImage = false;

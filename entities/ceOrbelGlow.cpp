@@ -2,6 +2,7 @@
 #include "entities/ceOrbel.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "graphics/ColorFunctions.h"
 #include "graphics/cModel.h"
@@ -20,6 +21,47 @@ constexpr float kLensScale = 0.00041643481f;
 constexpr float kLensScaleLow = 0.00046860357f;
 constexpr float kLensAspect = 2.0f;
 constexpr float kLensAspectLow = 0.96f;
+
+// What every lens shares: the directions of its segments and its triangles (a centre fan, then the
+// rings' quads), made once; placing a moving orbel's lens then only writes its vertices.
+struct cLensShape
+{
+    float sine[kSegments];
+    float cosine[kSegments];
+    uint16_t indices[kLensIndices];
+};
+
+const cLensShape& LensShape()
+{
+    static const cLensShape shape = []
+    {
+        cLensShape made{};
+        for (int32_t j = 0; j < kSegments; ++j)
+        {
+            const float theta = float(j) * 2.0f * kPi / float(kSegments);
+            made.sine[j] = std::sin(theta);
+            made.cosine[j] = std::cos(theta);
+        }
+        int32_t at = 0;
+        for (int32_t j = 1; j <= kSegments; ++j)
+        {
+            made.indices[at++] = 0;
+            made.indices[at++] = uint16_t(j);
+            made.indices[at++] = uint16_t(j == kSegments ? 1 : j + 1);
+        }
+        for (int32_t b = 0; b < kRings - 1; ++b)
+            for (int32_t j = 0; j < kSegments; ++j)
+            {
+                const uint16_t i0 = uint16_t(kSegments * b + 1 + j % kSegments);
+                const uint16_t i1 = uint16_t(kSegments * b + 1 + (j + 1) % kSegments);
+                const uint16_t o0 = i0 + kSegments, o1 = i1 + kSegments;
+                for (uint16_t index : {i0, o0, i1, i1, o0, o1})
+                    made.indices[at++] = index;
+            }
+        return made;
+    }();
+    return shape;
+}
 
 } // namespace
 
@@ -94,7 +136,13 @@ void ceOrbel::UpdateLens()
         return;
     const bool shadowFading = mShadow && mShadow->IsFading();
     if (shadowFading || mVelocity.LengthSquared() > 4.0f || mHeld)
-        RebuildLens();
+    {
+        mLensPlacement.at = GetLocalPosition();
+        mLensPlacement.shade = mShadow ? mShadow->cModel::GetColor() : 0xffffffff;
+        mLensPlacement.width = mImage ? mImage->GetWidth() : 101.0f;
+        mLensPlacement.lowDetail = GetGameLink().IsLowDetail();
+        mLensPending = true;
+    }
     // The lens keeps its orientation while the orbel rolls: the rotation undone, no translation.
     cMatrix undo;
     for (int32_t r = 0; r < 3; ++r)
@@ -103,18 +151,28 @@ void ceOrbel::UpdateLens()
     mLens->SetLocalMatrix(undo);
 }
 
-void ceOrbel::RebuildLens()
+void ceOrbel::Draw(const cMatrix& parent, int queue)
 {
+    PlaceLens();
+    cpSphere::Draw(parent, queue);
+}
+
+void ceOrbel::PlaceLens()
+{
+    if (!mLensPending || !mLens)
+        return;
+    mLensPending = false;
     // 1-2
     mLens->SetVertexFormat(kVertexFormatColorTex);
     if (!mLens->PrepareGeometry(kLensVertices, kLensIndices))
         return;
-    const bool low = GetGameLink().IsLowDetail();
+    const cLensShape& shape = LensShape();
+    const bool low = mLensPlacement.lowDetail;
     const float k = low ? kLensScaleLow : kLensScale;
     const float s = low ? kLensAspectLow : kLensAspect;
-    const cVector3 here = GetLocalPosition();
-    const cColor shade = mShadow ? mShadow->cModel::GetColor() : 0xffffffff;
-    const float width = mImage ? mImage->GetWidth() : 101.0f;
+    const cVector3 here = mLensPlacement.at;
+    const cColor shade = mLensPlacement.shade;
+    const float width = mLensPlacement.width;
     cVertexColorTex* v = mLens->Vertices<cVertexColorTex>();
     auto place = [&](cVertexColorTex& vertex, float px, float py, float sx, float sy, cColor colour)
     {
@@ -130,30 +188,21 @@ void ceOrbel::RebuildLens()
     for (int32_t i = 0; i < kRings; ++i)
     {
         const float rho = 0.2f * float(i + 1);
+        // The products in the order of 0.42 w rho sin and 700 rho rho sin, so every vertex keeps its bits.
+        const float size = 0.42f * width * rho;
+        const float reach = 700.0f * rho * rho;
+        const cColor colour = i == kRings - 1 ? 0x00ffffff : shade;
         for (int32_t j = 0; j < kSegments; ++j)
         {
-            const float theta = float(j) * 2.0f * kPi / float(kSegments);
-            const float sn = std::sin(theta), cs = std::cos(theta);
-            place(v[1 + kSegments * i + j], 0.42f * width * rho * sn, -0.42f * width * rho * cs,
-                  here.x + 700.0f * rho * rho * sn, here.y - 700.0f * rho * rho * cs,
-                  i == kRings - 1 ? 0x00ffffff : shade);
+            const float sn = shape.sine[j], cs = shape.cosine[j];
+            place(v[1 + kSegments * i + j], size * sn, -size * cs, here.x + reach * sn, here.y - reach * cs,
+                  colour);
         }
     }
     // 5
-    int32_t at = 0;
-    for (int32_t j = 1; j <= kSegments; ++j)
-    {
-        mLens->SetIndex(0, at++, 0);
-        mLens->SetIndex(0, at++, uint32_t(j));
-        mLens->SetIndex(0, at++, uint32_t(j == kSegments ? 1 : j + 1));
-    }
-    for (int32_t b = 0; b < kRings - 1; ++b)
-        for (int32_t j = 0; j < kSegments; ++j)
-        {
-            const uint32_t i0 = uint32_t(kSegments * b + 1 + j % kSegments);
-            const uint32_t i1 = uint32_t(kSegments * b + 1 + (j + 1) % kSegments);
-            const uint32_t o0 = i0 + kSegments, o1 = i1 + kSegments;
-            for (uint32_t index : {i0, o0, i1, i1, o0, o1})
-                mLens->SetIndex(0, at++, index);
-        }
+    if (mLens->GetIndexFormat() == kIndexFormat16)
+        std::memcpy(mLens->GetPartIndexData(0), shape.indices, sizeof shape.indices);
+    else
+        for (int32_t i = 0; i < kLensIndices; ++i)
+            mLens->SetIndex(0, i, shape.indices[i]);
 }

@@ -172,7 +172,7 @@ void ceOrbel::WalkContacts()
         if (!other)
             continue;
         // 10.1: same ending, neither stone nor without a colour, the other free.
-        if (HasSameEnding(other->mKind) && !IsStone() && GetColorIndex(false) != -1 &&
+        if (HasSameEnding(*other) && !IsStone() && GetColorIndex(false) != -1 &&
             other->GetColorIndex(false) != -1 && !other->mCollecting && other->mDissolveTimer == 0.0f)
             AddLink(other);
         // 10.2

@@ -795,10 +795,18 @@ static_assert(kModelStageCount == 8, "the run memo holds a part's textures");
 
 void cRenderer::ApplyPartStates(cMaterial* material, cTexture* const* textures)
 {
-    SetRenderStates(material->GetRenderStates(), false);
-    SetMaterialColors(material->GetColors(), false);
+    // Within one material's run the caches hold this material's states and the last part's stages:
+    // only a stage whose texture differs from the last part's has anything to send.
+    const bool sameRun = mRunApplied && material == mRunMaterial;
+    if (!sameRun)
+    {
+        SetRenderStates(material->GetRenderStates(), false);
+        SetMaterialColors(material->GetColors(), false);
+    }
     for (int32_t s = 0; s < StageCount(); ++s)
     {
+        if (sameRun && textures[s] == mRunTextures[s])
+            continue;
         // A texture without a device texture (a failed load, a refused size) counts as none.
         cTexture* texture = textures[s];
         if (!texture || !texture->GetD3DTexture())

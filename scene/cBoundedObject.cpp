@@ -35,24 +35,42 @@ bool cBoundedObject::IsNeighbour(const cPhysicsEntity* other) const
     return mNeighbours.FindLast(const_cast<cPhysicsEntity*>(other)) >= 0;
 }
 
-void cBoundedObject::AddNeighbour(cPhysicsEntity* other)
+namespace
 {
-    // After the last neighbour of a lower or equal list order.
-    const int32_t order = other->mListOrder;
-    int32_t lo = 0, hi = mNeighbours.Count();
+// The place after the last neighbour of a lower or equal list order, in a list kept in list order.
+int32_t PlaceAfterOrder(const cArray<cPhysicsEntity*>& neighbours, int32_t order)
+{
+    int32_t lo = 0, hi = neighbours.Count();
     while (lo < hi)
     {
         const int32_t mid = (lo + hi) / 2;
-        if (mNeighbours.At(mid)->mListOrder <= order)
+        if (neighbours.At(mid)->GetListOrder() <= order)
             lo = mid + 1;
         else
             hi = mid;
     }
-    mNeighbours.InsertAt(lo, other);
+    return lo;
+}
+} // namespace
+
+void cBoundedObject::AddNeighbour(cPhysicsEntity* other)
+{
+    mNeighbours.InsertAt(PlaceAfterOrder(mNeighbours, other->mListOrder), other);
 }
 
 void cBoundedObject::RemoveNeighbour(cPhysicsEntity* other)
 {
+    // Among the neighbours of its list order, found by halving: a move of a crowded entity removes it
+    // from many long lists. An order gone stale (other has just left the world) misses, and the whole
+    // list is searched from its end.
+    const int32_t order = other->mListOrder;
+    for (int32_t i = PlaceAfterOrder(mNeighbours, order) - 1;
+         i >= 0 && mNeighbours.At(i)->mListOrder == order; --i)
+        if (mNeighbours.At(i) == other)
+        {
+            mNeighbours.RemoveAt(i);
+            return;
+        }
     for (int32_t i = mNeighbours.Count() - 1; i >= 0; --i)
         if (mNeighbours.At(i) == other)
         {

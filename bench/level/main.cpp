@@ -1,7 +1,10 @@
 // main.cpp -- bench_level: CPU milliseconds and heap allocations of a level frame with many orbels
 //
-// Usage: bench_level [frames] [gl]   (default 300 frames a count on the recording device; "gl" draws on
-// the OpenGL device, SDL_VIDEODRIVER=offscreen runs it headless)
+// Usage: bench_level [frames] [gl] [digest] [orbels...]   (default 300 frames a count on the recording
+// device; "gl" draws on the OpenGL device, SDL_VIDEODRIVER=offscreen runs it headless; the counts default
+// to 100, 400 and 1000 orbels; "digest" prints, in place of the times, a digest of what every timed frame
+// leaves in the level's models and sends to the recording device, so that a speed-up can show it changed
+// neither)
 // The scene: our first quest level (an orbels level without figures ends at its first match, a quest
 // level plays on until its field is empty) with the build's pak and texts, the HUD playing it on the GUI
 // layer, a floor of slabs, and 100, 400 and 1000 orbels dropped in a heap over the playfield once the
@@ -17,6 +20,7 @@
 #include "entities/ceOrbel.h"
 #include "game/cGame.h"
 #include "game/cLevel.h"
+#include "graphics/cModel.h"
 #include "graphics/cRenderer.h"
 #include "gui/cFader.h"
 #include "gui/cGuiService.h"
@@ -25,6 +29,7 @@
 #include "kernel/cFileSystem.h"
 #include "kernel/cInterpreter.h"
 #include "kernel/cModule.h"
+#include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/gl/GlAdapter.h"
 #include "platform/recording/RecordingDevice.h"
@@ -39,6 +44,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "AllocationCounter.h"
 
@@ -102,6 +108,8 @@ struct Result
     int32_t cellsMade = 0;
     // Orbels on the playfield when the timed frames start and when they end.
     int32_t orbelsFirst = 0, orbelsLast = 0;
+    // With a digest asked for: the level's models and the device's calls after every timed frame.
+    uint64_t digest = 0;
 };
 
 // The orbels alive on the level's playfield.
@@ -112,6 +120,37 @@ int32_t LiveOrbels(cLevel& level)
         if (const ceOrbel* orbel = dynamic_cast<const ceOrbel*>(level.GetChild(i)))
             live += !orbel->IsDead() && !orbel->IsDissolving() && !orbel->IsHeld();
     return live;
+}
+
+// FNV-1a over bytes, continued from h.
+uint64_t Mix(uint64_t h, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ bytes[i]) * 0x100000001b3ull;
+    return h;
+}
+
+// What a body and its children hold for the draw: each model's vertices, indices, matrix and colour.
+uint64_t MixBody(uint64_t h, const cBody& body)
+{
+    for (int32_t m = 0; m < body.GetModelCount(); ++m)
+    {
+        const cModel* model = body.GetModel(m);
+        h = Mix(h, model->GetVertexData(), size_t(model->GetVertexBytesUsed()));
+        for (int32_t i = 0; i < model->GetIndexCount(0); ++i)
+        {
+            const uint32_t index = model->GetIndex(0, i);
+            h = Mix(h, &index, sizeof index);
+        }
+        h = Mix(h, model->GetWorldMatrix().m, sizeof model->GetWorldMatrix().m);
+        const cColor colour = model->GetColor();
+        h = Mix(h, &colour, sizeof colour);
+    }
+    for (int32_t i = 0; i < body.GetChildCount(); ++i)
+        if (const cBody* child = dynamic_cast<const cBody*>(body.GetChild(i)))
+            h = MixBody(h, *child);
+    return h;
 }
 
 // Counts the allocations of one call into total (when counting is built in).
@@ -127,7 +166,8 @@ template <typename F> void Counted(long& total, F&& f)
 #endif
 }
 
-Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int32_t orbels, int32_t frames)
+Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int32_t orbels, int32_t frames,
+           platform::recording::RecordingDevice* digestDevice)
 {
     auto level = std::make_unique<cLevel>();
     level->SetName("Level");
@@ -204,8 +244,19 @@ Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int3
     hud.allocations = 0;
     result.orbelsFirst = LiveOrbels(*level);
     const int32_t cellsBefore = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount();
+    if (digestDevice)
+        digestDevice->ClearCalls();
     for (int32_t i = 0; i < frames; ++i)
+    {
         frame(&result);
+        if (!digestDevice)
+            continue;
+        uint64_t h = MixBody(result.digest ^ 0xcbf29ce484222325ull, *level);
+        for (const std::string& call : digestDevice->Calls())
+            h = Mix(h, call.data(), call.size() + 1);
+        digestDevice->ClearCalls();
+        result.digest = h;
+    }
     result.orbelsLast = LiveOrbels(*level);
     result.cellsMade = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount() - cellsBefore;
     // The HUD's share of the renderer's frame is its own part.
@@ -239,7 +290,17 @@ std::string PerFrame(long count, int32_t frames)
 int main(int argc, char** argv)
 {
     const int32_t frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-    const bool gl = argc > 2 && std::string(argv[2]) == "gl";
+    bool gl = false, digest = false;
+    std::vector<int32_t> counts;
+    for (int i = 2; i < argc; ++i)
+        if (std::string(argv[i]) == "gl")
+            gl = true;
+        else if (std::string(argv[i]) == "digest")
+            digest = true;
+        else if (std::atoi(argv[i]) > 0)
+            counts.push_back(std::atoi(argv[i]));
+    if (counts.empty())
+        counts = {100, 400, 1000};
     const fs::path old = fs::current_path();
     char pattern[] = "/tmp/tidewyn-bench-level-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
@@ -252,6 +313,9 @@ int main(int argc, char** argv)
     else
         std::fprintf(stderr, "no %s: build the pak first (textures and texts are missing)\n", pak.c_str());
 
+    // Every generator seeds from the tick count: a digest needs the same seeds in every run.
+    if (digest)
+        platform::SetClockHooks({nullptr, [] { return uint32_t(1000); }, nullptr});
     gConsoleLog.Init();
     SetLogSink(&gConsoleLog);
     int status = 0;
@@ -288,8 +352,10 @@ int main(int argc, char** argv)
             else
             {
                 // The recording device's call log is for tests: kept here, it would grow by every call.
+                platform::recording::RecordingDevice* digestDevice =
+                    recording && digest ? recording->LastDevice() : nullptr;
                 if (recording && recording->LastDevice())
-                    recording->LastDevice()->SetCallLog(false);
+                    recording->LastDevice()->SetCallLog(digestDevice != nullptr);
                 cGuiService guiService;
                 guiService.Create(&gConsoleLog);
                 cInterface* gui = cInterface::GetInstance();
@@ -306,9 +372,14 @@ int main(int argc, char** argv)
                     gl ? "OpenGL" : "recording", frames);
                 std::printf("%8s %8s %8s %8s %8s %8s   %-22s %9s %10s\n", "orbels", "update", "hud", "draw",
                             "frame", "physics", "allocs upd/hud/draw", "new cells", "on field");
-                for (int32_t count : {100, 400, 1000})
+                for (int32_t count : counts)
                 {
-                    const Result r = Run(root, game, *hud, menu, count, frames);
+                    const Result r = Run(root, game, *hud, menu, count, frames, digestDevice);
+                    if (digestDevice)
+                    {
+                        std::printf("%8d digest %016llx\n", count, static_cast<unsigned long long>(r.digest));
+                        continue;
+                    }
                     const std::string allocations = PerFrame(r.updateAllocations, frames) + "/" +
                                                     PerFrame(r.hudAllocations, frames) + "/" +
                                                     PerFrame(r.drawAllocations, frames);
@@ -330,6 +401,7 @@ int main(int argc, char** argv)
     }
     SetLogSink(nullptr);
     gConsoleLog.Release();
+    platform::SetClockHooks({});
     fs::current_path(old);
     fs::remove_all(folder);
     return status;

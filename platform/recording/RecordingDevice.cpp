@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::recording
@@ -693,18 +694,20 @@ Result RecordingDevice::LightEnable(uint32_t index, bool enable)
     return Result::Ok;
 }
 
+// Only textures of this device are ever bound (SetTexture refuses others), so the casts need no check:
+// the checked cross-cast cost more than the rest of a draw.
 void RecordingDevice::BindTexture(uint32_t stage, Texture* texture)
 {
     if (Texture* old = mState.textures[stage])
     {
-        dynamic_cast<RecordingResource*>(old)->deviceReferences--;
+        static_cast<RecordingTexture*>(old)->deviceReferences--;
         old->Release();
     }
     mState.textures[stage] = texture;
     if (texture)
     {
         texture->AddRef();
-        dynamic_cast<RecordingResource*>(texture)->deviceReferences++;
+        static_cast<RecordingTexture*>(texture)->deviceReferences++;
     }
 }
 
@@ -778,9 +781,34 @@ Result RecordingDevice::SetIndices(IndexBuffer* buffer)
     return Result::Ok;
 }
 
+namespace
+{
+// Whether every one of count indices lies in first .. first + vertices - 1: one unsigned comparison
+// each and no exit, which keeps the check of every draw cheap.
+template <typename Index>
+bool AllInRange(const Index* indices, uint32_t count, uint32_t first, uint32_t vertices)
+{
+    bool stray = false;
+    for (uint32_t i = 0; i < count; ++i)
+        stray |= uint32_t(indices[i]) - first >= vertices;
+    return !stray;
+}
+} // namespace
+
 void RecordingDevice::CheckIndices(const void* indices, Format format, uint32_t count, uint32_t minIndex,
                                    uint32_t numVertices, int32_t baseVertex)
 {
+    // The quick pass first (its unsigned wrap holds while the range stays below 2^32); only a draw that
+    // fails it looks for the first stray.
+    if (int64_t(minIndex) + numVertices <= int64_t(UINT32_MAX) + 1)
+    {
+        const bool inRange =
+            format == Format::Index32
+                ? AllInRange(static_cast<const uint32_t*>(indices), count, minIndex, numVertices)
+                : AllInRange(static_cast<const uint16_t*>(indices), count, minIndex, numVertices);
+        if (inRange)
+            return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         int64_t index = format == Format::Index32 ? int64_t(static_cast<const uint32_t*>(indices)[i])

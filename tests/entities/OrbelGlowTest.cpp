@@ -85,13 +85,33 @@ TEST_F(OrbelTest, TheLensIsARingedDiscOverTheBackground)
     // Low detail samples the smaller picture.
     link.lowDetail = true;
     orbel->Update(0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(lens->Vertices<cVertexColorTex>()[0].v, 500.0f * 0.00046860357f * 0.96f);
+    EXPECT_FLOAT_EQ(orbel->GetLensModel()->Vertices<cVertexColorTex>()[0].v, 500.0f * 0.00046860357f * 0.96f);
 
     // A launcher picture of 44 units gets a lens of that radius.
     link.lowDetail = false;
     orbel->ApplyColorBlindImage(true);
     orbel->Update(0.0f, 0.0f);
-    EXPECT_NEAR(lens->Vertices<cVertexColorTex>()[1 + 12 * 4 + 3].x, 0.42f * 44.0f, 1e-3f);
+    EXPECT_NEAR(orbel->GetLensModel()->Vertices<cVertexColorTex>()[1 + 12 * 4 + 3].x, 0.42f * 44.0f, 1e-3f);
+}
+
+TEST_F(OrbelTest, AFramesUpdatesPlaceTheLensOnceAtTheDrawFromTheLast)
+{
+    ceOrbel* orbel = Spawn("orbel_04", 700.0f, 500.0f);
+    orbel->SetHeld(true);
+    const float k = 0.00041643481f;
+    // Three fixed steps of one frame, the orbel somewhere else at each; then the frame's draw.
+    for (float x : {700.0f, 720.0f, 760.0f})
+    {
+        orbel->SetPositionXYZ(x, 500.0f, 0.0f);
+        orbel->Update(0.005f, x == 700.0f ? 0.005f : 0.0f);
+    }
+    link.lowDetail = true; // after the last update: the mesh keeps what that update saw
+    const cMatrix identity;
+    orbel->Draw(identity, 1);
+    // The renderer reads the model itself, as the body's fourth.
+    const cVertexColorTex* v = orbel->GetModel(3)->Vertices<cVertexColorTex>();
+    EXPECT_FLOAT_EQ(v[0].u, (760.0f + 267.0f) * k);
+    EXPECT_FLOAT_EQ(v[0].v, 500.0f * k * 2.0f);
 }
 
 TEST_F(OrbelTest, ARestingLensKeepsItsMeshUntilTheOrbelMoves)
