@@ -161,6 +161,15 @@ cLevel* cGame::MakeLevel()
     return new cLevel();
 }
 
+// The live level is a module of the tree like every other object, so that console and editor lines
+// reach it and its bodies ("*/Level/lm").
+void cGame::MakeLiveLevel()
+{
+    mLevel = MakeLevel();
+    mLevel->AttachAs(this, "Level");
+    mLevel->Initialise();
+}
+
 cGameInterface* cGame::MakeGameInterface()
 {
     return new cGameInterface();
@@ -241,8 +250,7 @@ void cGame::OnInitApplication()
         gui->AddWidget(mMenuInterface);
     }
     // 3. The live level.
-    mLevel = MakeLevel();
-    mLevel->Initialise();
+    MakeLiveLevel();
     // 4.
     if (gui)
         gui->SortWidgets();
@@ -544,10 +552,7 @@ void cGame::LoadLevel(const cString& name, bool fromSave)
     if (mLevel)
         mLevel->Reset();
     else
-    {
-        mLevel = MakeLevel();
-        mLevel->Initialise();
-    }
+        MakeLiveLevel();
     mLoadDelay = kLoadDelay;
 }
 

@@ -122,6 +122,8 @@ class cGame : public cTarq
     virtual cMenuInterface* MakeMenuInterface();
 
   private:
+    // A new live level, attached to the tree and initialised.
+    void MakeLiveLevel();
     // Tests put a level and the screens in place.
     friend struct cGameTestAccess;
     class cGameScreens;

@@ -26,6 +26,7 @@ constexpr float kGuiHeight = 1200.0f;
 // Between the pointer's move, the press and the release: each lands in a frame of its own.
 constexpr int kClickStepMs = 400;
 constexpr int kAnswerMs = 8000;
+constexpr int kPressStepMs = 150;
 
 void Sleep(int ms)
 {
@@ -150,6 +151,27 @@ std::optional<WidgetPlace> JourneyDriver::Place(const std::string& path)
     return std::nullopt;
 }
 
+std::optional<std::vector<std::string>> JourneyDriver::Ask(const std::vector<std::string>& lines)
+{
+    const std::string begin = "@ask-" + std::to_string(++mQueries), end = begin + "-end";
+    const size_t from = mEditor ? mEditor->Lines().size() : 0;
+    bool sent = Send("echo " + begin);
+    for (const std::string& line : lines)
+        sent = sent && Send(line);
+    // Each line costs the game about a frame, which is slow in a software renderer's crowded level.
+    const int ms = kAnswerMs + 100 * int(lines.size());
+    if (!sent || !Send("echo " + end) || !mEditor->WaitForLine(end, ms, from))
+        return std::nullopt;
+    const std::vector<std::string>& all = mEditor->Lines();
+    size_t at = from;
+    while (all[at] != begin)
+        ++at;
+    std::vector<std::string> answer;
+    for (++at; all[at] != end; ++at)
+        answer.push_back(all[at]);
+    return answer;
+}
+
 bool JourneyDriver::WaitForPlace(const std::string& path, float x, float y, int ms)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -182,13 +204,24 @@ bool JourneyDriver::Click(float x, float y, int button)
     return moved && down && up;
 }
 
-bool JourneyDriver::ClickUntil(float x, float y, const std::string& path, float px, float py, int tries)
+bool JourneyDriver::Press(int button)
+{
+    // The press and the release each land in a frame of their own.
+    const std::string which = std::to_string(button);
+    const bool down = Send("*/Interface/mousedown " + which);
+    Sleep(kPressStepMs);
+    const bool up = Send("*/Interface/mouseup " + which);
+    return down && up;
+}
+
+bool JourneyDriver::ClickUntil(float x, float y, const std::string& path, float px, float py, int tries,
+                               int ms)
 {
     for (int i = 0; i < tries; ++i)
     {
         if (!Click(x, y))
             return false;
-        if (WaitForPlace(path, px, py, 4000))
+        if (WaitForPlace(path, px, py, ms))
             return true;
     }
     return false;

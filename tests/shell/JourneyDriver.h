@@ -45,12 +45,19 @@ class JourneyDriver
     // Waits until the widget stands at (x, y) within a unit.
     bool WaitForPlace(const std::string& path, float x, float y, int ms);
 
+    // Sends the lines and returns what the console printed for them (between two markers);
+    // nothing when the program does not answer.
+    std::optional<std::vector<std::string>> Ask(const std::vector<std::string>& lines);
+
     // The pointer to GUI units (x, y); a press and release of a button there.
     bool MoveTo(float x, float y);
     bool Click(float x, float y, int button = 0);
+    // A press and release of a button where the pointer stands.
+    bool Press(int button);
     // Clicks at (x, y) until the widget stands at its place (a software renderer's frames can be
-    // slow enough for a click to fall between them); false after tries clicks.
-    bool ClickUntil(float x, float y, const std::string& path, float px, float py, int tries = 6);
+    // slow enough for a click to fall between them), waiting ms after each; false after tries clicks.
+    bool ClickUntil(float x, float y, const std::string& path, float px, float py, int tries = 6,
+                    int ms = 4000);
 
     // Captures the next drawn frame into the frames folder as name.png.
     bool Capture(const std::string& name);

@@ -1,6 +1,8 @@
 // JourneyTest.cpp -- the player's journey through the real program: intro, menus, a level to its result,
 // the next level, pause and options, back to the main menu, quit
 #include "JourneyDriver.h"
+#include "JourneyPlaces.h"
+#include "LinkView.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <vector>
 #include <thread>
 
@@ -19,75 +20,7 @@ namespace
 {
 using namespace shelltest;
 
-// Places the pages move their widgets to (GUI units at the 1600-unit width of an 800 x 600 window).
-struct PagePlace
-{
-    const char* widget;
-    float x, y;
-};
-constexpr PagePlace kMainMenu{"MenuInterface/PlayPlate", 588.5f, 950.0f};
-constexpr PagePlace kEpisodes{"MenuInterface/EpisodePanel0", 64.0f, 160.0f};
-constexpr PagePlace kLevels{"MenuInterface/LevelPlate0", 256.0f, 256.0f};
-constexpr PagePlace kInGame{"MenuInterface/LeftCorner", -512.0f, 1087.14f};
-// The first button of a dialog: the pause dialog's and a question's.
-constexpr PagePlace kPauseButtons{"MenuInterface/DialogPlate0", 588.5f, 460.0f};
-constexpr PagePlace kQuestionButtons{"MenuInterface/DialogPlate0", 588.5f, 908.0f};
-constexpr PagePlace kResultButtons{"MenuInterface/DialogPlate0", 588.5f, 720.0f};
-constexpr PagePlace kDialogClosed{"MenuInterface/DialogTitlePlate", 544.0f, -150.0f};
-
-// Centres of what the player clicks.
-struct Point
-{
-    float x, y;
-};
-constexpr Point kPlayButton{800.0f, 1002.0f};
-constexpr Point kFirstEpisode{160.0f, 480.0f};
-constexpr Point kFirstLevel{346.0f, 346.0f};
-constexpr Point kCornerButton{120.0f, 1150.0f};
-// The options dialog's effects volume bar: its left edge on the screen, and where along it the
-// volume starts and how long it runs.
-constexpr Point kEffectsBar{400.0f + 312.0f, -150.0f + 448.0f};
-constexpr float kBarStart = 30.0f, kBarLength = 251.0f;
-// Dialog buttons: rows 460, 572, 716, 860, 972 plus the dialog's offset, 424 x 104 each.
-constexpr float DialogButtonY(int row, float offset)
-{
-    constexpr float kRows[] = {460.0f, 572.0f, 716.0f, 860.0f, 972.0f};
-    return kRows[row] + offset + 52.0f;
-}
-
-// The link tells no orbel's place or colour, so the automatic player drops where the player sees
-// orbels resting at the start: between two neighbours of one kind (a third of that colour matches
-// there), else on each one, in the layout's order; then it sweeps the launcher.
-std::vector<float> DropColumns(const std::string& level)
-{
-    std::ifstream layout(
-        std::string(std::getenv("TIDEWYN_SOURCE_DIR") ? std::getenv("TIDEWYN_SOURCE_DIR") : ".") +
-        "/data/scripts/layouts/" + level + ".vsc");
-    std::vector<std::pair<std::string, float>> resting;
-    for (std::string line; std::getline(layout, line);)
-    {
-        std::istringstream words(line);
-        std::string command, kind;
-        float x = 0.0f;
-        if (words >> command >> kind >> x && command == "addorbel")
-            resting.emplace_back(kind, x);
-    }
-    std::vector<float> columns;
-    for (size_t i = 0; i < resting.size(); ++i)
-    {
-        if (i + 1 < resting.size() && resting[i].first == resting[i + 1].first)
-        {
-            columns.push_back((resting[i].second + resting[i + 1].second) / 2.0f);
-            ++i;
-        }
-        else
-            columns.push_back(resting[i].second);
-    }
-    for (float x = 300.0f; x <= 1300.0f; x += 250.0f)
-        columns.push_back(x);
-    return columns;
-}
-// A level that the drops have not won by then fails the journey, which must stay short for CI.
+// A level that the automatic player has not won by then fails the journey, which must stay short for CI.
 constexpr int kPlayBudgetMs = 150000;
 
 std::string Frames()
@@ -106,6 +39,12 @@ class Journey : public ::testing::Test
     {
         return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y);
     }
+    // A click that loads a level: the fade and the load can take long on a loaded machine, and a
+    // second click would land on the page that follows.
+    bool ClickToLoad(Point point, const PagePlace& page)
+    {
+        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y, 2, 30000);
+    }
     std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
     std::string Settings() { return game.ReadUserFile("config.vsc"); }
     // The number after a setting's name in the settings file; -1 when it has none.
@@ -117,20 +56,21 @@ class Journey : public ::testing::Test
     }
     void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
 
-    // Drops orbels until the results dialog stands open; false when the budget ends.
-    bool PlayToResult(const std::string& level)
+    // The automatic player plays the live level until the results dialog stands open; false when the
+    // budget ends.
+    bool PlayToResult()
     {
-        const std::vector<float> columns = DropColumns(level);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPlayBudgetMs);
-        for (size_t drop = 0; std::chrono::steady_clock::now() < end; ++drop)
-        {
-            game.Click(columns[drop % columns.size()], 300.0f);
-            if (drop == 1)
-                Capture("06-level-in-play");
-            if (game.WaitForPlace(kResultButtons.widget, kResultButtons.x, kResultButtons.y, 600))
-                return true;
-        }
-        return false;
+        LinkPlayer player(game);
+        const bool ended = player.PlayUntil(
+            [&] { return game.WaitForPlace(kResultButtons.widget, kResultButtons.x, kResultButtons.y, 1); },
+            kPlayBudgetMs,
+            [&](int drops)
+            {
+                if (drops == 2)
+                    Capture("06-level-in-play");
+            });
+        std::printf("level played in %d drops, %d looks\n", player.Drops(), player.Looks());
+        return ended;
     }
 
     void IntoLevelOne();
@@ -165,7 +105,7 @@ void Journey::IntoLevelOne()
 
     // 4. Level 1 loads through the transition and plays behind the HUD.
     const size_t from = game.LogSize();
-    ASSERT_TRUE(ClickTo(kFirstLevel, kInGame)) << "level 1";
+    ASSERT_TRUE(ClickToLoad(kFirstLevel, kInGame)) << "level 1";
     EXPECT_TRUE(game.WaitForLog("Preload 1[", 20000, from)) << "the level's preload";
     std::this_thread::sleep_for(std::chrono::seconds(4));
     Capture("05-level-start");
@@ -177,7 +117,7 @@ void Journey::LeaveAndQuit()
 {
     ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(2, 0.0f)}, kQuestionButtons)) << "the level select question";
     ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 448.0f)}, kEpisodes)) << "back to the episodes";
-    ASSERT_TRUE(ClickTo(kCornerButton, kMainMenu)) << "back to the main menu";
+    ASSERT_TRUE(ClickToLoad(kCornerButton, kMainMenu)) << "back to the main menu";
     Capture("11-main-menu-again");
     ASSERT_TRUE(ClickTo(kCornerButton, kQuestionButtons)) << "the quit question";
     Capture("12-quit");
@@ -204,8 +144,8 @@ TEST_F(Journey, FromTheIntroThroughALevelItsResultAndTheNextLevelBackToQuit)
     if (HasFatalFailure())
         return;
 
-    // 5. The automatic player's drops win level 1; its stars are stored in the profile.
-    ASSERT_TRUE(PlayToResult("level_1_01")) << "level 1's results";
+    // 5. The automatic player's moves win level 1; its stars are stored in the profile.
+    ASSERT_TRUE(PlayToResult()) << "level 1's results";
     EXPECT_TRUE(game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 3", 5000) ||
                 game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 2", 1) ||
                 game.WaitForUserFile("profile0.vsc", "SetLevelState \"level_1_01\" 1", 1))
@@ -215,7 +155,7 @@ TEST_F(Journey, FromTheIntroThroughALevelItsResultAndTheNextLevelBackToQuit)
 
     // 6. The next level loads from the results.
     const size_t from = game.LogSize();
-    ASSERT_TRUE(ClickTo({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
+    ASSERT_TRUE(ClickToLoad({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
     EXPECT_TRUE(game.WaitForLog("Preload 1[", 30000, from)) << "the next level's preload";
     std::this_thread::sleep_for(std::chrono::seconds(4));
     Capture("08-next-level");

@@ -62,6 +62,9 @@ struct View
     // The level's end has begun: nothing is played any more.
     bool ending = false;
     float launcherX = 800.0f;
+    // How far the launcher goes each way (the endless level keeps it nearer the middle).
+    float launcherMin = kLeftWall;
+    float launcherMax = kRightWall;
     // Colours of the loaded and the next orbel: -1 for none, kDropColour for a drop.
     int32_t loaded = -1;
     int32_t next = -1;
@@ -370,7 +373,7 @@ class cAutoPlayer
         Choice best;
         best.valid = true;
         best.colour = colour;
-        for (float x = kLeftWall; x <= kRightWall; x += kStep)
+        for (float x = view.launcherMin; x <= view.launcherMax; x += kStep)
         {
             const float s = Score(view, field, colour, x);
             // Ties go to the spot nearest the middle.

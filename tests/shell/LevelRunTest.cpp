@@ -1,0 +1,244 @@
+// LevelRunTest.cpp -- a level of each kind our data set has, played in the real program from its start to
+// its results with the automatic player's pointer moves and presses
+#include "JourneyDriver.h"
+#include "JourneyPlaces.h"
+#include "LinkView.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace shelltest;
+
+// The results dialog's first button; the relaxed level's one button stands lower.
+constexpr PagePlace kRelaxedResultButton{"MenuInterface/DialogPlate0", 588.5f, 788.0f};
+// The single level of the relaxed episode: the middle of the second row.
+constexpr int kSingleLevelButton = 12;
+constexpr int kRelaxedEpisode = 5;
+constexpr PagePlace kSingleLevel{"MenuInterface/LevelPlate12", 704.0f, 768.0f};
+// Matches refill the endless level's time bar: after these drops the player lets it run out.
+constexpr int kEndlessDrops = 8;
+// What one level may take at most; each test stays well inside its 300 s.
+constexpr int kPlayBudgetMs = 170000;
+
+std::string Frames()
+{
+    return BuildFolder() + "/levelrun/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+class LevelRun : public ::testing::Test
+{
+  protected:
+    bool At(const PagePlace& page, int ms = 20000)
+    {
+        return game.WaitForPlace(page.widget, page.x, page.y, ms);
+    }
+    bool ClickTo(Point point, const PagePlace& page)
+    {
+        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y);
+    }
+    // A click that loads a level: the fade and the load can take long on a loaded machine, and a
+    // second click would land on the page that follows.
+    bool ClickToLoad(Point point, const PagePlace& page)
+    {
+        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y, 2, 30000);
+    }
+    std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
+    void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
+
+    // A property of the live level, as the console prints it; empty when it does not answer.
+    std::string LevelText(const std::string& property)
+    {
+        const auto answer = game.Ask({"*/Level/pp " + property});
+        const std::string head = property + " ";
+        if (answer)
+            for (const std::string& line : *answer)
+                if (line.rfind(head, 0) == 0)
+                    return line.substr(head.size());
+        return {};
+    }
+    bool WaitForLevel(const std::string& name, int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (LevelText("OriginalName") != name)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return true;
+    }
+
+    // The intro and the main menu, with the menus' own level behind it, then the episodes.
+    void ToEpisodes()
+    {
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(At(kMainMenu, 60000)) << "the main menu";
+        // The menus' backdrop is the one level of type "normal": it runs until the player leaves it.
+        EXPECT_TRUE(WaitForLevel("level_m_01", 10000));
+        EXPECT_EQ(LevelText("Type"), "normal");
+        ASSERT_TRUE(ClickTo(kPlayButton, kEpisodes)) << "the episodes";
+    }
+    // From the episodes: level 1 of episode 1 through the level choice (the others open as the
+    // story goes on).
+    void ChooseFirstLevel()
+    {
+        ASSERT_TRUE(ClickTo(kFirstEpisode, kLevels)) << "the level choice";
+        ASSERT_TRUE(ClickToLoad(kFirstLevel, kInGame)) << "level 1";
+        ASSERT_TRUE(WaitForLevel("level_1_01", 20000));
+    }
+    // A story level loaded over the link from a level in play, where the menus open it only to a
+    // player who has won the levels before it.
+    void LoadFromPlay(const std::string& level)
+    {
+        ChooseFirstLevel();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(game.Send("LoadLevel " + level));
+        ASSERT_TRUE(WaitForLevel(level, 20000));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+
+    // The automatic player plays the live level until the results dialog stands open (its first
+    // button where it belongs) or the live level is another one.
+    bool PlayToResult(const PagePlace& button, const std::string& leadsTo = {}, int dropLimit = 0)
+    {
+        LinkPlayer player(game);
+        player.StopDroppingAfter(dropLimit);
+        const std::string level = LevelText("OriginalName");
+        const bool ended = player.PlayUntil(
+            [&]
+            {
+                if (!leadsTo.empty())
+                    return LevelText("OriginalName") == leadsTo;
+                return game.WaitForPlace(button.widget, button.x, button.y, 1);
+            },
+            kPlayBudgetMs,
+            [&](int drops)
+            {
+                if (drops == 3)
+                    Capture("in-play-" + level);
+            });
+        std::printf("%s played in %d drops, %d looks\n", level.c_str(), player.Drops(), player.Looks());
+        return ended;
+    }
+    bool LevelStateAtLeastOne(const std::string& level)
+    {
+        for (const char* stars : {"1", "2", "3"})
+            if (game.WaitForUserFile("profile0.vsc", "SetLevelState \"" + level + "\" " + stars, 1))
+                return true;
+        return false;
+    }
+
+    // The log, kept beside the frames: no errors in it.
+    void CheckLog()
+    {
+        std::ofstream log(Frames() + "/log.txt");
+        for (const std::string& line : game.Log())
+        {
+            log << line << "\n";
+            EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+        }
+    }
+
+    JourneyDriver game{Frames()};
+};
+
+// Level 1 ("orbels") is won; its results lead on to level 2, whose cut-scene comes first: its pages are
+// pressed through and it leads on to its level.
+TEST_F(LevelRun, ALevelIsWonAndItsNextLevelsCutSceneIsPressedThrough)
+{
+    ToEpisodes();
+    if (HasFatalFailure())
+        return;
+    ChooseFirstLevel();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(LevelText("Type"), "orbels");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(PlayToResult(kResultButtons)) << "level 1's results";
+    EXPECT_TRUE(LevelStateAtLeastOne("level_1_01")) << Profile();
+
+    ASSERT_TRUE(ClickToLoad({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
+    ASSERT_TRUE(WaitForLevel("level_1_02c", 30000)) << "level 2's cut-scene";
+    EXPECT_EQ(LevelText("Type"), "cinematics");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Capture("cut-scene");
+    ASSERT_TRUE(PlayToResult(kResultButtons, "level_1_02")) << "the cut-scene leads to its level";
+    EXPECT_TRUE(At(kInGame));
+    EXPECT_EQ(LevelText("Type"), "quest");
+    CheckLog();
+}
+
+// A "quest" level: every orbel on the field cleared wins it.
+TEST_F(LevelRun, AQuestLevelIsWon)
+{
+    ToEpisodes();
+    if (HasFatalFailure())
+        return;
+    LoadFromPlay("level_1_02");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(LevelText("Type"), "quest");
+    ASSERT_TRUE(PlayToResult(kResultButtons)) << "the quest level's results";
+    EXPECT_TRUE(LevelStateAtLeastOne("level_1_02")) << Profile();
+    Capture("result");
+    CheckLog();
+}
+
+// A hidden-object level: the objects its goals want are pressed until none is left.
+TEST_F(LevelRun, AHiddenObjectLevelIsWon)
+{
+    ToEpisodes();
+    if (HasFatalFailure())
+        return;
+    LoadFromPlay("level_1_03");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(LevelText("Type"), "hidden");
+    ASSERT_TRUE(PlayToResult(kResultButtons)) << "the hidden-object level's results";
+    EXPECT_TRUE(LevelStateAtLeastOne("level_1_03")) << Profile();
+    Capture("result");
+    CheckLog();
+}
+
+// The relaxed episode's one level, drawn from its layouts: every orbel on the field matched ends it,
+// and the player's count of relaxed levels grows.
+TEST_F(LevelRun, TheRelaxedLevelIsPlayedToItsEnd)
+{
+    ToEpisodes();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(ClickTo(EpisodePanel(kRelaxedEpisode), kSingleLevel)) << "the relaxed episode";
+    ASSERT_TRUE(ClickToLoad(LevelButton(kSingleLevelButton), kInGame)) << "the relaxed level";
+    ASSERT_TRUE(WaitForLevel("level_d_01", 20000));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(PlayToResult(kRelaxedResultButton)) << "the relaxed level's results";
+    EXPECT_TRUE(game.WaitForUserFile("profile0.vsc", "\"ZenCounter\" 1.", 5000)) << Profile();
+    Capture("result");
+    CheckLog();
+}
+
+// The endless level, which the menus open only for star coins a new player has not earned: loaded over
+// the link from a level in play. A few drops, then its time bar runs out and the results tell the depth
+// reached.
+TEST_F(LevelRun, TheEndlessLevelIsPlayedUntilItsTimeRunsOut)
+{
+    ToEpisodes();
+    if (HasFatalFailure())
+        return;
+    LoadFromPlay("level_e_01");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(PlayToResult(kResultButtons, {}, kEndlessDrops)) << "the endless level's results";
+    Capture("result");
+    CheckLog();
+}
+} // namespace
