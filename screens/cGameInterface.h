@@ -152,6 +152,8 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     void BuildParticleSystems();
     // Mode 1: the HUD reset for the level just loaded.
     void StartLevel();
+    // A level whose load ended outside the menus' level-load page, which starts the HUD itself.
+    void FollowLevelLoad();
     void ReplaceMeterBody();
     // The per-frame steps.
     void UpdateTitle(cLevel* level, float dt);
@@ -167,6 +169,7 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     void OnMenuButton();
 
     int32_t mMode = kModeOff;
+    bool mLoadPending = false;
     int32_t mNextMode = kModeOff;
     float mModeTimer = 0.0f;
     float mLevelClock = 0.0f;

@@ -31,8 +31,10 @@ struct cMeterLook
 constexpr cMeterLook kTimerLook = {"gui/main/timer_top", "gui/main/timer_glow"};
 constexpr cMeterLook kTreasureLook = {"gui/main/treasure_meter_top", "gui/main/treasure_meter_glow"};
 
-// Level types with a menu button.
+// Level types with a menu button; the menus' own level has none: it lies behind the menu pages,
+// which bring their own corner buttons.
 const char* const kMenuButtonTypes[] = {"orbels", "hidden", "quest", "normal", "map"};
+const char kMenuLevel[] = "level_m_01";
 
 // Speech colours: hidden, and shown.
 constexpr cColor kSpeechTopHidden = 0x00201804, kSpeechBottomHidden = 0x00403010;
@@ -120,7 +122,8 @@ void cGameInterface::StartLevel()
     // 9.
     ciImagePanel* corner = GetImage(kCornerFrame);
     corner->SetLocation(0.0f, kCornerFrameY);
-    const bool button = IsOneOf(type, kMenuButtonTypes, std::size(kMenuButtonTypes));
+    const bool button = IsOneOf(type, kMenuButtonTypes, std::size(kMenuButtonTypes)) &&
+                        level->GetLevelName() != kMenuLevel;
     corner->SetFrozen(!button);
     GetMenuButton()->SetFrozen(!button);
 }

@@ -128,6 +128,7 @@ float Slide(float endTimer, float factor)
 
 void cGameInterface::Update(float dt, float frameDt)
 {
+    FollowLevelLoad();
     // 1.
     mLevelClock += dt;
     // 2.
@@ -164,6 +165,25 @@ void cGameInterface::Update(float dt, float frameDt)
     mSparkleField.Update(dt);
     mBloblightField.Update(dt);
     cInterfaceObject::Update(dt, frameDt);
+}
+
+void cGameInterface::FollowLevelLoad()
+{
+    cGame* game = GetGame();
+    if (!game)
+        return;
+    if (game->GetLoadDelay() != 0.0f)
+    {
+        mLoadPending = true;
+        return;
+    }
+    if (!mLoadPending)
+        return;
+    mLoadPending = false;
+    // A level loaded by a console line would otherwise keep the last level's meters, rows and buttons.
+    const cMenuInterface* menu = game->GetMenuInterface();
+    if (!menu || menu->GetPage() != cMenuInterface::kPageLevelLoad)
+        SetMode(kModeLevelStart);
 }
 
 void cGameInterface::UpdateTitle(cLevel* level, float dt)

@@ -57,23 +57,32 @@ TEST_F(LevelPlayDataTest, ACutSceneWithAShortWaitLeadsOnWithoutPhysics)
 {
     Start("level_1_02c");
     EXPECT_STREQ(level->GetStringProperty("Type").CStr(), "cinematics");
-    int32_t frames = 0;
+    int32_t frames = 0, presses = 0;
     while (links.Calls("SetPage").empty() && frames < 60 * 30)
     {
         Frames(1);
         ++frames;
-        // A press turns each cut-scene page.
+        // A press turns each cut-scene page; the last one stays up until it is pressed.
         if (level->GetWaitMode() == cLevel::kWaitCutscenePage)
+        {
+            if (presses == 1)
+            {
+                Frames(60 * 5);
+                EXPECT_TRUE(links.Calls("SetPage").empty()) << "the last page waits for its press";
+            }
             level->OnEvent(nullptr, 3, 0, 0.0f, 0.0f, nullptr);
+            ++presses;
+        }
     }
+    EXPECT_EQ(presses, 2);
     // Besides its ambient bed, the cut-scene only leads on.
     std::vector<std::string> calls;
     for (const std::string& call : links.calls)
         if (call.rfind("Sound sfx/ambient", 0) != 0)
             calls.push_back(call);
     EXPECT_EQ(calls, (std::vector<std::string>{"NextLevelName 'level_1_02'", "SetPage 7 16"}));
-    // The wait of 0.5 s, the two pages, then 3 s to 4 s of the end.
-    EXPECT_NEAR(float(frames) / 60.0f, 1.5f, 0.2f);
+    // The wait of 0.5 s, the two pages, 0.5 s after the last, then 3 s to 4 s of the end.
+    EXPECT_NEAR(float(frames) / 60.0f, 2.0f, 0.2f);
     EXPECT_EQ(A::Accumulator(*level), 0.0f) << "no fixed physics steps";
 }
 

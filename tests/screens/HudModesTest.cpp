@@ -35,6 +35,8 @@ TEST_F(HudTest, LevelStartByLevelKindThenPlayingAfterTwoSeconds)
         {"level_1_05", "hidden", false, nullptr, true},
         {"level_map", "map", false, nullptr, true},
         {"level_1_03c", "cinematics", false, nullptr, false},
+        // The menus' own level, behind the menu pages with their own corner buttons.
+        {"level_m_01", "normal", false, nullptr, false},
     };
     for (const Case& c : cases)
     {
@@ -122,6 +124,48 @@ TEST_F(HudTest, AQuickRestartStartsTheNewLevelAgain)
     EXPECT_EQ(TextOf(HUD::kLevelTitle), "Credits");
     Run(0.95f);
     EXPECT_EQ(hud->GetMode(), HUD::kModePlaying);
+}
+
+TEST_F(HudTest, ALevelLoadedOutsideTheMenusLoadingPageGetsItsOwnStart)
+{
+    // A treasure level in play: its meter and menu button show.
+    UseLevel("level_1_15", "quest");
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.5f);
+    ASSERT_EQ(hud->GetMode(), HUD::kModePlaying);
+    ASSERT_FALSE(Image(HUD::kMeterTop)->IsFrozen());
+
+    // A cut-scene level loaded by a console line: no meter and no menu button once it is live.
+    UseLevel("level_1_15c", "cinematics");
+    cGameTestAccess::SetLoadDelay(*game, 0.5f);
+    Run(0.25f);
+    EXPECT_EQ(hud->GetMode(), HUD::kModePlaying) << "the load has not ended";
+    EXPECT_FALSE(Image(HUD::kMeterTop)->IsFrozen());
+    cGameTestAccess::SetLoadDelay(*game, 0.0f);
+    Run(1.0f / 60.0f);
+    EXPECT_EQ(hud->GetMode(), HUD::kModeLevelStart);
+    EXPECT_TRUE(Image(HUD::kMeterTop)->IsFrozen());
+    EXPECT_TRUE(Image(HUD::kMeterGlow)->IsFrozen());
+    EXPECT_TRUE(Image(HUD::kCornerFrame)->IsFrozen());
+    EXPECT_TRUE(hud->GetMenuButton()->IsFrozen());
+    Run(2.05f);
+    EXPECT_EQ(hud->GetMode(), HUD::kModePlaying);
+
+    // Once, for that load: later frames without a load change nothing.
+    UseLevel("level_1_15", "quest");
+    Run(1.0f);
+    EXPECT_TRUE(Image(HUD::kMeterTop)->IsFrozen());
+    EXPECT_EQ(hud->GetMode(), HUD::kModePlaying);
+
+    // A load that the menus' level-load page made is started by that page, after its own wait.
+    menu->SetPage(cMenuInterface::kPageLevelLoad, 16);
+    ASSERT_EQ(menu->GetPage(), cMenuInterface::kPageLevelLoad);
+    ASSERT_NE(game->GetLoadDelay(), 0.0f);
+    Run(0.25f);
+    cGameTestAccess::SetLoadDelay(*game, 0.0f);
+    Run(0.25f);
+    EXPECT_EQ(hud->GetMode(), HUD::kModePlaying);
+    EXPECT_TRUE(Image(HUD::kMeterTop)->IsFrozen());
 }
 
 TEST_F(HudTest, TitleBandShowsAtOneSecondAndGoesAtFour)

@@ -39,6 +39,8 @@ struct cGameTestAccess
         game.mLevel = level;
     }
     static cNamedList& Orbels(cGame& game) { return game.mOrbelCatalogue; }
+    // A level load under way (seconds left) or ended (0).
+    static void SetLoadDelay(cGame& game, float seconds) { game.mLoadDelay = seconds; }
 };
 
 // The level's state that the HUD reads, set directly.

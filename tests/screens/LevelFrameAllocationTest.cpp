@@ -56,13 +56,13 @@ class LevelFrame : public hudtest::HudTest
 } // namespace
 
 // The quest level with its layout's orbels at rest, the launcher loaded and the level's clock running
-// (two whole seconds, so that the HUD's time changes twice).
+// (two whole seconds, so that the HUD's time changes twice), after its tutorial line has come up.
 TEST_F(LevelFrame, ARunningLevelFrameAllocatesNothing)
 {
     live->Load("level_1_02", false);
     live->StartScene();
     hud->SetMode(cGameInterface::kModeLevelStart);
-    Play(300);
+    Play(480);
     ASSERT_TRUE(live->IsStarted());
     ASSERT_FALSE(live->IsEnding());
     ASSERT_EQ(hud->GetMode(), cGameInterface::kModePlaying);

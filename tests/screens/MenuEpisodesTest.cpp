@@ -92,14 +92,14 @@ TEST_F(MenuEpisodes, ALockedEpisodeOffersTheUnlockOrTheStore)
         const char* confirm;
     };
     const Case cases[] = {
-        {4, 49, "Unlock The Endless Dive", "Unlock The Endless Dive for 50 #Ca#ca { #C0#c0  star coins?",
+        {4, 49, "Unlock The Endless Dive", "Unlock The Endless Dive for 50 #Ca#ca { #C0#c0 star coins?",
          "GUI_TOSTORE"},
-        {4, 50, "Unlock The Endless Dive", "Unlock The Endless Dive for 50 #Ca#ca { #C0#c0  star coins?",
+        {4, 50, "Unlock The Endless Dive", "Unlock The Endless Dive for 50 #Ca#ca { #C0#c0 star coins?",
          "GUI_YES"},
-        {1, 50, "Unlock Episode 2", "Unlock Episode 2 for 50 #Ca#ca { #C0#c0  star coins?", "GUI_YES"},
-        {2, 60, "Unlock Episode 3", "Unlock Episode 3 for 100 #Ca#ca { #C0#c0  star coins?", "GUI_TOSTORE"},
+        {1, 50, "Unlock Episode 2", "Unlock Episode 2 for 50 #Ca#ca { #C0#c0 star coins?", "GUI_YES"},
+        {2, 60, "Unlock Episode 3", "Unlock Episode 3 for 100 #Ca#ca { #C0#c0 star coins?", "GUI_TOSTORE"},
         {3, 100, "Unlock Heart of the Tide",
-         "Unlock the bonus episode Heart of the Tide for 100 #Ca#ca { #C0#c0  star coins?", "GUI_YES"},
+         "Unlock the bonus episode Heart of the Tide for 100 #Ca#ca { #C0#c0 star coins?", "GUI_YES"},
     };
     for (const Case& c : cases)
     {

@@ -20,7 +20,8 @@ namespace
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kStartMs = 30000;
+// A sanitizer build on a busy machine can take most of a minute to start.
+constexpr int kStartMs = 60000;
 // The GUI screen is 1200 units high whatever the window's size.
 constexpr float kGuiHeight = 1200.0f;
 // Between the pointer's move, the press and the release: each lands in a frame of its own.

@@ -23,6 +23,10 @@ constexpr PagePlace kRelaxedResultButton{"MenuInterface/DialogPlate0", 588.5f, 7
 constexpr int kSingleLevelButton = 12;
 constexpr int kRelaxedEpisode = 5;
 constexpr PagePlace kSingleLevel{"MenuInterface/LevelPlate12", 704.0f, 768.0f};
+constexpr PagePlace kRelaxedPanel{"MenuInterface/EpisodePanel5", 1344.0f, 160.0f};
+// A "quest" level ends only once its field is cleared, whatever its limits: on a slow machine that
+// takes the player most of the test's time.
+constexpr int kQuestBudgetMs = 235000;
 // Matches refill the endless level's time bar: after these drops the player lets it run out.
 constexpr int kEndlessDrops = 8;
 // What one level may take at most; each test stays well inside its 300 s.
@@ -108,7 +112,8 @@ class LevelRun : public ::testing::Test
 
     // The automatic player plays the live level until the results dialog stands open (its first
     // button where it belongs) or the live level is another one.
-    bool PlayToResult(const PagePlace& button, const std::string& leadsTo = {}, int dropLimit = 0)
+    bool PlayToResult(const PagePlace& button, const std::string& leadsTo = {}, int dropLimit = 0,
+                      int budgetMs = kPlayBudgetMs)
     {
         LinkPlayer player(game);
         player.StopDroppingAfter(dropLimit);
@@ -120,7 +125,7 @@ class LevelRun : public ::testing::Test
                     return LevelText("OriginalName") == leadsTo;
                 return game.WaitForPlace(button.widget, button.x, button.y, 1);
             },
-            kPlayBudgetMs,
+            budgetMs,
             [&](int drops)
             {
                 if (drops == 3)
@@ -187,7 +192,7 @@ TEST_F(LevelRun, AQuestLevelIsWon)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(LevelText("Type"), "quest");
-    ASSERT_TRUE(PlayToResult(kResultButtons)) << "the quest level's results";
+    ASSERT_TRUE(PlayToResult(kResultButtons, {}, 0, kQuestBudgetMs)) << "the quest level's results";
     EXPECT_TRUE(LevelStateAtLeastOne("level_1_02")) << Profile();
     Capture("result");
     CheckLog();
@@ -216,6 +221,8 @@ TEST_F(LevelRun, TheRelaxedLevelIsPlayedToItsEnd)
     ToEpisodes();
     if (HasFatalFailure())
         return;
+    // The outer panels come in last, past the others: a click before would open the one passing by.
+    ASSERT_TRUE(At(kRelaxedPanel)) << "the relaxed episode's panel";
     ASSERT_TRUE(ClickTo(EpisodePanel(kRelaxedEpisode), kSingleLevel)) << "the relaxed episode";
     ASSERT_TRUE(ClickToLoad(LevelButton(kSingleLevelButton), kInGame)) << "the relaxed level";
     ASSERT_TRUE(WaitForLevel("level_d_01", 20000));

@@ -31,6 +31,8 @@ constexpr float kPressX = 800.0f, kPressY = 600.0f;
 // A pressed target is left alone while it goes; one still there after two presses is wanted by no goal.
 constexpr float kPressedPause = 2.5f;
 constexpr int32_t kPressesTried = 2;
+// The longest a drop waits for the field to come to rest, in seconds.
+constexpr float kRestWait = 6.0f;
 
 // The script of one look's questions, in the user folder.
 constexpr const char* kScript = "linkview";
@@ -426,7 +428,13 @@ bool LinkPlayer::PlayUntil(const std::function<bool()>& done, int ms, const std:
             Sleep(200);
             continue;
         }
-        const autoplay::Action action = mPlayer.Next(*view);
+        autoplay::Action action = mPlayer.Next(*view);
+        // A slow program runs its physics slower than the clock (its slow motion), so the field can
+        // still be moving when the player's pause is over: a drop waits for it to come to rest, up
+        // to a few seconds.
+        const bool still = Still(*view);
+        if (action.kind == autoplay::Action::kDrop && !still && time - mLastDrop < kRestWait)
+            action.kind = autoplay::Action::kWait;
         if (trace)
             std::printf("%7.2f %s %s loaded %d next %d launcher %.1f orbels %zu segments %zu targets %zu: "
                         "action %d %.1f %.1f\n",
@@ -439,6 +447,16 @@ bool LinkPlayer::PlayUntil(const std::function<bool()>& done, int ms, const std:
         if (action.kind == autoplay::Action::kWait)
             Sleep(100);
     }
+}
+
+bool LinkPlayer::Still(const autoplay::View& view)
+{
+    bool still = view.orbels.size() == mLastLook.size();
+    for (size_t i = 0; still && i < view.orbels.size(); ++i)
+        still = std::fabs(view.orbels[i].x - mLastLook[i].x) < 1.0f &&
+                std::fabs(view.orbels[i].y - mLastLook[i].y) < 1.0f;
+    mLastLook = view.orbels;
+    return still;
 }
 
 // The playfield is 1600 units wide in the middle of the GUI screen.
@@ -459,6 +477,7 @@ void LinkPlayer::Perform(const autoplay::Action& action, float time)
     case autoplay::Action::kDrop:
         mGame.Press(0);
         ++mDrops;
+        mLastDrop = time;
         break;
     case autoplay::Action::kSwap:
         mGame.Press(2);

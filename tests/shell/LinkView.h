@@ -100,12 +100,16 @@ class LinkPlayer
 
   private:
     void Perform(const autoplay::Action& action, float time);
+    // No orbel moved a unit since the last look.
+    bool Still(const autoplay::View& view);
 
     JourneyDriver& mGame;
     LinkView mView;
     autoplay::cAutoPlayer mPlayer;
     int mDrops = 0;
     int mDropLimit = 0;
+    float mLastDrop = -1.0e9f;
+    std::vector<autoplay::Orbel> mLastLook;
     int mLooks = 0;
 };
 } // namespace shelltest

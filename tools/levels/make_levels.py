@@ -64,11 +64,22 @@ def next_of(name, names):
     return names[i + 1] if i + 1 < len(names) else "level_m_01"
 
 
+def two_lines(words):
+    """A long instruction broken into two even lines: wrapped at the tutorial's full width its first
+    line would run under the power-up offer at the right edge."""
+    if len(words) <= 52:
+        return words
+    middle = len(words) // 2
+    spaces = [i for i, c in enumerate(words) if c == " "]
+    at = min(spaces, key=lambda i: abs(i - middle))
+    return words[:at] + "\\n" + words[at + 1 :]
+
+
 def write_level(spec, next_level):
     name = spec["name"]
     ep = int(name[6])
     title = text(name.upper(), spec["title"])
-    inst = text(name.upper() + "_INST", spec["inst"])
+    inst = text(name.upper() + "_INST", two_lines(spec["inst"]))
     end = spec.get("end")
     if end:
         text(end, story.END_TEXTS[end])
@@ -91,7 +102,10 @@ def write_level(spec, next_level):
     if name in story.SAYINGS:
         portrait, words = story.SAYINGS[name]
         lines.append('Script "say 800 750 %s 0 %d"' % (text(name.upper() + "_SAY", words), portrait))
-    lines += ['Script "tutorial %s 6"' % spec.get("tutorial", inst), 'Script "start"', 'Script "starttimer"']
+    # The tutorial line waits until the title band, which shows the instruction, has gone: both
+    # stand at the same height over the playfield.
+    lines += ['Script "start"', 'Script "starttimer"', 'Script "wait 5"',
+              'Script "tutorial %s 6"' % spec.get("tutorial", inst)]
     write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
     layout = spec["layout"]
     layout.check(name)
@@ -102,8 +116,9 @@ def write_cutscene(name, next_level, title_id, title, pages, wait=0.5, bg=None):
     """A cut-scene level: the panel with its title, one click per page of text."""
     ep = int(name[6]) if name[6] in "1234" else 4
     text(title_id, title)
+    # The cut-scene panel shows the title itself: no title band over it.
     lines = [
-        'sp "NameText" "%s"' % title_id,
+        'sp "NameText" "NONE"',
         'sp "Type" "cinematics"',
         'sp "Cinematics" 1',
         'sp "EndText" "NONE"',
@@ -115,6 +130,8 @@ def write_cutscene(name, next_level, title_id, title, pages, wait=0.5, bg=None):
     for i, page in enumerate(pages):
         tid = text("%s_%s" % (title_id.replace("_T", ""), chr(ord("A") + i)), page)
         lines += ['Script "cstext %s"' % tid, 'Script "csnext"']
+    # A cut-scene ends once no line is left: this one keeps the last page up until the click.
+    lines.append('Script "wait 0.5"')
     write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
     # Behind the cut-scene panel a few glints catch the light.
     glints = Layout()
