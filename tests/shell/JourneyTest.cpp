@@ -1,8 +1,7 @@
 // JourneyTest.cpp -- the player's journey through the real program: intro, menus, a level to its result,
 // the next level, pause and options, back to the main menu, quit
-#include "JourneyDriver.h"
-#include "JourneyPlaces.h"
 #include "LinkView.h"
+#include "PlayerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -28,24 +27,11 @@ std::string Frames()
     return BuildFolder() + "/journey";
 }
 
-class Journey : public ::testing::Test
+class Journey : public PlayerTest
 {
   protected:
-    bool At(const PagePlace& page, int ms = 20000)
-    {
-        return game.WaitForPlace(page.widget, page.x, page.y, ms);
-    }
-    bool ClickTo(Point point, const PagePlace& page)
-    {
-        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y);
-    }
-    // A click that loads a level: the fade and the load can take long on a loaded machine, and a
-    // second click would land on the page that follows.
-    bool ClickToLoad(Point point, const PagePlace& page)
-    {
-        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y, 2, 30000);
-    }
-    std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
+    Journey() : PlayerTest(Frames()) {}
+
     std::string Settings() { return game.ReadUserFile("config.vsc"); }
     // The number after a setting's name in the settings file; -1 when it has none.
     float SettingsNumber(const std::string& name)
@@ -54,7 +40,6 @@ class Journey : public ::testing::Test
         const size_t at = text.find(name + " ");
         return at == std::string::npos ? -1.0f : std::strtof(text.c_str() + at + name.size() + 1, nullptr);
     }
-    void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
 
     // The automatic player plays the live level until the results dialog stands open; false when the
     // budget ends.
@@ -75,9 +60,6 @@ class Journey : public ::testing::Test
 
     void IntoLevelOne();
     void LeaveAndQuit();
-    void CheckLog();
-
-    JourneyDriver game{Frames()};
 };
 
 // The first steps of every journey: the intro, the main menu, episode 1 and its level 1 in play.
@@ -128,16 +110,6 @@ void Journey::LeaveAndQuit()
 }
 
 // The log, kept beside the frames: no errors in it.
-void Journey::CheckLog()
-{
-    std::ofstream log(Frames() + "/log.txt");
-    for (const std::string& line : game.Log())
-    {
-        log << line << "\n";
-        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
-    }
-}
-
 TEST_F(Journey, FromTheIntroThroughALevelItsResultAndTheNextLevelBackToQuit)
 {
     IntoLevelOne();

@@ -1,8 +1,7 @@
 // LevelRunTest.cpp -- a level of each kind our data set has, played in the real program from its start to
 // its results with the automatic player's pointer moves and presses
-#include "JourneyDriver.h"
-#include "JourneyPlaces.h"
 #include "LinkView.h"
+#include "PlayerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -37,25 +36,10 @@ std::string Frames()
     return BuildFolder() + "/levelrun/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-class LevelRun : public ::testing::Test
+class LevelRun : public PlayerTest
 {
   protected:
-    bool At(const PagePlace& page, int ms = 20000)
-    {
-        return game.WaitForPlace(page.widget, page.x, page.y, ms);
-    }
-    bool ClickTo(Point point, const PagePlace& page)
-    {
-        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y);
-    }
-    // A click that loads a level: the fade and the load can take long on a loaded machine, and a
-    // second click would land on the page that follows.
-    bool ClickToLoad(Point point, const PagePlace& page)
-    {
-        return game.ClickUntil(point.x, point.y, page.widget, page.x, page.y, 2, 30000);
-    }
-    std::string Profile() { return game.ReadUserFile("profile0.vsc"); }
-    void Capture(const std::string& name) { EXPECT_TRUE(game.Capture(name)) << "frame " << name; }
+    LevelRun() : PlayerTest(Frames()) {}
 
     // A property of the live level, as the console prints it; empty when it does not answer.
     std::string LevelText(const std::string& property)
@@ -142,18 +126,6 @@ class LevelRun : public ::testing::Test
         return false;
     }
 
-    // The log, kept beside the frames: no errors in it.
-    void CheckLog()
-    {
-        std::ofstream log(Frames() + "/log.txt");
-        for (const std::string& line : game.Log())
-        {
-            log << line << "\n";
-            EXPECT_EQ(line.find("Error"), std::string::npos) << line;
-        }
-    }
-
-    JourneyDriver game{Frames()};
 };
 
 // Level 1 ("orbels") is won; its results lead on to level 2, whose cut-scene comes first: its pages are
