@@ -75,27 +75,27 @@ def two_lines(words):
     return words[:at] + "\\n" + words[at + 1 :]
 
 
-def write_level(spec, next_level):
-    name = spec["name"]
+def write_level(design, next_level):
+    name = design["name"]
     ep = int(name[6])
-    title = text(name.upper(), spec["title"])
-    inst = text(name.upper() + "_INST", two_lines(spec["inst"]))
-    end = spec.get("end")
+    title = text(name.upper(), design["title"])
+    inst = text(name.upper() + "_INST", two_lines(design["inst"]))
+    end = design.get("end")
     if end:
         text(end, story.END_TEXTS[end])
     lines = [
         'sp "NameText" "%s"' % title,
         'sp "InstText" "%s"' % inst,
-        'sp "Description" "%s"' % spec["title"],
-        'sp "Type" "%s"' % spec["type"],
+        'sp "Description" "%s"' % design["title"],
+        'sp "Type" "%s"' % design["type"],
         'sp "EndText" "%s"' % (end or "NONE"),
         'sp "NextLevel" "%s"' % next_level,
     ]
-    if spec.get("pachinko"):
+    if design.get("pachinko"):
         lines.append('sp "Pachinko" 1')
-    lines += look_lines(ep, spec.get("bg", 0), spec.get("music"), spec.get("ambient", AMBIENCE[spec["type"]]))
-    lines += task_lines(spec["tasks"])
-    lines += colour_lines(spec["colours"])
+    lines += look_lines(ep, design.get("bg", 0), design.get("music"), design.get("ambient", AMBIENCE[design["type"]]))
+    lines += task_lines(design["tasks"])
+    lines += colour_lines(design["colours"])
     lines += ['Script "fade 00000000 1.5"', 'Script "startmusic"',
               'Script "godrays %s"' % episodes.EPISODES[ep]["rays"],
               'Script "cornercolors %s"' % episodes.EPISODES[ep]["corners"], 'Script "wait 1"']
@@ -105,9 +105,9 @@ def write_level(spec, next_level):
     # The tutorial line waits until the title band, which shows the instruction, has gone: both
     # stand at the same height over the playfield.
     lines += ['Script "start"', 'Script "starttimer"', 'Script "wait 5"',
-              'Script "tutorial %s 6"' % spec.get("tutorial", inst)]
+              'Script "tutorial %s 6"' % design.get("tutorial", inst)]
     write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
-    layout = spec["layout"]
+    layout = design["layout"]
     layout.check(name)
     write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), layout.lines())
 
