@@ -451,12 +451,7 @@ bool LinkPlayer::PlayUntil(const std::function<bool()>& done, int ms, const std:
 
 bool LinkPlayer::Still(const autoplay::View& view)
 {
-    bool still = view.orbels.size() == mLastLook.size();
-    for (size_t i = 0; still && i < view.orbels.size(); ++i)
-        still = std::fabs(view.orbels[i].x - mLastLook[i].x) < 1.0f &&
-                std::fabs(view.orbels[i].y - mLastLook[i].y) < 1.0f;
-    mLastLook = view.orbels;
-    return still;
+    return autoplay::IsFieldStill(view, mLastLook);
 }
 
 // The playfield is 1600 units wide in the middle of the GUI screen.

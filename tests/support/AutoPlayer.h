@@ -77,6 +77,17 @@ struct View
     std::vector<Target> pickups;
 };
 
+// The field is still when no orbel moved more than a unit since the last look, which this look
+// then replaces.
+inline bool IsFieldStill(const View& view, std::vector<Orbel>& lastLook)
+{
+    bool still = view.orbels.size() == lastLook.size();
+    for (size_t i = 0; still && i < view.orbels.size(); ++i)
+        still = std::fabs(view.orbels[i].x - lastLook[i].x) < 1.0f && std::fabs(view.orbels[i].y - lastLook[i].y) < 1.0f;
+    lastLook = view.orbels;
+    return still;
+}
+
 struct Action
 {
     enum Kind : int32_t
@@ -456,16 +467,7 @@ class cAutoPlayer
         return n;
     }
 
-    // The field is still when no orbel moved more than a unit since the last look.
-    bool IsStill(const View& view)
-    {
-        bool still = view.orbels.size() == mLastLook.size();
-        for (size_t i = 0; still && i < view.orbels.size(); ++i)
-            still = std::fabs(view.orbels[i].x - mLastLook[i].x) < 1.0f &&
-                    std::fabs(view.orbels[i].y - mLastLook[i].y) < 1.0f;
-        mLastLook = view.orbels;
-        return still;
-    }
+    bool IsStill(const View& view) { return IsFieldStill(view, mLastLook); }
 
     Action Paced(const View& view, float& last, float pause, Action action)
     {
