@@ -154,8 +154,9 @@ def add_all(level, plain):
     Q("level_2_01", "Coral Gate", "Match the orbel with the beam sign: the beam clears a whole row.",
       [1, 2, 3, 4, 5], pickup=1)
     F("level_2_02", "Stranded", "Bring the figures down. Stones hold fast.", [1, 2, 3, 4])
-    H("level_2_03", "Sponge Garden", "Find the starfish and the seahorses among the sponges.",
-      ["starfish", "seahorse"], [3, 2])
+    H("level_2_03", "Sponge Garden",
+      "Find the starfish and the seahorses. A hidden key opens the chest.",
+      ["starfish", "seahorse"], [3, 2], chest=True)
     Q("level_2_04", "Spark Reef", "The lightning power-up strikes eight orbels around the place it lands.",
       [1, 2, 3, 4, 6], pickup=2)
     F("level_2_05", "The Gear Hall", "Motor gears turn in the hall. Free the figures all the same.",
@@ -175,8 +176,9 @@ def add_all(level, plain):
       [1, 2, 3, 5], stones=2, skull=True, special=12)
     F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
       [2, 3, 4, 6], pickup=6)
-    H("level_2_14", "Sleeping Oysters", "Find the fish and the lanterns. The oysters open when they please.",
-      ["fish", "lantern"], [3, 3], oysters=2)
+    H("level_2_14", "Sleeping Oysters",
+      "Find the fish, the lanterns and a key. The oysters open when they please.",
+      ["fish", "lantern"], [3, 3], oysters=2, chest=True)
     Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
       [1, 2, 3, 4, 5], stones=1, special=13, time_of=(2,), pickup=4, gears=True)
 
