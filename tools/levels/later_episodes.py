@@ -171,7 +171,7 @@ def add_all(level, plain):
     Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
       [1, 3, 4, 5, 6], pickup=5, special=11)
     F("level_2_11", "Hourglass Reef", "Clocks on the orbels, figures on top. Bring them down in time.",
-      [1, 2, 3, 6], time_of=(1, 3))
+      [1, 2, 3, 6], time_of=(2, 6))
     Q("level_2_12", "The Skull Throne", "Stones, skulls and treasure: the hardest hall so far.",
       [1, 2, 3, 5], stones=2, skull=True, special=12)
     F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
