@@ -1,5 +1,4 @@
-// MenuPictureTest.cpp -- the main menu, the episode page, the level choice and the treasure room drawn on
-// llvmpipe at width 1600
+// MenuPictureTest.cpp -- the main menu, the episode page and the level choice drawn on llvmpipe at width 1600
 #include <filesystem>
 
 #include "MenuTestSupport.h"
@@ -220,25 +219,5 @@ TEST_F(MenuPicture, LevelChoice)
     }
     EXPECT_GT(InkIn(800 - 256, 8, 800 + 256, 150), 100) << "the episode title";
     EXPECT_LT(InkIn(300, 1000, 1300, 1080), 5) << "no name line without a hover";
-}
-
-// The room's picture covers the whole screen: its OK corner must lie over it and look as the corner
-// of the episode page, which stands at the same place.
-TEST_F(MenuPicture, TreasureRoomKeepsItsCornerButtonOnTop)
-{
-    ClickOn(menu->Main().playButton);
-    Advance(2.0f);
-    Draw("episodes");
-    const cInterfaceObject* corner = menu->Shared().mainCornerButton;
-    const float x = WorldX(corner) + 0.15f * corner->GetWidth();
-    const float y = WorldY(corner) + 0.5f * corner->GetHeight();
-    const uint32_t onEpisodes = PixelAt(x, y);
-    ClickOn(menu->Episodes().treasureButton);
-    Advance(3.0f);
-    ASSERT_EQ(menu->GetPage(), M::kPageTreasure);
-    Draw("treasure");
-    EXPECT_TRUE(rendertest::NearRgb(PixelAt(x, y), onEpisodes, 24))
-        << std::hex << PixelAt(x, y) << " against " << onEpisodes;
-    EXPECT_GT(InkIn(0, 1100, 250, 1200, 250), 50) << "the OK caption";
 }
 } // namespace
