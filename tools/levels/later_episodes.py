@@ -182,11 +182,11 @@ def add_all(level, plain):
 
     # ----- Episode 3: the Sunken City.
     Q("level_3_01", "Rainbow Street", "The rainbow power-up takes every orbel of the colour it touches.",
-      [1, 2, 3, 4, 5, 6], pickup=7)
+      [1, 2, 3, 4, 5, 6, 7], pickup=7)
     F("level_3_02", "Old Statues", "The city's figures are stranded on its roofs. Bring them down.",
       [1, 3, 5, 6])
     Q("level_3_03", "Market Square", "Clear the square. The beam helps with the long rows.",
-      [2, 3, 4, 5, 6], stones=2, pickup=1)
+      [1, 3, 4, 5, 6], stones=2, pickup=1)
     H("level_3_04", "The Lamp Maker", "Find the lanterns and the compasses in the old workshop.",
       ["lantern", "compass"], [4, 3])
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
@@ -229,7 +229,7 @@ def add_all(level, plain):
       [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,))
     F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6)
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
-      [2, 4, 5, 6], stones=3, pickup=1, time=260)
+      [2, 4, 5, 6], stones=3, pickup=4, time=260)
     H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses and the bottles.",
       ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
@@ -240,8 +240,10 @@ def add_all(level, plain):
       [2, 3, 4, 6, 7], stones=1, special=11, skull=True, pickup=7, time=300)
 
 
-# Levels whose first draws the automatic player could not win every time.
-VARIANTS = {"level_2_11": 2, "level_3_06": 1}
+# Levels whose first draws the automatic player could not win every time; level_3_15's first draw
+# filled the lower comb, whose end pockets then lay under the posts of the upper combs; level_3_10's
+# put no clock on the orbels its instruction names.
+VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2}
 
 # Cut-scenes, sayings and end texts of the later levels.
 EXTRA = {
