@@ -187,8 +187,8 @@ def add_all(level, plain):
       [1, 3, 5, 6])
     Q("level_3_03", "Market Square", "Clear the square. The beam helps with the long rows.",
       [1, 3, 4, 5, 6], stones=2, pickup=1)
-    H("level_3_04", "The Lamp Maker", "Find the lanterns and the compasses in the old workshop.",
-      ["lantern", "compass"], [4, 3])
+    H("level_3_04", "The Lamp Maker", "Find the lanterns and the compasses. The lamp maker's key opens his chest.",
+      ["lantern", "compass"], [4, 3], chest=True)
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
       [1, 2, 4, 6], stones=3, special=14, time=260)
     F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True)
@@ -201,8 +201,8 @@ def add_all(level, plain):
       [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
       [1, 2, 3, 5, 6], special=15, stones=1, pickup=2)
-    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles and the snails.",
-      ["fish", "bottle", "snail"], [2, 2, 2])
+    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles and the snails, and the key to the pantry chest.",
+      ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
       [2, 3, 4, 5, 6], gears=True, time_of=(5, 6))
     F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
@@ -214,8 +214,8 @@ def add_all(level, plain):
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
       [1, 2, 3, 4, 5, 6, 7], pickup=5, drops=55)
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 6, 7])
-    H("level_4_03", "Jelly Forest", "Find the jellyfish and the starfish in the glowing forest.",
-      ["jellyfish", "starfish"], [4, 3])
+    H("level_4_03", "Jelly Forest", "Find the jellyfish and the starfish. A key in the forest opens a chest.",
+      ["jellyfish", "starfish"], [4, 3], chest=True)
     Q("level_4_04", "Red Water", "The water turns red and warm. Skulls wait in it.",
       [2, 3, 5, 6, 7], skull=True, stones=1, special=18)
     F("level_4_05", "Turning Deep", "Great gears turn in the deep. Free the figures.",
