@@ -180,20 +180,21 @@ def add_all(level, plain):
     Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
       [1, 2, 3, 4, 5], stones=1, special=13, time_of=(2,), pickup=4, gears=True)
 
-    # ----- Episode 3: the Sunken City.
+    # ----- Episode 3: the Sunken City. The hidden-object levels' instructions keep to one line: the
+    # tutorial stands at the bottom there, and a second line would run under the task icons.
     Q("level_3_01", "Rainbow Street", "The rainbow power-up takes every orbel of the colour it touches.",
       [1, 2, 3, 4, 5, 6, 7], pickup=7)
     F("level_3_02", "Old Statues", "The city's figures are stranded on its roofs. Bring them down.",
       [1, 3, 5, 6])
     Q("level_3_03", "Market Square", "Clear the square. The beam helps with the long rows.",
       [1, 3, 4, 5, 6], stones=2, pickup=1)
-    H("level_3_04", "The Lamp Maker", "Find the lanterns and the compasses. The lamp maker's key opens his chest.",
+    H("level_3_04", "The Lamp Maker", "Find the lanterns, the compasses and the key.",
       ["lantern", "compass"], [4, 3], chest=True)
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
       [1, 2, 4, 6], stones=3, special=14, time=260)
     F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True)
     P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.")
-    H("level_3_08", "The Dark Library", "Find the rings and the bottles. Somewhere a key opens a chest.",
+    H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key.",
       ["ring", "bottle"], [3, 3], chest=True, oysters=1)
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
       [1, 3, 4, 5], skull=True, time_of=(3, 4))
@@ -201,7 +202,7 @@ def add_all(level, plain):
       [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
       [1, 2, 3, 5, 6], special=15, stones=1, pickup=2)
-    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles and the snails, and the key to the pantry chest.",
+    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key.",
       ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
       [2, 3, 4, 5, 6], gears=True, time_of=(5, 6))
@@ -214,7 +215,7 @@ def add_all(level, plain):
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
       [1, 2, 3, 4, 5, 6, 7], pickup=5, drops=55)
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 6, 7])
-    H("level_4_03", "Jelly Forest", "Find the jellyfish and the starfish. A key in the forest opens a chest.",
+    H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key.",
       ["jellyfish", "starfish"], [4, 3], chest=True)
     Q("level_4_04", "Red Water", "The water turns red and warm. Skulls wait in it.",
       [2, 3, 5, 6, 7], skull=True, stones=1, special=18)
@@ -223,7 +224,7 @@ def add_all(level, plain):
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
       [1, 2, 4, 6, 7], pickup=2, stones=2)
     P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.")
-    H("level_4_08", "Whale Song", "Find the seahorses and the shells. The oysters sing along.",
+    H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key.",
       ["seahorse", "shell"], [3, 4], oysters=2, chest=True)
     Q("level_4_09", "The Deep Treasury", "Treasure orbels everywhere: fill the meter twice over.",
       [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,))
