@@ -226,7 +226,7 @@ def add_all(level, plain):
     P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.")
     H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key.",
       ["seahorse", "shell"], [3, 4], oysters=2, chest=True)
-    Q("level_4_09", "The Deep Treasury", "Treasure orbels everywhere: fill the meter twice over.",
+    Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
       [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,))
     F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6)
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
@@ -243,8 +243,9 @@ def add_all(level, plain):
 
 # Levels whose first draws the automatic player could not win every time; level_3_15's first draw
 # filled the lower comb, whose end pockets then lay under the posts of the upper combs; level_3_10's
-# put no clock on the orbels its instruction names.
-VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2}
+# put no clock on the orbels its instruction names; level_4_13's filled the upper left comb, whose end
+# lay under the treasure meter.
+VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_13": 1}
 
 # Cut-scenes, sayings and end texts of the later levels.
 EXTRA = {
