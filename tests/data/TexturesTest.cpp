@@ -232,6 +232,24 @@ TEST(Textures, TalkPortraitShowsThroughThePanelWindow)
         EXPECT_EQ(panel.Alpha(x, 245), 255) << "parchment under the text at x " << x;
 }
 
+// The credits draw each logo 256 units wide from its top (publisher 128, maker 80); the credit
+// columns begin at 256, so each logo must end above them.
+TEST(Textures, CreditsLogosEndAboveTheColumns)
+{
+    const struct
+    {
+        const char* name;
+        int top;
+    } logos[] = {{"textures/quibbet/feldanelogo.png", 128}, {"textures/quibbet/morvanelogo.png", 80}};
+    for (const auto& logo : logos)
+    {
+        SCOPED_TRACE(logo.name);
+        Picture p;
+        ASSERT_TRUE(Load(Staged(logo.name), p));
+        EXPECT_LE(logo.top + p.height * 256 / p.width, 256);
+    }
+}
+
 TEST(Textures, PlainFillersAreExactlyWhiteAndEmpty)
 {
     Picture white, clear;
