@@ -244,8 +244,8 @@ def add_all(level, plain):
 # Levels whose first draws the automatic player could not win every time; level_3_15's first draw
 # filled the lower comb, whose end pockets then lay under the posts of the upper combs; level_3_10's
 # put no clock on the orbels its instruction names; level_4_13's filled the upper left comb, whose end
-# lay under the treasure meter.
-VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_13": 1}
+# lay under the treasure meter; level_4_08's put a shell under the task icons.
+VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_08": 5, "level_4_13": 1}
 
 # Cut-scenes, sayings and end texts of the later levels.
 EXTRA = {

@@ -90,7 +90,7 @@ SAYINGS = {
     "level_2_06": (5, "Skulls again, and treasure too. Careful!"),
     "level_2_08": (2, "The treasury key is hidden among the sponges. Then the chest is yours."),
     "level_3_01": (1, "A rainbow orbel clears a whole colour at once. Fascinating, isn't it?"),
-    "level_3_08": (3, "W-what was that? Just an oyster? Oh. Good. Let's look for the lamps."),
+    "level_3_08": (3, "W-what was that? Just an oyster? Oh. Good. Let's look for the rings."),
     "level_4_01": (4, "It is dark down here. Stay close to my light."),
     "level_4_08": (6, "Little diver, the Heart is near. Let nothing stop you now."),
 }
