@@ -195,13 +195,14 @@ TEST(Textures, MeterWindowIsClear)
 }
 
 // The cut-scene text fades to plain white over the panel's lower band: the band must be dark and
-// nearly opaque there, or the story cannot be read.
+// nearly opaque there, or the story cannot be read. The text is centred at row 455 and its two lines
+// reach from row 428 to 481: the band's bright gold edge must not run through them.
 TEST(Textures, CutsceneTextBandIsDarkUnderWhiteText)
 {
     Picture p;
     ASSERT_TRUE(Load(Staged("textures/gui/main/cinematics_panel.png"), p));
     ASSERT_EQ(p.height, 576);
-    for (int y : {470, 500, 540, 570})
+    for (int y : {420, 428, 440, 455, 470, 500, 540, 570})
         for (int x : {40, 300, 512, 700, 980})
         {
             const unsigned char* px = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
