@@ -1,0 +1,220 @@
+// RelaxedLevelTest.cpp -- the relaxed level on our data set: its field holds what falls in, it waits for
+// the player, and the automatic player clears it
+#include "AutoPlayLevel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "game/cProfile.h"
+#include "kernel/cRandom.h"
+#include "scene/cpLine.h"
+
+namespace
+{
+// The two layout halves the relaxed level draws for a tick count (its layout generator's seed).
+struct Halves
+{
+    int32_t a = 0;
+    int32_t b = 0;
+};
+
+Halves HalvesOf(uint32_t ticks)
+{
+    cRandom random(ticks);
+    Halves h;
+    h.a = std::min(1 + int32_t(random.Float(1.0f) * 40.0f), 40);
+    h.b = 1 + int32_t(random.Float(1.0f) * 40.0f);
+    return h;
+}
+
+// The first tick count from 1000 on whose draw gives the first half a and, with withB, a second half
+// (a second-half draw of 20 or less); without, a draw above 20.
+uint32_t TicksFor(int32_t a, bool withB)
+{
+    for (uint32_t t = 1000;; ++t)
+    {
+        const Halves h = HalvesOf(t);
+        if (h.a == a && (h.b <= 20) == withB)
+            return t;
+    }
+}
+
+// The first tick count from 1000 on whose draw gives the second half b.
+uint32_t TicksForB(int32_t b)
+{
+    for (uint32_t t = 1000;; ++t)
+        if (HalvesOf(t).b == b)
+            return t;
+}
+
+// A tile's outline as the level placed it.
+struct Outline
+{
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+};
+
+class RelaxedLevelTest : public autoplaytest::AutoPlayTest
+{
+  protected:
+    void SetUp() override
+    {
+        autoplaytest::AutoPlayTest::SetUp();
+        mProfile = std::make_unique<cProfile>();
+        profile = mProfile.get();
+    }
+    void TearDown() override
+    {
+        profile = nullptr;
+        autoplaytest::AutoPlayTest::TearDown();
+        mProfile.reset();
+    }
+    // ZenCounter 10 or more lets the level add its second half.
+    void SetZen(float value)
+    {
+        if (!mProfile->FindProperty("ZenCounter"))
+            mProfile->RegisterProperty(-1, 0.0f, 0, "ZenCounter");
+        mProfile->SetProperty("ZenCounter", value);
+    }
+    // Loads the level for ticks and lets it run untouched for seconds; the free orbels left, or -1 when
+    // the level began its end.
+    int32_t Untouched(uint32_t ticks, float seconds)
+    {
+        leveltest::gTicks = ticks;
+        links = playtest::RecordingLinks();
+        links.profile = profile;
+        level->SetPlayLinks(&links);
+        level->Load("level_d_01", false);
+        level->StartScene();
+        for (int32_t f = 0; f < int32_t(seconds * 60.0f); ++f)
+        {
+            Frame();
+            if (level->IsEnding() || level->IsPausedOrOver())
+                return -1;
+        }
+        return int32_t(autoplaytest::ViewOf(*level).orbels.size());
+    }
+
+    // The outlines of the level's tiles.
+    std::vector<Outline> Tiles(uint32_t ticks)
+    {
+        leveltest::gTicks = ticks;
+        links.profile = profile;
+        level->SetPlayLinks(&links);
+        level->Load("level_d_01", false);
+        level->StartScene();
+        Frame();
+        std::vector<Outline> tiles;
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+            if (const ceTile* tile = dynamic_cast<const ceTile*>(level->GetChild(i)))
+            {
+                Outline o;
+                const cVector3 at = tile->GetLocalPosition();
+                for (int32_t k = 0; k < tile->GetSegmentCount(); ++k)
+                    for (const cVector3& end :
+                         {tile->GetSegment(k)->GetLocalPosition(), tile->GetSegment(k)->GetLocalEndPoint()})
+                    {
+                        const cVector3 p = at + end;
+                        o.left = std::min(o.left, p.x), o.right = std::max(o.right, p.x);
+                        o.top = std::min(o.top, p.y), o.bottom = std::max(o.bottom, p.y);
+                    }
+                tiles.push_back(o);
+            }
+        return tiles;
+    }
+
+    std::unique_ptr<cProfile> mProfile;
+};
+
+struct Draw
+{
+    int32_t a;
+    bool withB;
+};
+
+// Every first half with and without a second one by hand (TIDEWYN_RELAXED_ALL=1), or one of them
+// (TIDEWYN_RELAXED_ONLY=n); a spread of them in CI.
+std::vector<Draw> Draws()
+{
+    std::vector<Draw> draws;
+    if (const char* only = std::getenv("TIDEWYN_RELAXED_ONLY"))
+        return {{std::atoi(only), false}, {std::atoi(only), true}};
+    if (std::getenv("TIDEWYN_RELAXED_ALL"))
+    {
+        for (int32_t a = 1; a <= 40; ++a)
+            draws.push_back({a, false}), draws.push_back({a, true});
+        return draws;
+    }
+    return {{1, false}, {7, true}, {14, false}, {22, true}, {29, false}, {36, true}, {40, false}};
+}
+} // namespace
+
+// Every half's tiles lie whole on the playfield, clear of the HUD's lower corners, and every upper half
+// lies above every lower half, so that any two combine.
+TEST_F(RelaxedLevelTest, EveryHalfLiesOnThePlayfieldAndTheUpperOnesAboveTheLower)
+{
+    const auto onField = [](const Outline& o) {
+        const bool underHud = o.bottom > 1080.0f && (o.left < 260.0f || o.right > 950.0f);
+        return o.left >= 0.0f && o.top >= 0.0f && o.right <= 1600.0f && o.bottom <= 1200.0f && !underHud;
+    };
+    SetZen(0.0f);
+    float lowerTop = 1200.0f;
+    for (int32_t a = 1; a <= 40; ++a)
+    {
+        const std::vector<Outline> tiles = Tiles(TicksFor(a, false));
+        EXPECT_FALSE(tiles.empty()) << "level_a_" << a;
+        for (const Outline& o : tiles)
+        {
+            EXPECT_TRUE(onField(o)) << "level_a_" << a << " tile at " << o.left << "," << o.top;
+            lowerTop = std::min(lowerTop, o.top);
+        }
+    }
+    for (int32_t b = 1; b <= 20; ++b)
+    {
+        SetZen(0.0f);
+        const std::vector<Outline> lower = Tiles(TicksForB(b));
+        SetZen(10.0f);
+        std::vector<Outline> upper = Tiles(TicksForB(b));
+        // The upper half's tiles are those the lower half alone does not place.
+        std::erase_if(upper, [&](const Outline& o) {
+            return std::any_of(lower.begin(), lower.end(), [&](const Outline& l) {
+                return l.left == o.left && l.top == o.top && l.right == o.right && l.bottom == o.bottom;
+            });
+        });
+        EXPECT_FALSE(upper.empty()) << "level_b_" << b;
+        for (const Outline& o : upper)
+        {
+            EXPECT_TRUE(onField(o)) << "level_b_" << b << " tile at " << o.left << "," << o.top;
+            EXPECT_LT(o.bottom, lowerTop) << "level_b_" << b;
+        }
+    }
+}
+
+// Left alone, the field keeps what the fill brings in and the level waits; played, it ends won after
+// the player's drops, in reasonable time.
+TEST_F(RelaxedLevelTest, TheFieldWaitsForThePlayerWhoClearsIt)
+{
+    SetZen(10.0f);
+    std::string lines;
+    for (const Draw& d : Draws())
+    {
+        const uint32_t ticks = TicksFor(d.a, d.withB);
+        const std::string what = "level_a_" + std::to_string(d.a) + (d.withB ? " with level_b_" +
+                                 std::to_string(HalvesOf(ticks).b) : std::string(" alone"));
+        const int32_t left = Untouched(ticks, 30.0f);
+        const autoplaytest::Result r = Play("level_d_01", ticks, 900.0f);
+        lines += what + ": " + std::to_string(left) + " orbels left untouched after 30 s; " +
+                 (r.Won() ? "won" : r.ended ? "ended without a star" : "unfinished") + " after " +
+                 std::to_string(r.drops) + " drops, " + std::to_string(int32_t(r.seconds)) + " s\n";
+        if (!r.Won() && std::getenv("TIDEWYN_RELAXED_ALL"))
+            for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
+                std::printf("  left: colour %d at %.0f,%.0f\n", o.colour, o.x, o.y);
+        for (size_t i = r.dropped.size() > 8 ? r.dropped.size() - 8 : 0; !r.Won() && i < r.dropped.size(); ++i)
+            std::printf("  dropped: colour %d at %.0f\n", r.dropped[i].first, r.dropped[i].second);
+        EXPECT_GE(left, 6) << what;
+        EXPECT_TRUE(r.Won()) << what;
+        EXPECT_GE(r.drops, 5) << what;
+    }
+    std::printf("%s", lines.c_str());
+}
