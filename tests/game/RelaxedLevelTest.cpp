@@ -3,6 +3,7 @@
 #include "AutoPlayLevel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -131,44 +132,69 @@ struct Draw
 {
     int32_t a;
     bool withB;
+    // The profile's zen counter: below 10 the level never adds an upper half and plays four colours.
+    float zen;
 };
 
-// Every first half with and without a second one by hand (TIDEWYN_RELAXED_ALL=1), or one of them
-// (TIDEWYN_RELAXED_ONLY=n); a spread of them in CI.
+std::string NameOf(const Draw& d, uint32_t ticks)
+{
+    return "level_a_" + std::to_string(d.a) +
+           (d.withB ? " with level_b_" + std::to_string(HalvesOf(ticks).b) : std::string(" alone")) +
+           " (zen " + std::to_string(int32_t(d.zen)) + ")";
+}
+
+// Every first half alone (at zen 0 and 10) and with the second half its draw brings, by hand
+// (TIDEWYN_RELAXED_ALL=1, or TIDEWYN_RELAXED_ONLY=n for one first half); a spread of them in CI.
 std::vector<Draw> Draws()
 {
-    std::vector<Draw> draws;
+    const auto three = [](int32_t a) {
+        return std::vector<Draw>{{a, false, 0.0f}, {a, false, 10.0f}, {a, true, 10.0f}};
+    };
     if (const char* only = std::getenv("TIDEWYN_RELAXED_ONLY"))
-        return {{std::atoi(only), false}, {std::atoi(only), true}};
+        return three(std::atoi(only));
+    std::vector<Draw> draws;
     if (std::getenv("TIDEWYN_RELAXED_ALL"))
     {
         for (int32_t a = 1; a <= 40; ++a)
-            draws.push_back({a, false}), draws.push_back({a, true});
+            for (const Draw& d : three(a))
+                draws.push_back(d);
         return draws;
     }
-    return {{1, false}, {7, true}, {14, false}, {22, true}, {29, false}, {36, true}, {40, false}};
+    return {{2, false, 0.0f},  {12, false, 0.0f}, {22, false, 0.0f}, {7, false, 10.0f},
+            {39, false, 10.0f}, {24, true, 10.0f}, {29, true, 10.0f}, {33, true, 10.0f}};
 }
 } // namespace
 
-// Every half's tiles lie whole on the playfield, clear of the HUD's lower corners, and every upper half
-// lies above every lower half, so that any two combine.
-TEST_F(RelaxedLevelTest, EveryHalfLiesOnThePlayfieldAndTheUpperOnesAboveTheLower)
+// Every half's tiles lie whole on the playfield, clear of the HUD's lower corners; every upper half
+// lies above the lower halves, and a drop straight down onto any pocket of a lower half passes every
+// upper half's tiles, so that any two combine and nothing a lower half holds is hidden from the launcher.
+TEST_F(RelaxedLevelTest, EveryHalfLiesOnThePlayfieldAndNoUpperOneHidesALowerOnesPockets)
 {
     const auto onField = [](const Outline& o) {
         const bool underHud = o.bottom > 1080.0f && (o.left < 260.0f || o.right > 950.0f);
         return o.left >= 0.0f && o.top >= 0.0f && o.right <= 1600.0f && o.bottom <= 1200.0f && !underHud;
     };
+    // A pocket lies between two pegs side by side, an orbel's width apart.
+    const auto pockets = [](const std::vector<Outline>& tiles) {
+        std::vector<float> xs;
+        for (const Outline& p : tiles)
+            for (const Outline& q : tiles)
+                if (std::fabs(p.top - q.top) < 1.0f && q.left - p.left > 80.0f && q.left - p.left < 90.0f)
+                    xs.push_back((p.left + p.right + q.left + q.right) * 0.25f);
+        return xs;
+    };
     SetZen(0.0f);
-    float lowerTop = 1200.0f;
+    std::vector<Outline> lowers;
+    std::vector<float> lowerPockets;
     for (int32_t a = 1; a <= 40; ++a)
     {
         const std::vector<Outline> tiles = Tiles(TicksFor(a, false));
-        EXPECT_FALSE(tiles.empty()) << "level_a_" << a;
+        EXPECT_GE(pockets(tiles).size(), 4u) << "level_a_" << a;
         for (const Outline& o : tiles)
-        {
             EXPECT_TRUE(onField(o)) << "level_a_" << a << " tile at " << o.left << "," << o.top;
-            lowerTop = std::min(lowerTop, o.top);
-        }
+        lowers.insert(lowers.end(), tiles.begin(), tiles.end());
+        const std::vector<float> xs = pockets(tiles);
+        lowerPockets.insert(lowerPockets.end(), xs.begin(), xs.end());
     }
     for (int32_t b = 1; b <= 20; ++b)
     {
@@ -186,33 +212,70 @@ TEST_F(RelaxedLevelTest, EveryHalfLiesOnThePlayfieldAndTheUpperOnesAboveTheLower
         for (const Outline& o : upper)
         {
             EXPECT_TRUE(onField(o)) << "level_b_" << b << " tile at " << o.left << "," << o.top;
-            EXPECT_LT(o.bottom, lowerTop) << "level_b_" << b;
+            for (const Outline& l : lowers)
+                EXPECT_LT(o.bottom, l.top) << "level_b_" << b;
+            for (float x : lowerPockets)
+                EXPECT_TRUE(x + autoplay::kOrbelRadius < o.left || o.right < x - autoplay::kOrbelRadius)
+                    << "level_b_" << b << " tile at " << o.left << "," << o.top << " over a pocket at " << x;
         }
     }
+}
+
+// The fill counts its steps from the level's load: the same draw rains the same way whatever ran
+// before it.
+TEST_F(RelaxedLevelTest, TheSameDrawRainsTheSameWayAfterAnyOther)
+{
+    SetZen(10.0f);
+    const auto field = [&](uint32_t ticks, float seconds) {
+        Untouched(ticks, seconds);
+        std::vector<std::pair<int32_t, int32_t>> at;
+        for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
+            at.emplace_back(int32_t(o.x), int32_t(o.y));
+        return at;
+    };
+    const uint32_t ticks = TicksFor(7, true);
+    const auto first = field(ticks, 6.0f);
+    ASSERT_GE(first.size(), 8u);
+    // Another draw, left part way through its fill.
+    field(TicksFor(3, false), 1.37f);
+    EXPECT_EQ(field(ticks, 6.0f), first);
 }
 
 // Left alone, the field keeps what the fill brings in and the level waits; played, it ends won after
 // the player's drops, in reasonable time.
 TEST_F(RelaxedLevelTest, TheFieldWaitsForThePlayerWhoClearsIt)
 {
-    SetZen(10.0f);
     std::string lines;
     for (const Draw& d : Draws())
     {
+        SetZen(d.zen);
         const uint32_t ticks = TicksFor(d.a, d.withB);
-        const std::string what = "level_a_" + std::to_string(d.a) + (d.withB ? " with level_b_" +
-                                 std::to_string(HalvesOf(ticks).b) : std::string(" alone"));
+        const std::string what = NameOf(d, ticks);
         const int32_t left = Untouched(ticks, 30.0f);
         const autoplaytest::Result r = Play("level_d_01", ticks, 900.0f);
         lines += what + ": " + std::to_string(left) + " orbels left untouched after 30 s; " +
                  (r.Won() ? "won" : r.ended ? "ended without a star" : "unfinished") + " after " +
                  std::to_string(r.drops) + " drops, " + std::to_string(int32_t(r.seconds)) + " s\n";
-        if (!r.Won() && std::getenv("TIDEWYN_RELAXED_ALL"))
+        if (!r.Won() && std::getenv("TIDEWYN_RELAXED_DEBUG"))
+        {
+            const autoplay::View v = autoplaytest::ViewOf(*level);
+            const autoplay::cAutoPlayer::Field field(v);
+            for (float x = 53.0f; x < 1547.0f; x += 12.0f)
+            {
+                const auto roll = autoplay::cAutoPlayer::RollIn(v, field, v.loaded, x);
+                const float sc = autoplay::cAutoPlayer::Score(v, field, v.loaded, x);
+                if (sc > 0.0f)
+                    std::printf("  x %.0f score %.1f rest %.0f,%.0f group %d lost %d\n", x, sc, roll.x, roll.y,
+                                roll.largestGroup, int(roll.lost));
+            }
+            std::printf("  loaded %d\n", v.loaded);
+        }
+        if (!r.Won())
             for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
                 std::printf("  left: colour %d at %.0f,%.0f\n", o.colour, o.x, o.y);
         for (size_t i = r.dropped.size() > 8 ? r.dropped.size() - 8 : 0; !r.Won() && i < r.dropped.size(); ++i)
             std::printf("  dropped: colour %d at %.0f\n", r.dropped[i].first, r.dropped[i].second);
-        EXPECT_GE(left, 6) << what;
+        EXPECT_GE(left, 8) << what;
         EXPECT_TRUE(r.Won()) << what;
         EXPECT_GE(r.drops, 5) << what;
     }

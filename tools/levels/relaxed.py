@@ -1,129 +1,118 @@
 # relaxed.py -- the halves the relaxed level draws its field from: forty lower halves "level_a_NN" and
 # twenty upper halves "level_b_NN"
 #
-# The relaxed level rains orbels of its own colours in from above for its first seconds; the halves hold
-# them on combs of pegs and on trays (a plank with a post at each end), and what misses falls out of the
-# bottom. A lower half uses the water below A_TOP; an upper half only lone pegs between B_TOP and
-# B_BOTTOM that turn the rain and the player's drops aside, so any two combine and the upper half never
-# covers the lower one's pockets. Both keep the lanes along the side walls open.
+# The relaxed level rains orbels of its own colours in from above for its first seconds; the halves
+# hold them in open combs of pegs, and what misses falls out at the bottom or over the sides (the field
+# has no side walls). Every orbel they hold must stay within reach of a drop from the launcher,
+# whichever upper half stands over the lower one, or the field could never be cleared. So the field is
+# cut into columns: a lower half puts a comb in each of two slots, left and right, and a short comb,
+# the catch, low in the channel between them; an upper half puts short combs high over the side lanes,
+# beside every pocket a lower half has. Nothing stands over anything else, no comb has posts whose tops
+# a drop could land on, and every comb has two pockets at least, so that a lone orbel can be given a
+# neighbour and matched.
 #
 # The colours in play are drawn after the halves are placed, so an orbel the layout placed could be of a
 # colour the player never gets and could not be cleared. The lower halves hold none: they only let a few
-# orbels fall down the open side lanes and out, which keeps the field from counting as cleared before
-# the rain has begun.
-import math
+# orbels fall down the side lanes and out, which keeps the field from counting as cleared before the
+# rain has begun.
 import os
 
-from levelkit import COMB_PITCH, COMB_DROP, HUD_LEFT, HUD_RIGHT, HUD_TOP, PLAYFIELD_HEIGHT, Layout
+from levelkit import COMB_PITCH, COMB_DROP, NOTCH_RISE, HUD_LEFT, HUD_RIGHT, HUD_TOP, PLAYFIELD_HEIGHT, Layout
 
-A_TOP = 660  # lower halves: nothing above this
-A_LOWEST = 1010  # the lowest orbel row of a lower half (its pegs end above the HUD's corners)
-B_TOP = 300  # upper halves: orbel rows between these, so that what rests on them stays under the launcher
-B_BOTTOM = 540
-LANE = 170  # the side lanes: no tile nearer a side wall than this
-BUMPER_APART = 240  # centres of two lone pegs: an orbel passes between them
-GAP = 90  # tiles of two structures stay this far apart
+# Lower halves: the two slots (the x ranges a comb's box stays in) and its orbel row's height, and the
+# catch under the channel between them, which holds what falls off the combs' inner ends.
+SLOTS = ((219, 719), (881, 1381))
+A_HIGHEST = 760
+A_LOWEST = 1000
+CATCH_HIGHEST = 1085
+CATCH_LOWEST = 1110
+# Upper halves: a comb of two pockets over a side lane, the nearer pocket's centre this far from the
+# field's side (the field has no side walls: what rolls off there leaves it), between these heights.
+# Its inner peg stands more than an orbel's reach (71) beside the slot's outermost pocket.
+LANE_POCKET = 95
+B_TOP = 300
+B_BOTTOM = 620
 
-TRAY_FLOOR = 10  # a plank's top edge lies this far under its picture's top
 ORBEL_RADIUS = 42.4
 
 
 def comb(L, x, y, pockets):
-    """A comb of empty pockets with its end posts; its box."""
-    L.comb(x, y, " ".join(["."] * pockets))
+    """A comb of empty pockets, a peg between each two and one at each end; its box. (No posts above
+    its ends: a drop that lands on a post's top could roll off either way, and the automatic player,
+    which aims by rolling a drop down the still field, cannot tell which.)"""
     x0 = x - (pockets - 1) * COMB_PITCH / 2.0
-    return (x0 - 60 - 32, y - 37 - 32, x0 + (pockets - 1) * COMB_PITCH + 60 + 32, y + COMB_DROP + 32)
+    for i in range(pockets + 1):
+        L.tile("peg_a", round(x0 + (i - 0.5) * COMB_PITCH - 32), round(y + COMB_DROP - 32))
+    for i in range(pockets - 1):
+        L.notches.append((x0 + (i + 0.5) * COMB_PITCH, y - NOTCH_RISE))
+    reach = COMB_PITCH / 2 + 32
+    return (x0 - reach, y - ORBEL_RADIUS, x0 + (pockets - 1) * COMB_PITCH + reach, y + COMB_DROP + 32)
 
 
-def tray(L, x, y):
-    """A long plank whose orbels rest at y, held by a peg at each end; its box. (A short plank holds one
-    orbel between its posts, which no drop could reach to match it.)"""
-    kind, w = "plank_a", 512
-    left = round(x - w / 2)
-    top = round(y + ORBEL_RADIUS - TRAY_FLOOR)
-    L.tile(kind, left, top)
-    # The posts stand on the plank's ends, their centres a peg's radius above its top edge.
-    for px in (left + 4, left + w - 68):
-        L.tile("peg_a", px, top + TRAY_FLOOR - 28 - 32)
-    return (left, top + TRAY_FLOOR - 60, left + w, top + 64)
+def comb_width(pockets):
+    return (pockets - 1) * COMB_PITCH + COMB_PITCH + 64
 
 
-def structure(L, rng, x, y):
-    """One comb or tray centred on x with its orbels at y; its box."""
-    if rng.random() < 0.6:
-        return comb(L, x, y, rng.choice([4, 4, 5, 5, 6, 7]))
-    return tray(L, x, y)
-
-
-def fits(box, boxes, hud):
+def clear_of_hud(box):
     l, t, r, b = box
-    if l < LANE or r > 1600 - LANE or b > PLAYFIELD_HEIGHT:
-        return False
-    if hud and b > HUD_TOP and (l < HUD_LEFT or r > HUD_RIGHT):
-        return False
-    for (l2, t2, r2, b2) in boxes:
-        # Apart side by side, or one far enough under the other for what rests on it.
-        if not (r + GAP < l2 or r2 + GAP < l or b + 260 < t2 or b2 + 260 < t):
-            return False
-    return True
+    return b <= PLAYFIELD_HEIGHT and not (b > HUD_TOP and (l < HUD_LEFT or r > HUD_RIGHT))
 
 
-def place(rng, count, ys, xs=(250, 1350)):
-    """A layout of count structures at random places, each whole on the playfield and clear of the others
-    and of the HUD's corners."""
-    for _ in range(500):
-        L = Layout()
-        boxes = []
-        for _ in range(count):
-            for _ in range(60):
-                trial = Layout()
-                x = rng.randrange(*xs)
-                y = rng.randrange(*ys)
-                box = structure(trial, rng, x, y)
-                if fits(box, boxes, True):
-                    L.tiles += trial.tiles
-                    L.boxes += trial.boxes
-                    L.notches += trial.notches
-                    boxes.append(box)
-                    break
-        if len(boxes) == count:
-            return L
-    # Three wide structures may find no room side by side: then two.
-    if count > 1:
-        return place(rng, count - 1, ys, xs)
-    raise ValueError("no room for a structure")
+def slot_comb(rng, slot):
+    """One comb at a random place inside the slot, clear of the HUD's corners."""
+    lo, hi = slot
+    for _ in range(200):
+        trial = Layout()
+        y = rng.randrange(A_HIGHEST, A_LOWEST + 1)
+        pockets = rng.choice([4, 5, 5])
+        w = comb_width(pockets)
+        box = comb(trial, rng.uniform(lo + w / 2 + 1, hi - w / 2 - 1), y, pockets)
+        if lo <= box[0] and box[2] <= hi and clear_of_hud(box):
+            return trial
+    raise ValueError("no room for a comb in the slot %s" % (slot,))
 
 
-def bumpers(rng, count):
-    """Lone pegs that turn falling orbels aside and hold none (no two near enough to wedge an orbel
-    between them): over a lower half's combs and trays they hide nothing from the launcher."""
+def lower_half(rng):
+    """A comb in each slot and the catch: a drop that misses a comb's inner end lands on the field
+    instead of leaving it, so the automatic player's next look differs from its last."""
     L = Layout()
-    spots = []
-    for _ in range(10000):
-        if len(spots) == count:
-            break
-        x, y = rng.randrange(LANE + 60, 1600 - LANE - 60), rng.randrange(B_TOP, B_BOTTOM)
-        if all(math.hypot(x - x2, y - y2) > BUMPER_APART for (x2, y2) in spots):
-            spots.append((x, y))
-            L.tile("peg_a", x - 32, y - 32)
+    for slot in SLOTS:
+        s = slot_comb(rng, slot)
+        L.tiles += s.tiles
+        L.boxes += s.boxes
+        L.notches += s.notches
+    box = comb(L, 800, rng.randrange(CATCH_HIGHEST, CATCH_LOWEST + 1), 2)
+    assert clear_of_hud(box)
+    return L
+
+
+def lane_combs(rng):
+    """A comb of two pockets over one side lane or both, at random heights. Beside the lower halves'
+    combs it hides nothing of them from the launcher; whatever rests in it or on it is open to a drop
+    from above, and two pockets let a lone orbel get a neighbour to match with."""
+    L = Layout()
+    for side in rng.choice([(0,), (1,), (0, 1), (0, 1)]):
+        y = rng.randrange(B_TOP, B_BOTTOM + 1)
+        x = LANE_POCKET + COMB_PITCH / 2
+        comb(L, x if side == 0 else 1600 - x, y, 2)
     return L
 
 
 def starters(L, n):
-    """Orbels that fall down the open side lanes and leave the field."""
+    """Orbels that fall down the side lanes, under any wall pocket, and leave the field."""
     for i in range(3):
         side = (n + i) % 2
-        L.orbel(str(1 + (n + i) % 5), 100 if side == 0 else 1500, 220 + 90 * i)
+        L.orbel(str(1 + (n + i) % 5), 45 if side == 0 else 1555, 740 + 90 * i)
     return L
 
 
 def write_all(write_script, layouts, rng):
     for n in range(1, 41):
-        L = place(rng, 2 + rng.randrange(2), (A_TOP + 80, A_LOWEST))
+        L = lower_half(rng)
         starters(L, n)
         L.check("level_a_%02d" % n)
         write_script(os.path.join(layouts, "level_a_%02d.vsc" % n), L.lines())
     for n in range(1, 21):
-        L = bumpers(rng, 3 + rng.randrange(3))
+        L = lane_combs(rng)
         L.check("level_b_%02d" % n)
         write_script(os.path.join(layouts, "level_b_%02d.vsc" % n), L.lines())
