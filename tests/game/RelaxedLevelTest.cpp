@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 
 #include "game/cProfile.h"
 #include "kernel/cRandom.h"
@@ -136,6 +137,11 @@ struct Draw
     float zen;
 };
 
+void PrintTo(const Draw& d, std::ostream* os)
+{
+    *os << "level_a_" << d.a << (d.withB ? " with a second half" : " alone") << ", zen " << d.zen;
+}
+
 std::string NameOf(const Draw& d, uint32_t ticks)
 {
     return "level_a_" + std::to_string(d.a) +
@@ -241,43 +247,47 @@ TEST_F(RelaxedLevelTest, TheSameDrawRainsTheSameWayAfterAnyOther)
     EXPECT_EQ(field(ticks, 6.0f), first);
 }
 
-// Left alone, the field keeps what the fill brings in and the level waits; played, it ends won after
-// the player's drops, in reasonable time.
-TEST_F(RelaxedLevelTest, TheFieldWaitsForThePlayerWhoClearsIt)
+class RelaxedPlayTest : public RelaxedLevelTest, public ::testing::WithParamInterface<Draw>
 {
-    std::string lines;
-    for (const Draw& d : Draws())
+};
+
+// Left alone, the field keeps what the fill brings in and the level waits; played, it ends won after
+// the player's drops, in reasonable time. One test a draw, so that each stays short under the
+// sanitizers.
+TEST_P(RelaxedPlayTest, TheFieldWaitsForThePlayerWhoClearsIt)
+{
+    const Draw& d = GetParam();
+    SetZen(d.zen);
+    const uint32_t ticks = TicksFor(d.a, d.withB);
+    const std::string what = NameOf(d, ticks);
+    const int32_t left = Untouched(ticks, 30.0f);
+    const autoplaytest::Result r = Play("level_d_01", ticks, 900.0f);
+    std::printf("%s: %d orbels left untouched after 30 s; %s after %d drops, %d s\n", what.c_str(), left,
+                r.Won() ? "won" : r.ended ? "ended without a star" : "unfinished", r.drops, int32_t(r.seconds));
+    if (!r.Won() && std::getenv("TIDEWYN_RELAXED_DEBUG"))
     {
-        SetZen(d.zen);
-        const uint32_t ticks = TicksFor(d.a, d.withB);
-        const std::string what = NameOf(d, ticks);
-        const int32_t left = Untouched(ticks, 30.0f);
-        const autoplaytest::Result r = Play("level_d_01", ticks, 900.0f);
-        lines += what + ": " + std::to_string(left) + " orbels left untouched after 30 s; " +
-                 (r.Won() ? "won" : r.ended ? "ended without a star" : "unfinished") + " after " +
-                 std::to_string(r.drops) + " drops, " + std::to_string(int32_t(r.seconds)) + " s\n";
-        if (!r.Won() && std::getenv("TIDEWYN_RELAXED_DEBUG"))
+        const autoplay::View v = autoplaytest::ViewOf(*level);
+        const autoplay::cAutoPlayer::Field field(v);
+        for (float x = v.launcherMin; x <= v.launcherMax; x += 12.0f)
         {
-            const autoplay::View v = autoplaytest::ViewOf(*level);
-            const autoplay::cAutoPlayer::Field field(v);
-            for (float x = 53.0f; x < 1547.0f; x += 12.0f)
-            {
-                const auto roll = autoplay::cAutoPlayer::RollIn(v, field, v.loaded, x);
-                const float sc = autoplay::cAutoPlayer::Score(v, field, v.loaded, x);
-                if (sc > 0.0f)
-                    std::printf("  x %.0f score %.1f rest %.0f,%.0f group %d lost %d\n", x, sc, roll.x, roll.y,
-                                roll.largestGroup, int(roll.lost));
-            }
-            std::printf("  loaded %d\n", v.loaded);
+            const auto roll = autoplay::cAutoPlayer::RollIn(v, field, v.loaded, x);
+            std::printf("  x %.0f score %.1f rest %.0f,%.0f group %d lost %d\n", x,
+                        autoplay::cAutoPlayer::Score(v, field, v.loaded, x), roll.x, roll.y, roll.largestGroup,
+                        int(roll.lost));
         }
-        if (!r.Won())
-            for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
-                std::printf("  left: colour %d at %.0f,%.0f\n", o.colour, o.x, o.y);
-        for (size_t i = r.dropped.size() > 8 ? r.dropped.size() - 8 : 0; !r.Won() && i < r.dropped.size(); ++i)
-            std::printf("  dropped: colour %d at %.0f\n", r.dropped[i].first, r.dropped[i].second);
-        EXPECT_GE(left, 8) << what;
-        EXPECT_TRUE(r.Won()) << what;
-        EXPECT_GE(r.drops, 5) << what;
     }
-    std::printf("%s", lines.c_str());
+    if (!r.Won())
+        for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
+            std::printf("  left: colour %d at %.0f,%.0f\n", o.colour, o.x, o.y);
+    for (size_t i = r.dropped.size() > 8 ? r.dropped.size() - 8 : 0; !r.Won() && i < r.dropped.size(); ++i)
+        std::printf("  dropped: colour %d at %.0f\n", r.dropped[i].first, r.dropped[i].second);
+    EXPECT_GE(left, 8) << what;
+    EXPECT_TRUE(r.Won()) << what;
+    EXPECT_GE(r.drops, 5) << what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, RelaxedPlayTest, ::testing::ValuesIn(Draws()),
+                         [](const ::testing::TestParamInfo<Draw>& info) {
+                             return "a" + std::to_string(info.param.a) + (info.param.withB ? "_withB" : "_alone") +
+                                    "_zen" + std::to_string(int32_t(info.param.zen));
+                         });
