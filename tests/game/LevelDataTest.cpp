@@ -1,4 +1,5 @@
 // LevelDataTest.cpp -- the levels of our data set load into the live level
+#include "entities/ceGameEntity.h"
 #include "entities/ceTile.h"
 #include "game/LevelTestSupport.h"
 #include "scene/cpLine.h"
@@ -105,5 +106,32 @@ TEST_F(LevelDataTest, EveryStoryLevelHasThreeTasks)
             EXPECT_NE(level->GetTaskSlot(i).state, TaskSlot::kOff) << name << " task " << i;
     }
     EXPECT_EQ(levels, 60);
+}
+
+// A clickable entity under the HUD's bottom corners (the menu button, the star coins and the task
+// icons) cannot be seen whole or clicked; the star coin starts low and rises on its own.
+TEST_F(LevelDataTest, NoHiddenObjectLiesUnderTheHudCorners)
+{
+    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
+    int32_t objects = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "scripts" / "levels"))
+    {
+        const std::string file = entry.path().filename().string();
+        if (!std::regex_match(file, story))
+            continue;
+        const std::string name = file.substr(0, file.size() - 4);
+        level->Load(name.c_str(), false);
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+        {
+            auto* entity = dynamic_cast<ceGameEntity*>(level->GetChild(i));
+            if (!entity || !entity->IsClickable() || entity->GetName().IsEqualText("coin1"))
+                continue;
+            ++objects;
+            const cVector3 at = entity->GetLocalPosition();
+            EXPECT_FALSE(at.y > 1030.0f && (at.x < 280.0f || at.x > 940.0f))
+                << name << " " << entity->GetName().CStr() << " at " << at.x << "," << at.y;
+        }
+    }
+    EXPECT_GT(objects, 100);
 }
 } // namespace

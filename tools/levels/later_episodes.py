@@ -85,9 +85,15 @@ def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
     L = Layout()
     taken = []
 
+    def under_hud(x, y):
+        # The bottom corners: the menu button at the left, the star coins and task icons at the right.
+        return y > 1030 and (x < 280 or x > 940)
+
     def place(w=120):
         for _ in range(500):
             x, y = rng.randrange(120, 1480), rng.randrange(330, 1110)
+            if under_hud(x, y):
+                continue
             if all(abs(x - a) > w or abs(y - b) > w for a, b in taken):
                 taken.append((x, y))
                 return x, y
