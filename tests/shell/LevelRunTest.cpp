@@ -154,10 +154,8 @@ TEST_F(LevelRun, ALevelIsWonAndItsNextLevelsCutSceneIsPressedThrough)
     CheckLog();
 }
 
-// A "quest" level: every orbel on the field cleared wins it. Off in the regular runs: over the link
-// the player clears the field in anything from 13 to more than 100 drops, so the test's time is not
-// enough for every run; run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(LevelRun, DISABLED_AQuestLevelIsWon)
+// A "quest" level: every orbel on the field cleared wins it.
+TEST_F(LevelRun, AQuestLevelIsWon)
 {
     ToEpisodes();
     if (HasFatalFailure())

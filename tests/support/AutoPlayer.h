@@ -65,6 +65,8 @@ struct View
     // How far the launcher goes each way (the endless level keeps it nearer the middle).
     float launcherMin = kLeftWall;
     float launcherMax = kRightWall;
+    // The launcher stands only on whole multiples of this (a pointer on a screen's pixels); 0: anywhere.
+    float launcherGrain = 0.0f;
     // Colours of the loaded and the next orbel: -1 for none, kDropColour for a drop.
     int32_t loaded = -1;
     int32_t next = -1;
@@ -384,8 +386,10 @@ class cAutoPlayer
         Choice best;
         best.valid = true;
         best.colour = colour;
-        for (float x = view.launcherMin; x <= view.launcherMax; x += kStep)
+        for (float step = view.launcherMin; step <= view.launcherMax; step += kStep)
         {
+            // Each spot is judged where the launcher can stand nearest to it.
+            const float x = OnGrain(view, step);
             const float s = Score(view, field, colour, x);
             // Ties go to the spot nearest the middle.
             if (s > best.score || (s == best.score && std::fabs(x - 800.0f) < std::fabs(best.x - 800.0f)))
@@ -395,6 +399,19 @@ class cAutoPlayer
             }
         }
         return best;
+    }
+
+    static float OnGrain(const View& view, float x)
+    {
+        if (view.launcherGrain <= 0.0f)
+            return x;
+        const float g = view.launcherGrain;
+        float at = std::round(x / g) * g;
+        if (at < view.launcherMin)
+            at += g;
+        if (at > view.launcherMax)
+            at -= g;
+        return at;
     }
 
     static void Closest(const Segment& s, float px, float py, float& qx, float& qy)
