@@ -78,8 +78,9 @@ cString TextNumber(int32_t i)
 void cMenuInterface::BuildTreasureRoom()
 {
     const float w = Width();
+    // Children draw in name order: the room must come before the corner frames, whose OK leaves it.
     mTreasure.background =
-        MakeImage(this, "TreasureRoom", "backgrounds/bg_ziraro2_05", w / 2.0f - 1067.0f, 0);
+        MakeImage(this, "HallOfTreasures", "backgrounds/bg_ziraro2_05", w / 2.0f - 1067.0f, 0);
     mTreasure.background->SetSize(kRoomWidth, 0);
     mTreasure.background->SetColour(0x00FFFFFF);
     mTreasure.background->SetFrozen(true);

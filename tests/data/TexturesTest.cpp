@@ -195,13 +195,14 @@ TEST(Textures, MeterWindowIsClear)
 }
 
 // The cut-scene text fades to plain white over the panel's lower band: the band must be dark and
-// nearly opaque there, or the story cannot be read.
+// nearly opaque there, or the story cannot be read. The text is centred at row 455 and its two lines
+// reach from row 428 to 481: the band's bright gold edge must not run through them.
 TEST(Textures, CutsceneTextBandIsDarkUnderWhiteText)
 {
     Picture p;
     ASSERT_TRUE(Load(Staged("textures/gui/main/cinematics_panel.png"), p));
     ASSERT_EQ(p.height, 576);
-    for (int y : {470, 500, 540, 570})
+    for (int y : {420, 428, 440, 455, 470, 500, 540, 570})
         for (int x : {40, 300, 512, 700, 980})
         {
             const unsigned char* px = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
@@ -230,6 +231,24 @@ TEST(Textures, TalkPortraitShowsThroughThePanelWindow)
     }
     for (int x : {600, 800, 980})
         EXPECT_EQ(panel.Alpha(x, 245), 255) << "parchment under the text at x " << x;
+}
+
+// The credits draw each logo 256 units wide from its top (publisher 128, maker 80); the credit
+// columns begin at 256, so each logo must end above them.
+TEST(Textures, CreditsLogosEndAboveTheColumns)
+{
+    const struct
+    {
+        const char* name;
+        int top;
+    } logos[] = {{"textures/quibbet/feldanelogo.png", 128}, {"textures/quibbet/morvanelogo.png", 80}};
+    for (const auto& logo : logos)
+    {
+        SCOPED_TRACE(logo.name);
+        Picture p;
+        ASSERT_TRUE(Load(Staged(logo.name), p));
+        EXPECT_LE(logo.top + p.height * 256 / p.width, 256);
+    }
 }
 
 TEST(Textures, PlainFillersAreExactlyWhiteAndEmpty)

@@ -64,6 +64,17 @@ TEST_F(MenuTreasure, TrophiesShowTheirStateAndNewOnesPulseOnce)
     EXPECT_EQ(menu->Treasure().timers[3], 0.0f);
 }
 
+// The room covers the whole screen; its OK is the left corner's button, so the corners draw over it.
+TEST_F(MenuTreasure, TheCornerFramesDrawOverTheRoom)
+{
+    MenuOn(M::kPageEpisodes);
+    const int32_t room = DrawIndex(menu->Treasure().background);
+    ASSERT_GE(room, 0);
+    EXPECT_LT(room, DrawIndex(menu->Shared().leftCorner));
+    EXPECT_LT(room, DrawIndex(menu->Shared().rightCorner));
+    EXPECT_GT(room, DrawIndex(menu->Episodes().panels[0])) << "the room hides the episode panels";
+}
+
 TEST_F(MenuTreasure, LeavingDuringAPulseFinishesItOnTheNextVisit)
 {
     Earn(5, 1);

@@ -20,9 +20,11 @@ def throw_outs(layout, y=1110):
     return layout.tile("ramp_a", 20, y).tile("ramp_a", 1324, y, 1)
 
 
-def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=None, gears=False, twice=()):
+def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=None, gears=False, twice=(),
+          sides=6):
     """Three combs holding a pair of each colour (two pairs of the colours in twice), stones, a skull
-    pair, a special pair, time orbels as partners and a power-up pickup as a partner."""
+    pair, a special pair, time orbels as partners and a power-up pickup as a partner. A side comb holds
+    up to sides orbels: six reach the wall, the outer one under the treasure meter."""
     units = []
     for c in colours:
         for _ in range(2 if c in twice else 1):
@@ -38,7 +40,7 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
         units.append(["K", "K"])
     if special:
         units.append(["x%02d" % special, "x%02d" % special])
-    left, right, bottom = deal(rng, units)
+    left, right, bottom = deal(rng, units, (sides, sides, 6))
     if gears:
         # Higher combs leave room for the gear under the lower one above the HUD.
         L = Layout().comb(300, QUEST_GEAR_TOP, left).comb(1300, QUEST_GEAR_TOP, right)
@@ -154,8 +156,9 @@ def add_all(level, plain):
     Q("level_2_01", "Coral Gate", "Match the orbel with the beam sign: the beam clears a whole row.",
       [1, 2, 3, 4, 5], pickup=1)
     F("level_2_02", "Stranded", "Bring the figures down. Stones hold fast.", [1, 2, 3, 4])
-    H("level_2_03", "Sponge Garden", "Find the starfish and the seahorses among the sponges.",
-      ["starfish", "seahorse"], [3, 2])
+    H("level_2_03", "Sponge Garden",
+      "Find the starfish and the seahorses. A hidden key opens the chest.",
+      ["starfish", "seahorse"], [3, 2], chest=True)
     Q("level_2_04", "Spark Reef", "The lightning power-up strikes eight orbels around the place it lands.",
       [1, 2, 3, 4, 6], pickup=2)
     F("level_2_05", "The Gear Hall", "Motor gears turn in the hall. Free the figures all the same.",
@@ -170,13 +173,14 @@ def add_all(level, plain):
     Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
       [1, 3, 4, 5, 6], pickup=5, special=11)
     F("level_2_11", "Hourglass Reef", "Clocks on the orbels, figures on top. Bring them down in time.",
-      [1, 2, 3, 6], time_of=(1, 3))
+      [1, 2, 3, 6], time_of=(2, 6))
     Q("level_2_12", "The Skull Throne", "Stones, skulls and treasure: the hardest hall so far.",
-      [1, 2, 3, 5], stones=2, skull=True, special=12)
+      [1, 2, 3, 5], stones=2, skull=True, special=12, sides=5)
     F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
       [2, 3, 4, 6], pickup=6)
-    H("level_2_14", "Sleeping Oysters", "Find the fish and the lanterns. The oysters open when they please.",
-      ["fish", "lantern"], [3, 3], oysters=2)
+    H("level_2_14", "Sleeping Oysters",
+      "Find the fish, the lanterns and a key. The oysters open when they please.",
+      ["fish", "lantern"], [3, 3], oysters=2, chest=True)
     Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
       [1, 2, 3, 4, 5], stones=1, special=13, time_of=(2,), pickup=4, gears=True)
 

@@ -95,7 +95,7 @@ END_TEXTS = {
     "END_1_15": "The Shallows are bright again. Deeper waters are calling you.",
     "END_2_05": "The gears of the coral folk still turn. Someone built them to last.",
     "END_2_12": "Even skulls can be beaten. The halls are almost free.",
-    "END_2_15": "The Coral Halls sing again. Follow the current down.",
+    "END_2_15": "The Coral Halls sing again. Now let the current carry you down.",
     "END_3_05": "The city remembers you, diver. Its stones are warmer where you pass.",
     "END_3_11": "Half of the city's lights are burning. Keep going.",
     "END_4_05": "The dark is only water without light. Bring the light.",

@@ -406,19 +406,21 @@ Canvas CinematicsPanel()
         return Rgb(0x04121e, 0.55f * Smoothstep(0.6f, 1.25f, std::sqrt(dx * dx * 0.9f + dy * dy * 0.5f)));
     };
     Fill(c, RoundBox(512, 288, 520, 300, 0), vignette, 1.0f);
-    const Field band = RoundBox(512, 504, 512, 84, 0);
-    // The text fades to plain white over this band, so the band is deep water, not parchment.
+    // The text fades to plain white over this band, so the band is deep water, not parchment. The text
+    // is centred 948 units down the 1203-unit panel (row 455 here); two lines reach up to row 428, so
+    // the band's gold edge runs well above them.
+    const Field band = RoundBox(512, 490, 512, 98, 0);
     const Paint deep = [](float x, float y)
     {
         const float n = Fbm(x / 60.0f, y / 30.0f, 3, 77);
         Color col = Mix(Rgb(0x051824), Rgb(0x0c3142), n);
-        col.a = 0.96f * Smoothstep(420, 446, y);
+        col.a = 0.96f * Smoothstep(378, 402, y);
         return col;
     };
     Fill(c, band, deep, 1.0f);
     const Paint trim =
-        Linear(0, 440, 0, 452, {{0, Rgb(0xffe9a6, 0)}, {0.4f, Rgb(0xe0a43a)}, {1, Rgb(0x8a5610, 0)}});
-    Fill(c, RoundBox(512, 446, 512, 6, 0), trim, 1.0f);
+        Linear(0, 398, 0, 410, {{0, Rgb(0xffe9a6, 0)}, {0.4f, Rgb(0xe0a43a)}, {1, Rgb(0x8a5610, 0)}});
+    Fill(c, RoundBox(512, 404, 512, 6, 0), trim, 1.0f);
     return c;
 }
 

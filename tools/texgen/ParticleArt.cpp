@@ -155,9 +155,10 @@ Canvas LightVolume(int width, float softness)
         const float u = (x - half) / spread;
         const float across =
             std::exp(-u * u * 1.2f) * (1.0f - Smoothstep(0.8f, 1.0f, std::fabs(x - half) / half));
-        const float along = Smoothstep(0.0f, 0.06f, t) * std::pow(1.0f - t, 1.3f);
+        // Rays fan out from one source: faint where they all overlap, so the corner does not burn out.
+        const float along = Smoothstep(0.0f, 0.35f, t) * std::pow(1.0f - t, 1.3f);
         const float streaks = 0.85f + 0.15f * ValueNoise(x / 7.0f, y / 90.0f, 61);
-        return WithAlpha(pal::kWhite, across * along * streaks);
+        return WithAlpha(pal::kWhite, 0.5f * across * along * streaks);
     };
     Light(c, RoundBox(half, 256, half, 256, 0), beam, 1.0f);
     return c;

@@ -131,11 +131,13 @@ Canvas CompanyLogo()
     return c;
 }
 
+// The credits draw both logos 256 units wide just above their columns: wide and low, emblem beside
+// the name.
 Canvas MakerLogo()
 {
-    Canvas c(256, 256);
-    Medallion(c, 128, 100, 80);
-    Wordmark(c, "MORVANE", 128, 196, 30, Rgb(0xe4faf6), Rgb(0x0a2238));
+    Canvas c(512, 256);
+    Medallion(c, 112, 128, 92);
+    Wordmark(c, "MORVANE", 366, 109, 38, Rgb(0xe4faf6), Rgb(0x0a2238));
     return c;
 }
 
@@ -169,9 +171,9 @@ void Shield(Canvas& c, float cx, float cy, float s)
 
 Canvas PublisherLogo()
 {
-    Canvas c(256, 256);
-    Shield(c, 128, 100, 180);
-    Wordmark(c, "FELDANE", 128, 202, 30, Rgb(0xe4faf6), Rgb(0x0a2238));
+    Canvas c(512, 256);
+    Shield(c, 112, 118, 210);
+    Wordmark(c, "FELDANE", 366, 109, 38, Rgb(0xe4faf6), Rgb(0x0a2238));
     return c;
 }
 
