@@ -414,6 +414,21 @@ TEST_F(MenuCutscene, PanelAndTextsFadeAwayInOtherLevels)
     EXPECT_TRUE(At(menu->Shared().rightCorner, Width() + 16.0f, 1087.14f));
 }
 
+// The epilogue of episode 3 ends on the episode page, its cut-scene still the live level.
+TEST_F(MenuCutscene, TheEpisodePageTakesAnEndedCutscenesPanelAway)
+{
+    PlayCutscene("level_4_01");
+    host.levelName = "level_3_16c";
+    Run(3.0f);
+    ASSERT_EQ(menu->Shared().cutscenePanel->GetColour(), 0xFFFFFFFFu);
+    ASSERT_EQ(Text()->GetTopColour(), 0xFFFFFFFFu);
+    menu->SetPage(M::kPageEpisodes, M::kPageInGame);
+    Run(1.5f);
+    EXPECT_EQ(menu->Shared().cutscenePanel->GetColour(), 0x00010101u);
+    EXPECT_EQ(ColorAlpha(Text()->GetTopColour()), 0u);
+    EXPECT_EQ(ColorAlpha(menu->Shared().cutsceneTitle->GetTopColour()), 0u);
+}
+
 class MenuClickPrompt : public MenuTest
 {
   protected:

@@ -184,20 +184,21 @@ def add_all(level, plain):
     Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
       [1, 2, 3, 4, 5], stones=1, special=13, time_of=(2,), pickup=4, gears=True)
 
-    # ----- Episode 3: the Sunken City.
+    # ----- Episode 3: the Sunken City. The hidden-object levels' instructions keep to one line: the
+    # tutorial stands at the bottom there, and a second line would run under the task icons.
     Q("level_3_01", "Rainbow Street", "The rainbow power-up takes every orbel of the colour it touches.",
-      [1, 2, 3, 4, 5, 6], pickup=7)
+      [1, 2, 3, 4, 5, 6, 7], pickup=7)
     F("level_3_02", "Old Statues", "The city's figures are stranded on its roofs. Bring them down.",
       [1, 3, 5, 6])
     Q("level_3_03", "Market Square", "Clear the square. The beam helps with the long rows.",
-      [2, 3, 4, 5, 6], stones=2, pickup=1)
-    H("level_3_04", "The Lamp Maker", "Find the lanterns and the compasses in the old workshop.",
-      ["lantern", "compass"], [4, 3])
+      [1, 3, 4, 5, 6], stones=2, pickup=1)
+    H("level_3_04", "The Lamp Maker", "Find the lanterns, the compasses and the key.",
+      ["lantern", "compass"], [4, 3], chest=True)
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
       [1, 2, 4, 6], stones=3, special=14, time=260)
     F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True)
     P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.")
-    H("level_3_08", "The Dark Library", "Find the rings and the bottles. Somewhere a key opens a chest.",
+    H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key.",
       ["ring", "bottle"], [3, 3], chest=True, oysters=1)
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
       [1, 3, 4, 5], skull=True, time_of=(3, 4))
@@ -205,8 +206,8 @@ def add_all(level, plain):
       [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
       [1, 2, 3, 5, 6], special=15, stones=1, pickup=2)
-    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles and the snails.",
-      ["fish", "bottle", "snail"], [2, 2, 2])
+    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key.",
+      ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
       [2, 3, 4, 5, 6], gears=True, time_of=(5, 6))
     F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
@@ -218,8 +219,8 @@ def add_all(level, plain):
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
       [1, 2, 3, 4, 5, 6, 7], pickup=5, drops=55)
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 6, 7])
-    H("level_4_03", "Jelly Forest", "Find the jellyfish and the starfish in the glowing forest.",
-      ["jellyfish", "starfish"], [4, 3])
+    H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key.",
+      ["jellyfish", "starfish"], [4, 3], chest=True)
     Q("level_4_04", "Red Water", "The water turns red and warm. Skulls wait in it.",
       [2, 3, 5, 6, 7], skull=True, stones=1, special=18)
     F("level_4_05", "Turning Deep", "Great gears turn in the deep. Free the figures.",
@@ -227,13 +228,13 @@ def add_all(level, plain):
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
       [1, 2, 4, 6, 7], pickup=2, stones=2)
     P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.")
-    H("level_4_08", "Whale Song", "Find the seahorses and the shells. The oysters sing along.",
+    H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key.",
       ["seahorse", "shell"], [3, 4], oysters=2, chest=True)
-    Q("level_4_09", "The Deep Treasury", "Treasure orbels everywhere: fill the meter twice over.",
+    Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
       [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,))
     F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6)
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
-      [2, 4, 5, 6], stones=3, pickup=1, time=260)
+      [2, 4, 5, 6], stones=3, pickup=4, time=260)
     H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses and the bottles.",
       ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
@@ -244,8 +245,11 @@ def add_all(level, plain):
       [2, 3, 4, 6, 7], stones=1, special=11, skull=True, pickup=7, time=300)
 
 
-# Levels whose first draws the automatic player could not win every time.
-VARIANTS = {"level_2_11": 2, "level_3_06": 1}
+# Levels whose first draws the automatic player could not win every time; level_3_15's first draw
+# filled the lower comb, whose end pockets then lay under the posts of the upper combs; level_3_10's
+# put no clock on the orbels its instruction names; level_4_13's filled the upper left comb, whose end
+# lay under the treasure meter; level_4_08's put a shell under the task icons.
+VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_08": 5, "level_4_13": 1}
 
 # Cut-scenes, sayings and end texts of the later levels.
 EXTRA = {

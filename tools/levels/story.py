@@ -34,28 +34,32 @@ CUTSCENES = {
         "The Coral Halls ring with light once more.",
         "But the current pulls everything further down, toward a city no one remembers.",
     ],
+    # From here on each page is one line: the panel centres its text just below its gold edge, so the
+    # first of two lines would run along the edge.
     "CS_3_01": [
         "Below the coral lies the Sunken City, its towers green with age.",
-        "Professor Octavo has waited here for years. \"The orbels,\" he says, \"were made here.\"",
+        "Professor Octavo has waited here for years.",
+        "\"The orbels,\" he says, \"were made here, long ago.\"",
     ],
     "CS_3_08": [
         "The city's great lantern is dark.",
-        "Puff, the city's last watchman, puffs himself up in fright at every shadow.",
+        "Puff, the last watchman, puffs up in fright at every shadow.",
     ],
     "CS_3_15": [
-        "At the city's core the oldest orbels of all are piled up high.",
-        "Free them, and the lantern of the Sunken City will burn again.",
+        "At the city's core the oldest orbels of all lie piled high.",
+        "Free them, and the city's great lantern will burn again.",
     ],
     "CS_4_01": [
         "Under the city the sea falls away into the dark.",
-        "Somewhere down there beats the Heart of the Tide, the source of every orbel.",
+        "Somewhere down there beats the Heart of the Tide.",
+        "Every orbel of the sea was born in it.",
     ],
     "CS_4_08": [
-        "The water grows warm and red. Lumi glows brighter to light the way.",
-        "\"Not far now,\" whispers Oriel the whale, somewhere out in the dark.",
+        "The water grows warm and red. Lumi glows to light the way.",
+        "\"Not far now,\" whispers Oriel the whale, out in the dark.",
     ],
     "CS_4_15": [
-        "The Heart of the Tide lies before you, choked with the storm's last orbels.",
+        "The Heart of the Tide lies before you, choked with orbels.",
         "Clear it, and the tide will carry light to every sea again.",
     ],
 }
@@ -63,15 +67,18 @@ CUTSCENES = {
 # Titles of cut-scene levels that do not open a story level of their own.
 EPILOGUES = {
     "level_3_16c": ("CS_3_16", "The Lantern Burns", [
-        "The lantern of the Sunken City blazes up, and its light runs along the old streets.",
-        "Octavo polishes his spectacles. \"Three seas restored,\" he says. \"But the Heart still sleeps.\"",
+        "The lantern of the Sunken City blazes up.",
+        "Its light runs along the old streets once more.",
+        "Octavo polishes his spectacles. \"Three seas restored.\"",
+        "\"But the Heart still sleeps,\" he says.",
         "Far below, something vast and slow begins to stir.",
     ]),
     "level_5_16c": ("CS_5_16", "The Tide Returns", [
         "With a deep, warm pulse the Heart of the Tide wakes.",
-        "Orbels of every colour rise from the depths and drift up toward the light.",
-        "Maren, Pinch, Sela, Octavo, Puff and Lumi watch them pass on their way to the surface.",
-        "\"The sea remembers its friends,\" sings Oriel. \"Thank you, diver.\"",
+        "Orbels of every colour rise up toward the light.",
+        "Maren, Pinch, Sela, Octavo, Puff and Lumi watch them pass.",
+        "\"The sea remembers its friends,\" sings Oriel.",
+        "\"Thank you, diver.\"",
     ]),
 }
 
@@ -83,7 +90,7 @@ SAYINGS = {
     "level_2_06": (5, "Skulls again, and treasure too. Careful!"),
     "level_2_08": (2, "The treasury key is hidden among the sponges. Then the chest is yours."),
     "level_3_01": (1, "A rainbow orbel clears a whole colour at once. Fascinating, isn't it?"),
-    "level_3_08": (3, "W-what was that? Just an oyster? Oh. Good. Let's look for the lamps."),
+    "level_3_08": (3, "W-what was that? Just an oyster? Oh. Good. Let's look for the rings."),
     "level_4_01": (4, "It is dark down here. Stay close to my light."),
     "level_4_08": (6, "Little diver, the Heart is near. Let nothing stop you now."),
 }
