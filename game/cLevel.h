@@ -280,6 +280,8 @@ class cLevel : public cBody, public cEventHandler
     float mSayGuard = 0.0f;
     float mSimulationStep = 0.005f;
     float mStepAccumulator = 0.0f;
+    // The relaxed fill's physics steps since the level was loaded.
+    uint32_t mRelaxedFillSteps = 0;
     float mLastFrameTime = 0.0f;
     bool mPaused = false;
     bool mInitialised = false;

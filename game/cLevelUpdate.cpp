@@ -32,9 +32,6 @@ constexpr float kEndlessWallMargin = 463.0f;
 constexpr float kAttraction = 25.0f;
 constexpr int32_t kAttractionBelow = 5;
 
-// The relaxed level's timed fill counts physics steps across every level and is never reset.
-uint32_t gRelaxedFillSteps = 0;
-
 bool StartsWith(const cString& text, const char* head)
 {
     const int32_t n = int32_t(std::char_traits<char>::length(head));
@@ -68,6 +65,8 @@ void cLevel::ResetPlayState()
 {
     // Real time left unsimulated by the last level would shift every physics step of the next one.
     mStepAccumulator = 0.0f;
+    // Each load of the relaxed level rains the same way for the same seed.
+    mRelaxedFillSteps = 0;
     mMeterCapacityComputed = false;
     mShownDepth = -1;
     mFreeCount = mGoalCount = mSpecialCount = mHiddenRemaining = 0;
@@ -579,9 +578,9 @@ void cLevel::RelaxedFill()
 {
     if (!mLevelName.IsEqualText("level_d_01") || mLevelTime >= 5.0f)
         return;
-    ++gRelaxedFillSteps;
+    ++mRelaxedFillSteps;
     const uint32_t every = uint32_t(2.0f * mLevelTime * mLevelTime + 3.0f);
-    if (gRelaxedFillSteps % every != 0)
+    if (mRelaxedFillSteps % every != 0)
         return;
     const int32_t y = int32_t(NextRandom() * 448.0f - 512.0f);
     const int32_t x = int32_t(NextRandom() * 1600.0f);

@@ -87,4 +87,23 @@ TEST_F(LevelDataTest, EveryGearOfTheStoryLevelsTurnsWholeOnThePlayfield)
     }
     EXPECT_GE(gears, 30);
 }
+
+// Each task done is a star, and an episode's trophy asks for all 45: every story level has three.
+TEST_F(LevelDataTest, EveryStoryLevelHasThreeTasks)
+{
+    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
+    int32_t levels = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "scripts" / "levels"))
+    {
+        const std::string file = entry.path().filename().string();
+        if (!std::regex_match(file, story))
+            continue;
+        const std::string name = file.substr(0, file.size() - 4);
+        level->Load(name.c_str(), false);
+        ++levels;
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NE(level->GetTaskSlot(i).state, TaskSlot::kOff) << name << " task " << i;
+    }
+    EXPECT_EQ(levels, 60);
+}
 } // namespace

@@ -27,6 +27,9 @@ constexpr PagePlace kRelaxedPanel{"MenuInterface/EpisodePanel5", 1344.0f, 160.0f
 constexpr int kEndlessDrops = 8;
 // What one level may take at most; each test stays well inside its 300 s.
 constexpr int kPlayBudgetMs = 170000;
+// The relaxed level's field takes the player anything from about 15 to more than 70 drops, a few
+// seconds each over the link on a loaded machine; its test has 420 s.
+constexpr int kRelaxedBudgetMs = 330000;
 
 std::string Frames()
 {
@@ -196,7 +199,7 @@ TEST_F(LevelRun, TheRelaxedLevelIsPlayedToItsEnd)
     ASSERT_TRUE(ClickToLoad(LevelButton(kSingleLevelButton), kInGame)) << "the relaxed level";
     ASSERT_TRUE(WaitForLevel("level_d_01", 20000));
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(PlayToResult(kRelaxedResultButton)) << "the relaxed level's results";
+    ASSERT_TRUE(PlayToResult(kRelaxedResultButton, {}, 0, kRelaxedBudgetMs)) << "the relaxed level's results";
     EXPECT_TRUE(game.WaitForUserFile("profile0.vsc", "\"ZenCounter\" 1.", 5000)) << Profile();
     Capture("result");
     CheckLog();

@@ -68,9 +68,11 @@ level("level_1_02", "quest", "The Sunken Chest",
       bg=1, tutorial="LEVEL_1_02_INST", intro="CS_1_02")
 
 # Hidden objects (and a star coin).
+# Hidden-object instructions keep to one line: the tutorial stands at the bottom there, and a second
+# line would run under the task icons.
 level("level_1_03", "hidden", "The Quiet Reef",
-      "Find the shells and the snails hidden in the reef. Star coins are worth picking up too.",
-      [("hidden", 0), ("time", 120)], {},
+      "Find the hidden shells and snails, and be quick.",
+      [("hidden", 0), ("time", 120), ("time", 75)], {},
       Layout()
       .entity("shell1", "hidden/shell_01", 320, 700).entity("shell2", "hidden/shell_01", 1210, 540)
       .entity("shell3", "hidden/shell_01", 760, 980).entity("snail1", "hidden/snail_01", 540, 420)
@@ -112,7 +114,7 @@ level("level_1_07", "quest", "Glittering Sand",
 
 # Chests and keys.
 level("level_1_08", "hidden", "The Captain's Chest",
-      "Find the anchors and the bottles. The key opens the chest, and the chest holds a star.",
+      "Find the anchors, the bottles and the chest's key.",
       [("hidden", 0), ("time", 150), ("stars", 1)], {},
       Layout()
       .entity("chest", "hidden/chest_01", 1180, 930).entity("key", "hidden/key_01", 300, 380)
@@ -164,7 +166,7 @@ level("level_1_13", "orbels", "Reef Rescue",
 
 # Oysters open by themselves; glints and a chest.
 level("level_1_14", "hidden", "Pearl Beds",
-      "Find the crabs and the shells. Oysters open now and then: catch what they let go.",
+      "Find the crabs and shells; catch what oysters free.",
       [("hidden", 0), ("time", 150), ("stars", 1)], {},
       Layout()
       .entity("oyster1", "hidden/oyster_01", 300, 1040).entity("oyster2", "hidden/oyster_01", 1300, 980)

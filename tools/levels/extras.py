@@ -1,7 +1,10 @@
 # extras.py -- the levels outside the story: menu backdrop, endless and relaxed levels, the power-up
-# previews and the second halves of the relaxed layouts
+# previews and the halves of the relaxed layouts
 import math
 import os
+import random
+
+import relaxed
 
 from levelkit import COMB_PITCH
 
@@ -117,27 +120,8 @@ def write_all(text, look_lines, write_script, Layout, scripts, rng):
     lines += ['Script "fade 00000000 1.5"', 'Script "startmusic"', 'Script "start"']
     write_script(os.path.join(levels, "level_d_01.vsc"), lines)
 
-    # Second halves of the relaxed layouts: tiles in the upper water, clear of the first halves.
-    kinds = ["peg_a", "peg_a", "slab_a", "plank_b", "gear_b", "rail_a"]
-    sizes = {"peg_a": (64, 64), "slab_a": (256, 64), "plank_b": (256, 64), "gear_b": (256, 256),
-             "rail_a": (512, 32)}
-    for n in range(1, 21):
-        placed = []
-        L = Layout()
-        count = 2 + rng.randrange(3)
-        tries = 0
-        while len(placed) < count and tries < 200:
-            tries += 1
-            k = rng.choice(kinds)
-            w, h = sizes[k]
-            x = rng.randrange(60, 1540 - w)
-            y = rng.randrange(260, 560 - min(h, 100))
-            if any(not (x + w + 60 < px or px + pw + 60 < x or y + h + 40 < py or py + ph + 40 < y)
-                   for (px, py, pw, ph) in placed):
-                continue
-            placed.append((x, y, w, h))
-            L.tile(k, x, y, rng.randrange(2))
-        write_script(os.path.join(layouts, "level_b_%02d.vsc" % n), L.lines())
+    # The halves the relaxed level draws its field from.
+    relaxed.write_all(write_script, layouts, random.Random(2027))
 
     # Power-up previews: the drop falls by itself a moment after the start.
     for n, (title, inst, build) in PREVIEWS.items():

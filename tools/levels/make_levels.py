@@ -2,7 +2,7 @@
 # make_levels.py -- writes the level scripts, layouts and level texts of data/scripts from the design table
 #
 # Run from anywhere: python3 tools/levels/make_levels.py. It rewrites data/scripts/levels/level_*.vsc,
-# data/scripts/layouts/level_[1-5p]*.vsc and level_b_*.vsc, and the block of level texts in
+# data/scripts/layouts/level_[1-5p]*.vsc, level_a_*.vsc and level_b_*.vsc, and the block of level texts in
 # data/scripts/lang0.lang between its two marker lines; nothing else in lang0.lang is touched.
 import os
 import random
