@@ -146,6 +146,8 @@ void cMenuInterface::SetupTreasure()
     mShared.mainCornerButton->SetCaption(GetText("GUI_OK"));
     CloseDialog();
     SendEpisodesAway(true, true);
+    mTreasureCoinIcon = {0.0f, mShared.coinIcon->GetX(), mShared.coinIcon->GetY()};
+    mTreasureCoinCounter = {0.0f, mShared.coinCounter->GetX(), mShared.coinCounter->GetY()};
     MoveCoinDisplayOut();
     mTreasure.background->FadeColour(0xFFFFFFFF, 2.0f);
 }
@@ -237,6 +239,8 @@ void cMenuInterface::LeaveTreasure()
             mDialog.darkStars[s]->FadeColour(0x80000000, 0.5f + 0.2f * float(s));
             mStarAnimationClock = 0.01f;
         }
+        MoveTo(mShared.coinIcon, mTreasureCoinIcon, 1.0f);
+        MoveTo(mShared.coinCounter, mTreasureCoinCounter, 1.0f);
     }
     // 4.
     SetPage(back, kPageInGame);

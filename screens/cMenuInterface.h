@@ -422,6 +422,10 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
 
     // Return pages.
     int32_t mTreasureReturnPage = kPageEpisodes;
+    // Where the star-coin icon and counter stood when the room opened over the results dialog: the room
+    // sends them off the edge, and the dialog gets them back.
+    cMenuPlace mTreasureCoinIcon{0.0f, 0.0f, 0.0f};
+    cMenuPlace mTreasureCoinCounter{0.0f, 0.0f, 0.0f};
     int32_t mStoreReturnPage = kPageEpisodes;
     int32_t mDialogReturnPage = kPageMainMenu;
 

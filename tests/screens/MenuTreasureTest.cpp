@@ -133,6 +133,10 @@ TEST_F(MenuTreasure, OkFromTheResultsBringsTheDialogBackAsItStood)
         host.levelName = c.level;
         MenuOn(M::kPageInGame);
         menu->OpenDialog(M::kDialogResults, "Done", "Well", 2, 48, 260);
+        // The results with new stars show the star coins at the top right; the room sends them away.
+        menu->Shared().coinIcon->SetLocation(places::kCoinIconShown.X(Width()), places::kCoinIconShown.y);
+        menu->Shared().coinCounter->SetLocation(places::kCoinCounterShown.X(Width()),
+                                                places::kCoinCounterShown.y);
         menu->SetTreasureReturnPage(M::kPageDialog);
         menu->SetPage(M::kPageTreasure, M::kPageInGame);
         Settle();
@@ -150,6 +154,11 @@ TEST_F(MenuTreasure, OkFromTheResultsBringsTheDialogBackAsItStood)
         for (int s = 0; s < 3; ++s)
             EXPECT_EQ(menu->Dialog().darkStars[s]->GetColour(), c.stars[s] ? 0x80000000u : 0x00000000u)
                 << c.level << " star " << s;
+        EXPECT_TRUE(At(menu->Shared().coinIcon, places::kCoinIconShown.X(Width()), places::kCoinIconShown.y))
+            << c.level;
+        EXPECT_TRUE(At(menu->Shared().coinCounter, places::kCoinCounterShown.X(Width()),
+                       places::kCoinCounterShown.y))
+            << c.level;
     }
 }
 } // namespace

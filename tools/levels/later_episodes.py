@@ -156,8 +156,7 @@ def add_all(level, plain):
     Q("level_2_01", "Coral Gate", "Match the orbel with the beam sign: the beam clears a whole row.",
       [1, 2, 3, 4, 5], pickup=1)
     F("level_2_02", "Stranded", "Bring the figures down. Stones hold fast.", [1, 2, 3, 4])
-    H("level_2_03", "Sponge Garden",
-      "Find the starfish and the seahorses. A hidden key opens the chest.",
+    H("level_2_03", "Sponge Garden", "Find the starfish, the seahorses and the key.",
       ["starfish", "seahorse"], [3, 2], chest=True)
     Q("level_2_04", "Spark Reef", "The lightning power-up strikes eight orbels around the place it lands.",
       [1, 2, 3, 4, 6], pickup=2)
@@ -167,7 +166,7 @@ def add_all(level, plain):
       [1, 2, 3, 4], skull=True, special=9)
     F("level_2_07", "Change of Places", "The swap power-up trades the orbel it hits with the lowest figure.",
       [1, 2, 4, 5], pickup=3)
-    H("level_2_08", "The Coral Treasury", "Find the compasses and the rings. The key opens the treasury chest.",
+    H("level_2_08", "The Coral Treasury", "Find the compasses, the rings and the treasury key.",
       ["compass", "ring"], [3, 3], chest=True)
     P("level_2_09", "Shooting Stars", "Drop the golden balls through the coral pegs onto the stars.")
     Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
@@ -178,8 +177,7 @@ def add_all(level, plain):
       [1, 2, 3, 5], stones=2, skull=True, special=12, sides=5)
     F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
       [2, 3, 4, 6], pickup=6)
-    H("level_2_14", "Sleeping Oysters",
-      "Find the fish, the lanterns and a key. The oysters open when they please.",
+    H("level_2_14", "Sleeping Oysters", "Find the fish, the lanterns and the chest's key.",
       ["fish", "lantern"], [3, 3], oysters=2, chest=True)
     Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
       [1, 2, 3, 4, 5], stones=1, special=13, time_of=(2,), pickup=4, gears=True)
