@@ -98,6 +98,9 @@ ceOrbel::ceOrbel()
     RegisterStringProperty(kPropImageGlow, 0, "ImageGlow", "");
     RegisterStringProperty(kPropColor, 0, "Color", "");
     RegisterStringProperty(kPropType, 0, "Type", "");
+    RegisterProperty(kPropIsLocked, 0.0f, 0, "IsLocked");
+    RegisterProperty(kPropIsCollecting, 0.0f, 0, "IsCollecting");
+    RegisterProperty(kPropIsDissolving, 0.0f, 0, "IsDissolving");
     mFriction = 0.12f;
     mRestitution = 0.35f;
     mLinearDamping = 0.3f;
@@ -132,13 +135,27 @@ void ceOrbel::UpdateProperty(cProperty* property)
     const int32_t id = property->GetId();
     if (id >= kPropImage && id <= kPropType)
         return;
-    cPhysicsEntity::UpdateProperty(property);
+    switch (id)
+    {
+    case kPropIsLocked:
+        property->SetValue(IsLocked() ? 1.0f : 0.0f, 0);
+        break;
+    case kPropIsCollecting:
+        property->SetValue(IsCollecting() ? 1.0f : 0.0f, 0);
+        break;
+    case kPropIsDissolving:
+        property->SetValue(IsDissolving() ? 1.0f : 0.0f, 0);
+        break;
+    default:
+        cPhysicsEntity::UpdateProperty(property);
+        break;
+    }
 }
 
 void ceOrbel::CommitProperty(cProperty* property)
 {
     const int32_t id = property->GetId();
-    if (id >= kPropImage && id <= kPropType)
+    if (id >= kPropImage && id <= kPropIsDissolving)
         return;
     cPhysicsEntity::CommitProperty(property);
 }

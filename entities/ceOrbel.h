@@ -30,13 +30,17 @@ class ceOrbel : public cpSphere
   public:
     static constexpr float kRadius = 48.0f;
     static constexpr float kDefinedRadius = 42.4f;
-    // Script property ids: plain stored values.
+    // Script property ids: plain stored values, then the play state as read over the console (1 or
+    // 0; a write to these changes nothing).
     enum : int32_t
     {
         kPropImage = 26,
         kPropImageGlow = 27,
         kPropColor = 28,
         kPropType = 29,
+        kPropIsLocked = 30,
+        kPropIsCollecting = 31,
+        kPropIsDissolving = 32,
     };
     // Collect reasons.
     enum : int32_t

@@ -251,6 +251,40 @@ TEST_F(OrbelTest, DissolveFadesEverythingAndKillsAfterOneSecond)
     EXPECT_FALSE(Alive(orbel));
 }
 
+// The console reads the play state as properties (an editor's view of the live level has only
+// those); writing them changes nothing.
+TEST_F(OrbelTest, PlayStateReadsAsPropertiesThatAWriteLeavesAsTheyAre)
+{
+    ceOrbel* locked = Spawn("orbel_03", 300.0f, 300.0f);
+    locked->SetLocked(true);
+    ceOrbel* collecting = Spawn("orbel_03", 500.0f, 300.0f);
+    collecting->Collect(0.3f, ceOrbel::kReasonMatch);
+    ceOrbel* dissolving = Spawn("orbel_03", 700.0f, 300.0f);
+    dissolving->Dissolve();
+    ceOrbel* free = Spawn("orbel_03", 900.0f, 300.0f);
+    struct Case
+    {
+        ceOrbel* orbel;
+        float isLocked, isCollecting, isDissolving;
+    } cases[] = {{locked, 1.0f, 0.0f, 0.0f},
+                 {collecting, 0.0f, 1.0f, 0.0f},
+                 {dissolving, 0.0f, 0.0f, 1.0f},
+                 {free, 0.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.orbel->GetProperty("IsLocked"), c.isLocked) << c.orbel->GetLocalPosition().x;
+        EXPECT_EQ(c.orbel->GetProperty("IsCollecting"), c.isCollecting) << c.orbel->GetLocalPosition().x;
+        EXPECT_EQ(c.orbel->GetProperty("IsDissolving"), c.isDissolving) << c.orbel->GetLocalPosition().x;
+    }
+    free->SetProperty("IsLocked", 1.0f);
+    free->SetProperty("IsCollecting", 1.0f);
+    EXPECT_FALSE(free->IsLocked());
+    EXPECT_FALSE(free->IsCollecting());
+    EXPECT_EQ(free->GetProperty("IsLocked"), 0.0f);
+    locked->SetLocked(false);
+    EXPECT_EQ(locked->GetProperty("IsLocked"), 0.0f);
+}
+
 // Impact sounds by what was hit and how hard; the speed must also exceed 50.
 TEST_F(OrbelTest, ImpactSoundsBySurfaceAndImpulse)
 {

@@ -23,9 +23,6 @@ constexpr int kSingleLevelButton = 12;
 constexpr int kRelaxedEpisode = 5;
 constexpr PagePlace kSingleLevel{"MenuInterface/LevelPlate12", 704.0f, 768.0f};
 constexpr PagePlace kRelaxedPanel{"MenuInterface/EpisodePanel5", 1344.0f, 160.0f};
-// A "quest" level ends only once its field is cleared, whatever its limits: on a slow machine that
-// takes the player most of the test's time.
-constexpr int kQuestBudgetMs = 235000;
 // Matches refill the endless level's time bar: after these drops the player lets it run out.
 constexpr int kEndlessDrops = 8;
 // What one level may take at most; each test stays well inside its 300 s.
@@ -157,10 +154,8 @@ TEST_F(LevelRun, ALevelIsWonAndItsNextLevelsCutSceneIsPressedThrough)
     CheckLog();
 }
 
-// A "quest" level: every orbel on the field cleared wins it. Off in the regular runs: over the link
-// the player clears the field in anything from 13 to more than 100 drops, so the test's time is not
-// enough for every run; run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(LevelRun, DISABLED_AQuestLevelIsWon)
+// A "quest" level: every orbel on the field cleared wins it.
+TEST_F(LevelRun, AQuestLevelIsWon)
 {
     ToEpisodes();
     if (HasFatalFailure())
@@ -169,7 +164,7 @@ TEST_F(LevelRun, DISABLED_AQuestLevelIsWon)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(LevelText("Type"), "quest");
-    ASSERT_TRUE(PlayToResult(kResultButtons, {}, 0, kQuestBudgetMs)) << "the quest level's results";
+    ASSERT_TRUE(PlayToResult(kResultButtons)) << "the quest level's results";
     EXPECT_TRUE(LevelStateAtLeastOne("level_1_02")) << Profile();
     Capture("result");
     CheckLog();

@@ -31,6 +31,8 @@ constexpr float kPressX = 800.0f, kPressY = 600.0f;
 // A pressed target is left alone while it goes; one still there after two presses is wanted by no goal.
 constexpr float kPressedPause = 2.5f;
 constexpr int32_t kPressesTried = 2;
+// How far off its aim the player reckons a drop may land.
+constexpr float kAimMargin = 6.0f;
 // The longest a drop waits for the field to come to rest, in seconds.
 constexpr float kRestWait = 6.0f;
 
@@ -94,6 +96,13 @@ float LinkView::Child::Y() const
     const auto at = properties.find("Position");
     const std::vector<float> p = at == properties.end() ? std::vector<float>{} : Numbers(at->second);
     return p.size() < 2 ? 0.0f : p[1];
+}
+
+// A property the console prints as 1 or 0.
+bool LinkView::Flag(const Child& child, const std::string& property)
+{
+    const auto at = child.properties.find(property);
+    return at != child.properties.end() && std::atof(at->second.c_str()) != 0.0f;
 }
 
 LinkView::LinkView(JourneyDriver& game) : mGame(game) {}
@@ -199,6 +208,11 @@ std::optional<autoplay::View> LinkView::Look(float time)
         view.kind = autoplay::View::kHidden;
     // A cut-scene's pages wait for a press; nothing on the screen tells when, so the player presses on.
     view.waitsForPress = mType == "cinematics";
+    // The pointer moves by whole pixels, and the launcher with it. The player's rolls are a sketch of
+    // the game's: of spots it reckons alike, it takes one that stays good a few units either way.
+    if (mGame.PixelsPerUnit() > 0.0f)
+        view.launcherGrain = 1.0f / mGame.PixelsPerUnit();
+    view.aimMargin = kAimMargin;
     if (mLevel == "level_e_01")
     {
         view.launcherMin = kEndlessMargin;
@@ -216,7 +230,7 @@ std::optional<autoplay::View> LinkView::Look(float time)
     return view;
 }
 
-void LinkView::AddOrbels(const std::vector<Child>& children, autoplay::View& view) const
+void LinkView::AddOrbels(const std::vector<Child>& children, autoplay::View& view)
 {
     std::vector<const Child*> orbels;
     for (const Child& child : children)
@@ -245,12 +259,21 @@ void LinkView::AddOrbels(const std::vector<Child>& children, autoplay::View& vie
     const float pixel = mGame.PixelsPerUnit() > 0.0f ? 1.0f / mGame.PixelsPerUnit() : 1.0f;
     if (mPointerX >= 0.0f && std::fabs(view.launcherX - pointer) <= pixel + 0.01f)
         view.launcherX = pointer;
+    // An orbel a match or the bottom takes goes within a second or two: the field is not at rest
+    // until it has gone, and it is no longer there to aim at.
+    mGoing = 0;
     for (const Child* o : orbels)
     {
         if (o == next || o == loaded)
             continue;
+        if (Flag(*o, "IsCollecting") || Flag(*o, "IsDissolving"))
+        {
+            ++mGoing;
+            continue;
+        }
         const std::string kind = KindOf(o->properties.at("Image"));
-        view.orbels.push_back({o->X(), o->Y(), ColourOf(kind), StartsWith(kind, "orbel_fig"), false});
+        view.orbels.push_back(
+            {o->X(), o->Y(), ColourOf(kind), StartsWith(kind, "orbel_fig"), Flag(*o, "IsLocked")});
     }
 }
 
@@ -428,25 +451,39 @@ bool LinkPlayer::PlayUntil(const std::function<bool()>& done, int ms, const std:
             Sleep(200);
             continue;
         }
-        autoplay::Action action = mPlayer.Next(*view);
         // A slow program runs its physics slower than the clock (its slow motion), so the field can
-        // still be moving when the player's pause is over: a drop waits for it to come to rest, up
-        // to a few seconds.
-        const bool still = Still(*view);
-        if (action.kind == autoplay::Action::kDrop && !still && time - mLastDrop < kRestWait)
-            action.kind = autoplay::Action::kWait;
+        // still be moving, or a match still going, when the player's pause is over: the player sees
+        // the field, aims and drops only once it has come to rest, waiting a few seconds at most.
+        const bool still = Still(*view) && mView.Going() == 0;
+        const bool settling =
+            view->kind == autoplay::View::kPlayfield && !still && time - mLastDrop < kRestWait;
+        autoplay::Action action = settling ? autoplay::Action{} : mPlayer.Next(*view);
         if (trace)
             std::printf("%7.2f %s %s loaded %d next %d launcher %.1f orbels %zu segments %zu targets %zu: "
                         "action %d %.1f %.1f\n",
                         double(time), mView.Level().c_str(), mView.Type().c_str(), view->loaded, view->next,
                         double(view->launcherX), view->orbels.size(), view->segments.size(),
                         view->targets.size(), int(action.kind), double(action.x), double(action.y));
+        if (trace && action.kind == autoplay::Action::kDrop)
+            PrintField(*view);
         Perform(action, time);
         if (action.kind == autoplay::Action::kDrop && onDrop)
             onDrop(mDrops);
         if (action.kind == autoplay::Action::kWait)
             Sleep(100);
     }
+}
+
+// The field a drop was made on, and where the player expects the dropped orbel to end.
+void LinkPlayer::PrintField(const autoplay::View& view) const
+{
+    for (const autoplay::Orbel& o : view.orbels)
+        std::printf("        orbel %.1f %.1f colour %d%s%s\n", double(o.x), double(o.y), o.colour,
+                    o.figure ? " figure" : "", o.locked ? " locked" : "");
+    const autoplay::cAutoPlayer::Roll roll =
+        autoplay::cAutoPlayer::RollFrom(view, view.loaded, view.launcherX);
+    std::printf("        expected rest %.1f %.1f group %d touching %d%s\n", double(roll.x), double(roll.y),
+                roll.largestGroup, roll.touchingAtRest, roll.lost ? " lost" : "");
 }
 
 bool LinkPlayer::Still(const autoplay::View& view)

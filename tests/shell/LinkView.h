@@ -28,6 +28,8 @@ class LinkView
     // The level's "Type" and script name at the last look.
     const std::string& Type() const { return mType; }
     const std::string& Level() const { return mLevel; }
+    // Orbels that were being collected or dissolving at the last look (left out of its view).
+    int32_t Going() const { return mGoing; }
     // The playfield x the pointer was last moved to: the launcher follows it to within a pixel.
     void PointerMovedTo(float x) { mPointerX = x; }
     // A press on the target nearest (x, y): it is not shown again while it goes, and not at all once
@@ -49,7 +51,8 @@ class LinkView
     };
 
     std::optional<std::vector<Child>> ReadChildren();
-    void AddOrbels(const std::vector<Child>& children, autoplay::View& view) const;
+    void AddOrbels(const std::vector<Child>& children, autoplay::View& view);
+    static bool Flag(const Child& child, const std::string& property);
     void AddTile(const Child& tile, autoplay::View& view);
     void AddEntity(const Child& entity, float time, autoplay::View& view);
     const std::vector<autoplay::Segment>& Mask(const std::string& kind);
@@ -60,6 +63,7 @@ class LinkView
     std::string mType;
     std::string mLevel;
     float mPointerX = -1.0f;
+    int32_t mGoing = 0;
     // The fixed tiles seen so far on this level, by name.
     struct FixedTile
     {
@@ -102,6 +106,7 @@ class LinkPlayer
     void Perform(const autoplay::Action& action, float time);
     // No orbel moved a unit since the last look.
     bool Still(const autoplay::View& view);
+    void PrintField(const autoplay::View& view) const;
 
     JourneyDriver& mGame;
     LinkView mView;

@@ -65,6 +65,13 @@ struct View
     // How far the launcher goes each way (the endless level keeps it nearer the middle).
     float launcherMin = kLeftWall;
     float launcherMax = kRightWall;
+    // The launcher stands only on whole multiples of this (a pointer on a screen's pixels); 0: anywhere.
+    float launcherGrain = 0.0f;
+    // How far off its aim a drop may land in the player's reckoning; 0: exactly. A spot then gains a
+    // little of the worse of the two spots this far each side of it, so that of spots worth alike
+    // (a match from anywhere along a shelf) the one whose neighbours match too is taken, not one
+    // where the roll is about to go the other way.
+    float aimMargin = 0.0f;
     // Colours of the loaded and the next orbel: -1 for none, kDropColour for a drop.
     int32_t loaded = -1;
     int32_t next = -1;
@@ -369,6 +376,9 @@ class cAutoPlayer
     static constexpr float kTouch = 2.0f * kOrbelRadius + 0.5f;
     static constexpr float kSwapMargin = 100.0f;
     static constexpr float kStep = 12.0f;
+    // Small beside the gaps between kinds of outcome (50 and more), larger than the spread of
+    // nearness within one.
+    static constexpr float kMarginWeight = 0.05f;
 
     struct Choice
     {
@@ -384,9 +394,13 @@ class cAutoPlayer
         Choice best;
         best.valid = true;
         best.colour = colour;
-        for (float x = view.launcherMin; x <= view.launcherMax; x += kStep)
+        for (float step = view.launcherMin; step <= view.launcherMax; step += kStep)
         {
-            const float s = Score(view, field, colour, x);
+            // Each spot is judged where the launcher can stand nearest to it.
+            const float x = OnGrain(view, step);
+            float s = Score(view, field, colour, x);
+            if (view.aimMargin > 0.0f)
+                s += kMarginWeight * Worst(view, field, colour, x - view.aimMargin, x + view.aimMargin);
             // Ties go to the spot nearest the middle.
             if (s > best.score || (s == best.score && std::fabs(x - 800.0f) < std::fabs(best.x - 800.0f)))
             {
@@ -395,6 +409,25 @@ class cAutoPlayer
             }
         }
         return best;
+    }
+
+    static float Worst(const View& view, const Field& field, int32_t colour, float left, float right)
+    {
+        auto at = [&](float x) { return OnGrain(view, std::clamp(x, view.launcherMin, view.launcherMax)); };
+        return std::min(Score(view, field, colour, at(left)), Score(view, field, colour, at(right)));
+    }
+
+    static float OnGrain(const View& view, float x)
+    {
+        if (view.launcherGrain <= 0.0f)
+            return x;
+        const float g = view.launcherGrain;
+        float at = std::round(x / g) * g;
+        if (at < view.launcherMin)
+            at += g;
+        if (at > view.launcherMax)
+            at -= g;
+        return at;
     }
 
     static void Closest(const Segment& s, float px, float py, float& qx, float& qy)
