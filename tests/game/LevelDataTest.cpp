@@ -24,6 +24,19 @@ class LevelDataTest : public LevelTest
         ASSERT_NE(source, nullptr);
         fs::create_directory_symlink(fs::path(source) / "data", Data());
     }
+    // The sixty story levels of the data, by name.
+    std::vector<std::string> StoryLevels()
+    {
+        const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "scripts" / "levels"))
+        {
+            const std::string file = entry.path().filename().string();
+            if (std::regex_match(file, story))
+                names.push_back(file.substr(0, file.size() - 4));
+        }
+        return names;
+    }
     int32_t Count(const char* type)
     {
         int32_t n = 0;
@@ -57,14 +70,9 @@ TEST_F(LevelDataTest, FirstStoryLevelLoadsItsScriptLayoutAndScene)
 // pin, stays inside it in every story level.
 TEST_F(LevelDataTest, EveryGearOfTheStoryLevelsTurnsWholeOnThePlayfield)
 {
-    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
     int32_t gears = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "scripts" / "levels"))
+    for (const std::string& name : StoryLevels())
     {
-        const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, story))
-            continue;
-        const std::string name = file.substr(0, file.size() - 4);
         level->Load(name.c_str(), false);
         level->StartScene();
         for (int32_t i = 0; i < level->GetChildCount(); ++i)
@@ -92,34 +100,23 @@ TEST_F(LevelDataTest, EveryGearOfTheStoryLevelsTurnsWholeOnThePlayfield)
 // Each task done is a star, and an episode's trophy asks for all 45: every story level has three.
 TEST_F(LevelDataTest, EveryStoryLevelHasThreeTasks)
 {
-    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
-    int32_t levels = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "scripts" / "levels"))
+    const std::vector<std::string> levels = StoryLevels();
+    for (const std::string& name : levels)
     {
-        const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, story))
-            continue;
-        const std::string name = file.substr(0, file.size() - 4);
         level->Load(name.c_str(), false);
-        ++levels;
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_NE(level->GetTaskSlot(i).state, TaskSlot::kOff) << name << " task " << i;
     }
-    EXPECT_EQ(levels, 60);
+    EXPECT_EQ(levels.size(), 60u);
 }
 
 // A clickable entity under the HUD's bottom corners (the menu button, the star coins and the task
 // icons) cannot be seen whole or clicked; the star coin starts low and rises on its own.
 TEST_F(LevelDataTest, NoHiddenObjectLiesUnderTheHudCorners)
 {
-    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
     int32_t objects = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Data() / "scripts" / "levels"))
+    for (const std::string& name : StoryLevels())
     {
-        const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, story))
-            continue;
-        const std::string name = file.substr(0, file.size() - 4);
         level->Load(name.c_str(), false);
         for (int32_t i = 0; i < level->GetChildCount(); ++i)
         {
