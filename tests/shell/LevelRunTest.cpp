@@ -25,7 +25,7 @@ constexpr PagePlace kSingleLevel{"MenuInterface/LevelPlate12", 704.0f, 768.0f};
 constexpr PagePlace kRelaxedPanel{"MenuInterface/EpisodePanel5", 1344.0f, 160.0f};
 // Matches refill the endless level's time bar: after these drops the player lets it run out.
 constexpr int kEndlessDrops = 8;
-// What one level may take at most; each test stays well inside its 300 s.
+// What one level may take at most; each test stays well inside its 420 s.
 constexpr int kPlayBudgetMs = 170000;
 // The relaxed level's field takes the player anything from about 15 to more than 70 drops, a few
 // seconds each over the link on a loaded machine; its test has 420 s.
@@ -126,6 +126,21 @@ class LevelRun : public PlayerTest
         return false;
     }
 
+    // From the episodes, a level of that type loaded while one is in play, played to its results.
+    void WinLoadedLevel(const std::string& level, const std::string& type)
+    {
+        ToEpisodes();
+        if (HasFatalFailure())
+            return;
+        LoadFromPlay(level);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(LevelText("Type"), type);
+        ASSERT_TRUE(PlayToResult(kResultButtons)) << "the " << type << " level's results";
+        EXPECT_TRUE(LevelStateAtLeastOne(level)) << Profile();
+        Capture("result");
+        CheckLog();
+    }
 };
 
 // Level 1 ("orbels") is won; its results lead on to level 2, whose cut-scene comes first: its pages are
@@ -157,33 +172,13 @@ TEST_F(LevelRun, ALevelIsWonAndItsNextLevelsCutSceneIsPressedThrough)
 // A "quest" level: every orbel on the field cleared wins it.
 TEST_F(LevelRun, AQuestLevelIsWon)
 {
-    ToEpisodes();
-    if (HasFatalFailure())
-        return;
-    LoadFromPlay("level_1_02");
-    if (HasFatalFailure())
-        return;
-    EXPECT_EQ(LevelText("Type"), "quest");
-    ASSERT_TRUE(PlayToResult(kResultButtons)) << "the quest level's results";
-    EXPECT_TRUE(LevelStateAtLeastOne("level_1_02")) << Profile();
-    Capture("result");
-    CheckLog();
+    WinLoadedLevel("level_1_02", "quest");
 }
 
 // A hidden-object level: the objects its goals want are pressed until none is left.
 TEST_F(LevelRun, AHiddenObjectLevelIsWon)
 {
-    ToEpisodes();
-    if (HasFatalFailure())
-        return;
-    LoadFromPlay("level_1_03");
-    if (HasFatalFailure())
-        return;
-    EXPECT_EQ(LevelText("Type"), "hidden");
-    ASSERT_TRUE(PlayToResult(kResultButtons)) << "the hidden-object level's results";
-    EXPECT_TRUE(LevelStateAtLeastOne("level_1_03")) << Profile();
-    Capture("result");
-    CheckLog();
+    WinLoadedLevel("level_1_03", "hidden");
 }
 
 // The relaxed episode's one level, drawn from its layouts: every orbel on the field matched ends it,
