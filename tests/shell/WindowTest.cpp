@@ -13,13 +13,10 @@
 
 namespace
 {
-// Unskipped, the intro's pages take 6 s by their timers. Under the sanitizers a skipped intro on a busy
-// machine can take longer than that; the release run keeps the bound that tells the two apart.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kSkippedIntroSeconds = 12.0;
-#else
+// Once the menu level is loaded, the intro's pages take at least 6 s by their timers (game time never
+// runs ahead of the wall clock), so a shorter wait means the clicks ended them. The load itself is
+// left out of the measure: on a busy machine it alone can take that long.
 constexpr double kSkippedIntroSeconds = 6.0;
-#endif
 
 using namespace shelltest;
 using Clock = std::chrono::steady_clock;
@@ -127,6 +124,22 @@ class Window : public ::testing::Test
         }
     }
 
+    // The game answers the link between frames, so the menu level answers once its load is over.
+    bool WaitForMenuLevel(int ms)
+    {
+        const Clock::time_point start = Clock::now();
+        while (SecondsSince(start) * 1000.0 < ms)
+        {
+            const auto answer = game->Ask({"*/Level/pp OriginalName"});
+            if (answer)
+                for (const std::string& line : *answer)
+                    if (line == "OriginalName level_m_01")
+                        return true;
+            Sleep(50);
+        }
+        return false;
+    }
+
     std::unique_ptr<XServer> server;
     std::unique_ptr<JourneyDriver> game;
     std::string window;
@@ -141,19 +154,20 @@ TEST_F(Window, ClicksAltEnterAndEscapeHeldThroughTheWindowsOwnInput)
     // the menu level loaded, those pages take 6 s by their timers before the main menu's setup saves
     // the day's zen coins; clicks end each page at once.
     ASSERT_TRUE(game->WaitForLog("Preload 1[gui/menu/", 30000)) << "the intro's preload";
-    const Clock::time_point preloaded = Clock::now();
+    ASSERT_TRUE(WaitForMenuLevel(60000)) << "the menu level";
+    const Clock::time_point loaded = Clock::now();
     const float scale = game->PixelsPerUnit();
     Input({"mousemove", "--window", window, std::to_string(int(800 * scale)),
            std::to_string(int(600 * scale))});
     bool menu = false;
-    while (!menu && SecondsSince(preloaded) < 30.0)
+    while (!menu && SecondsSince(loaded) < 30.0)
     {
         Input({"click", "--window", window, "--repeat", "4", "--delay", "150", "1"});
         menu = game->WaitForUserFile("profile0.vsc", "\"ZenCoinsLeft\" 3.", 1);
     }
     ASSERT_TRUE(menu) << "the main menu";
-    const double skipped = SecondsSince(preloaded);
-    std::printf("main menu %.1f s after the preload\n", skipped);
+    const double skipped = SecondsSince(loaded);
+    std::printf("main menu %.1f s after the menu level's load\n", skipped);
     EXPECT_LT(skipped, kSkippedIntroSeconds) << "the clicks skipped the intro pages";
     ASSERT_TRUE(game->WaitForPlace("MenuInterface/PlayPlate", 588.5f, 950.0f, 10000)) << "the main menu";
 
