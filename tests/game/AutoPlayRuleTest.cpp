@@ -1,6 +1,9 @@
 // AutoPlayRuleTest.cpp -- the automatic player's choices on small fields of its own
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "support/AutoPlayer.h"
 
 namespace
@@ -66,6 +69,47 @@ TEST(AutoPlayRule, SwapsWhenOnlyTheNextOrbelMatchesAndOnlyOncePerDrop)
     view.time += 0.1f;
     const Action again = Decide(player, view);
     EXPECT_NE(again.kind, Action::kSwap);
+}
+
+// A drop that left the field as it was (the real orbel rolled away where the reckoning kept it) is not
+// repeated from the same spot on that field; a field that changed is judged afresh. Off, as in-process
+// play has it, the player repeats its drop.
+TEST(AutoPlayRule, ADropThatChangedNothingIsNotRepeatedOnTheSameField)
+{
+    for (const bool avoid : {true, false})
+    {
+        View view = PairOnAFloor();
+        view.next = 0;
+        view.avoidFutileDrops = avoid;
+        autoplay::cAutoPlayer player;
+        std::vector<float> drops;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            view.time += 2.0f;
+            const Action action = Decide(player, view);
+            ASSERT_EQ(action.kind, Action::kDrop) << avoid;
+            drops.push_back(action.x);
+        }
+        if (!avoid)
+        {
+            EXPECT_EQ(drops[1], drops[0]);
+            EXPECT_EQ(drops[2], drops[0]);
+            continue;
+        }
+        EXPECT_GT(std::fabs(drops[1] - drops[0]), 24.0f);
+        EXPECT_GT(std::fabs(drops[2] - drops[0]), 24.0f);
+        EXPECT_GT(std::fabs(drops[2] - drops[1]), 24.0f);
+        // The field changed (the lone orbel far off moved): the player aims as a new one would, at
+        // its first spot.
+        view.orbels.back().x = 1450.0f;
+        view.time += 2.0f;
+        const Action afresh = Decide(player, view);
+        autoplay::cAutoPlayer newcomer;
+        const Action fresh = Decide(newcomer, view);
+        ASSERT_EQ(afresh.kind, Action::kDrop);
+        EXPECT_EQ(afresh.x, fresh.x);
+        EXPECT_EQ(afresh.x, drops[0]);
+    }
 }
 
 TEST(AutoPlayRule, PressesTextsPicksHiddenObjectsAndWaitsForTheField)

@@ -25,11 +25,11 @@ constexpr PagePlace kSingleLevel{"MenuInterface/LevelPlate12", 704.0f, 768.0f};
 constexpr PagePlace kRelaxedPanel{"MenuInterface/EpisodePanel5", 1344.0f, 160.0f};
 // Matches refill the endless level's time bar: after these drops the player lets it run out.
 constexpr int kEndlessDrops = 8;
-// What one level may take at most; each test stays well inside its 420 s.
+// What one level may take at most; each test stays well inside its 600 s.
 constexpr int kPlayBudgetMs = 170000;
-// The relaxed level's field takes the player anything from about 15 to more than 70 drops, a few
-// seconds each over the link on a loaded machine; its test has 420 s.
-constexpr int kRelaxedBudgetMs = 330000;
+// The relaxed level's field takes the player anything from about 10 to 130 drops, two to three
+// seconds each over the link; its test has 600 s.
+constexpr int kRelaxedBudgetMs = 500000;
 
 std::string Frames()
 {

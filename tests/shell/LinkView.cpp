@@ -213,6 +213,7 @@ std::optional<autoplay::View> LinkView::Look(float time)
     if (mGame.PixelsPerUnit() > 0.0f)
         view.launcherGrain = 1.0f / mGame.PixelsPerUnit();
     view.aimMargin = kAimMargin;
+    view.avoidFutileDrops = true;
     if (mLevel == "level_e_01")
     {
         view.launcherMin = kEndlessMargin;

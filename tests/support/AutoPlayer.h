@@ -72,6 +72,9 @@ struct View
     // (a match from anywhere along a shelf) the one whose neighbours match too is taken, not one
     // where the roll is about to go the other way.
     float aimMargin = 0.0f;
+    // A drop that left the field as it found it (the orbel rolled out, or where the reckoning did
+    // not foresee) is not made again from that spot on that field: the reckoning would repeat it.
+    bool avoidFutileDrops = false;
     // Colours of the loaded and the next orbel: -1 for none, kDropColour for a drop.
     int32_t loaded = -1;
     int32_t next = -1;
@@ -144,10 +147,12 @@ class cAutoPlayer
             return {};
         if (!mAim.valid || mAim.colour != view.loaded)
         {
-            mAim = Aim(view, view.loaded);
+            if (view.avoidFutileDrops)
+                NoteFutileDrop(view);
+            mAim = Aim(view, view.loaded, mFutile);
             if (view.next != -1 && view.next != view.loaded && !mSwapped)
             {
-                const Choice next = Aim(view, view.next);
+                const Choice next = Aim(view, view.next, mFutile);
                 if (next.score > mAim.score + kSwapMargin)
                 {
                     mSwapped = true;
@@ -161,6 +166,8 @@ class cAutoPlayer
         mSwapped = false;
         mAim.valid = false;
         mLastDrop = view.time;
+        mDropField = view.orbels;
+        mDrop = {mAim.colour, mAim.x};
         return {Action::kDrop, mAim.x, 0.0f};
     }
 
@@ -387,8 +394,17 @@ class cAutoPlayer
         float x = 800.0f;
         float score = -1.0e9f;
     };
+    struct Drop
+    {
+        int32_t colour = -1;
+        float x = 0.0f;
+    };
+    // Within this of a futile drop's spot, a drop of its colour counts as the same one.
+    static constexpr float kFutileReach = 2.0f * kStep;
+    // Below every outcome a spot can have: a futile spot is taken only when all are.
+    static constexpr float kFutilePenalty = 10000.0f;
 
-    static Choice Aim(const View& view, int32_t colour)
+    static Choice Aim(const View& view, int32_t colour, const std::vector<Drop>& futile = {})
     {
         const Field field(view);
         Choice best;
@@ -401,6 +417,9 @@ class cAutoPlayer
             float s = Score(view, field, colour, x);
             if (view.aimMargin > 0.0f)
                 s += kMarginWeight * Worst(view, field, colour, x - view.aimMargin, x + view.aimMargin);
+            for (const Drop& drop : futile)
+                if (drop.colour == colour && std::fabs(drop.x - x) <= kFutileReach)
+                    s -= kFutilePenalty;
             // Ties go to the spot nearest the middle.
             if (s > best.score || (s == best.score && std::fabs(x - 800.0f) < std::fabs(best.x - 800.0f)))
             {
@@ -502,6 +521,39 @@ class cAutoPlayer
 
     bool IsStill(const View& view) { return IsFieldStill(view, mLastLook); }
 
+    // The same orbels, each of its colour within a few units of where it was (a hit can nudge them).
+    static bool SameField(const std::vector<Orbel>& a, const std::vector<Orbel>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        std::vector<bool> used(b.size(), false);
+        for (const Orbel& o : a)
+        {
+            size_t j = 0;
+            while (j < b.size() && (used[j] || b[j].colour != o.colour || std::fabs(b[j].x - o.x) > 4.0f ||
+                                    std::fabs(b[j].y - o.y) > 4.0f))
+                ++j;
+            if (j == b.size())
+                return false;
+            used[j] = true;
+        }
+        return true;
+    }
+
+    // Before an aim: the last drop was futile when the field is as it found it. The futile spots
+    // hold for one field; a field that changed clears them.
+    void NoteFutileDrop(const View& view)
+    {
+        if (!mFutile.empty() && !SameField(view.orbels, mFutileField))
+            mFutile.clear();
+        if (mDrop.colour == -1 || !SameField(view.orbels, mDropField))
+            return;
+        if (mFutile.empty())
+            mFutileField = view.orbels;
+        mFutile.push_back(mDrop);
+        mDrop = {};
+    }
+
     Action Paced(const View& view, float& last, float pause, Action action)
     {
         if (view.time - last < pause)
@@ -512,6 +564,10 @@ class cAutoPlayer
 
     Choice mAim;
     std::vector<Orbel> mLastLook;
+    std::vector<Orbel> mDropField;
+    Drop mDrop;
+    std::vector<Drop> mFutile;
+    std::vector<Orbel> mFutileField;
     float mLastDrop = -1.0e9f;
     float mLastPress = -1.0e9f;
     bool mSwapped = false;
