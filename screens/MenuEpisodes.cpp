@@ -141,8 +141,7 @@ void cMenuInterface::SetupEpisodes()
     // The epilogue of episode 3 ends on this page with its cut-scene still the live level, and only
     // the in-game page fades a cut-scene's panel: it would stay over the episodes with its last text.
     mShared.cutscenePanel->FadeColour(0x00010101, 1.0f);
-    mShared.cutsceneTitle->FadeColours(0x00C0E0FF, 0x00C0D0FF, 0.8f);
-    FadeText(mShared.cutsceneText, 0x00FFFFFF, 0.8f);
+    FadeCutsceneTextOut();
 }
 
 void cMenuInterface::ShowEpisodePanel(int32_t k)

@@ -144,8 +144,7 @@ void cMenuInterface::SendGroupsToRest()
     mLevels.nameLine->SetFrozen(true);
     FadeText(mLevels.zenText, 0x00FFFFFF, 1.0f);
     // 1.5
-    mShared.cutsceneTitle->FadeColours(0x00C0E0FF, 0x00C0D0FF, 0.8f);
-    FadeText(mShared.cutsceneText, 0x00FFFFFF, 0.8f);
+    FadeCutsceneTextOut();
     // 1.6
     MoveTo(mShared.leftCorner, places::kLeftCornerRest, 1.0f);
     MoveTo(mShared.rightCorner, places::kRightCornerRest, 1.0f);
@@ -164,6 +163,12 @@ void cMenuInterface::SendGroupsToRest()
     MoveTo(mShared.coinCounter, places::kCoinCounterRest, 1.5f);
     // 1.11
     SendLevelPlatesAway();
+}
+
+void cMenuInterface::FadeCutsceneTextOut()
+{
+    mShared.cutsceneTitle->FadeColours(0x00C0E0FF, 0x00C0D0FF, 0.8f);
+    FadeText(mShared.cutsceneText, 0x00FFFFFF, 0.8f);
 }
 
 void cMenuInterface::SetupTransition()

@@ -322,6 +322,8 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     // The main menu's title, star total and play plate leave for a page or a popup over them.
     void SendMainMenuAway();
     void SendGroupsToRest();
+    // The cut-scene's title and story text fade out (the panel behind them is faded apart).
+    void FadeCutsceneTextOut();
     void PlaceIntroWidgets();
     void MoveCoinDisplayIn(bool fromRightEdge);
     void MoveCoinDisplayOut();

@@ -173,6 +173,29 @@ std::optional<std::vector<std::string>> JourneyDriver::Ask(const std::vector<std
     return answer;
 }
 
+std::string JourneyDriver::LevelText(const std::string& property)
+{
+    const auto answer = Ask({"*/Level/pp " + property});
+    const std::string head = property + " ";
+    if (answer)
+        for (const std::string& line : *answer)
+            if (line.rfind(head, 0) == 0)
+                return line.substr(head.size());
+    return {};
+}
+
+bool JourneyDriver::WaitForLevel(const std::string& name, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (LevelText("OriginalName") != name)
+    {
+        if (Clock::now() > end)
+            return false;
+        Sleep(100);
+    }
+    return true;
+}
+
 bool JourneyDriver::WaitForPlace(const std::string& path, float x, float y, int ms)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);

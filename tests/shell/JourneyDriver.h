@@ -48,6 +48,11 @@ class JourneyDriver
     // Sends the lines and returns what the console printed for them (between two markers);
     // nothing when the program does not answer.
     std::optional<std::vector<std::string>> Ask(const std::vector<std::string>& lines);
+    // A property of the live level, as the console prints it; empty when it does not answer.
+    std::string LevelText(const std::string& property);
+    // Waits until the live level is the named one. The game answers the link between frames, so a
+    // level answers once its load is over.
+    bool WaitForLevel(const std::string& name, int ms);
 
     // The pointer to GUI units (x, y); a press and release of a button there.
     bool MoveTo(float x, float y);

@@ -41,28 +41,6 @@ class LevelRun : public PlayerTest
   protected:
     LevelRun() : PlayerTest(Frames()) {}
 
-    // A property of the live level, as the console prints it; empty when it does not answer.
-    std::string LevelText(const std::string& property)
-    {
-        const auto answer = game.Ask({"*/Level/pp " + property});
-        const std::string head = property + " ";
-        if (answer)
-            for (const std::string& line : *answer)
-                if (line.rfind(head, 0) == 0)
-                    return line.substr(head.size());
-        return {};
-    }
-    bool WaitForLevel(const std::string& name, int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (LevelText("OriginalName") != name)
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return true;
-    }
 
     // The intro and the main menu, with the menus' own level behind it, then the episodes.
     void ToEpisodes()
@@ -70,8 +48,8 @@ class LevelRun : public PlayerTest
         ASSERT_TRUE(game.Start());
         ASSERT_TRUE(At(kMainMenu, 60000)) << "the main menu";
         // The menus' backdrop is the one level of type "normal": it runs until the player leaves it.
-        EXPECT_TRUE(WaitForLevel("level_m_01", 10000));
-        EXPECT_EQ(LevelText("Type"), "normal");
+        EXPECT_TRUE(game.WaitForLevel("level_m_01", 10000));
+        EXPECT_EQ(game.LevelText("Type"), "normal");
         ASSERT_TRUE(ClickTo(kPlayButton, kEpisodes)) << "the episodes";
     }
     // From the episodes: level 1 of episode 1 through the level choice (the others open as the
@@ -80,7 +58,7 @@ class LevelRun : public PlayerTest
     {
         ASSERT_TRUE(ClickTo(kFirstEpisode, kLevels)) << "the level choice";
         ASSERT_TRUE(ClickToLoad(kFirstLevel, kInGame)) << "level 1";
-        ASSERT_TRUE(WaitForLevel("level_1_01", 20000));
+        ASSERT_TRUE(game.WaitForLevel("level_1_01", 20000));
     }
     // A story level loaded over the link from a level in play, where the menus open it only to a
     // player who has won the levels before it.
@@ -90,7 +68,7 @@ class LevelRun : public PlayerTest
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(game.Send("LoadLevel " + level));
-        ASSERT_TRUE(WaitForLevel(level, 20000));
+        ASSERT_TRUE(game.WaitForLevel(level, 20000));
         std::this_thread::sleep_for(std::chrono::seconds(3));
     }
 
@@ -101,12 +79,12 @@ class LevelRun : public PlayerTest
     {
         LinkPlayer player(game);
         player.StopDroppingAfter(dropLimit);
-        const std::string level = LevelText("OriginalName");
+        const std::string level = game.LevelText("OriginalName");
         const bool ended = player.PlayUntil(
             [&]
             {
                 if (!leadsTo.empty())
-                    return LevelText("OriginalName") == leadsTo;
+                    return game.LevelText("OriginalName") == leadsTo;
                 return game.WaitForPlace(button.widget, button.x, button.y, 1);
             },
             budgetMs,
@@ -135,7 +113,7 @@ class LevelRun : public PlayerTest
         LoadFromPlay(level);
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(LevelText("Type"), type);
+        EXPECT_EQ(game.LevelText("Type"), type);
         ASSERT_TRUE(PlayToResult(kResultButtons)) << "the " << type << " level's results";
         EXPECT_TRUE(LevelStateAtLeastOne(level)) << Profile();
         Capture("result");
@@ -153,19 +131,19 @@ TEST_F(LevelRun, ALevelIsWonAndItsNextLevelsCutSceneIsPressedThrough)
     ChooseFirstLevel();
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(LevelText("Type"), "orbels");
+    EXPECT_EQ(game.LevelText("Type"), "orbels");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(PlayToResult(kResultButtons)) << "level 1's results";
     EXPECT_TRUE(LevelStateAtLeastOne("level_1_01")) << Profile();
 
     ASSERT_TRUE(ClickToLoad({800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed)) << "the next level";
-    ASSERT_TRUE(WaitForLevel("level_1_02c", 30000)) << "level 2's cut-scene";
-    EXPECT_EQ(LevelText("Type"), "cinematics");
+    ASSERT_TRUE(game.WaitForLevel("level_1_02c", 30000)) << "level 2's cut-scene";
+    EXPECT_EQ(game.LevelText("Type"), "cinematics");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Capture("cut-scene");
     ASSERT_TRUE(PlayToResult(kResultButtons, "level_1_02")) << "the cut-scene leads to its level";
     EXPECT_TRUE(At(kInGame));
-    EXPECT_EQ(LevelText("Type"), "quest");
+    EXPECT_EQ(game.LevelText("Type"), "quest");
     CheckLog();
 }
 
@@ -192,7 +170,7 @@ TEST_F(LevelRun, TheRelaxedLevelIsPlayedToItsEnd)
     ASSERT_TRUE(At(kRelaxedPanel)) << "the relaxed episode's panel";
     ASSERT_TRUE(ClickTo(EpisodePanel(kRelaxedEpisode), kSingleLevel)) << "the relaxed episode";
     ASSERT_TRUE(ClickToLoad(LevelButton(kSingleLevelButton), kInGame)) << "the relaxed level";
-    ASSERT_TRUE(WaitForLevel("level_d_01", 20000));
+    ASSERT_TRUE(game.WaitForLevel("level_d_01", 20000));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(PlayToResult(kRelaxedResultButton, {}, 0, kRelaxedBudgetMs)) << "the relaxed level's results";
     EXPECT_TRUE(game.WaitForUserFile("profile0.vsc", "\"ZenCounter\" 1.", 5000)) << Profile();

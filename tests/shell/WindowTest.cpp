@@ -124,22 +124,6 @@ class Window : public ::testing::Test
         }
     }
 
-    // The game answers the link between frames, so the menu level answers once its load is over.
-    bool WaitForMenuLevel(int ms)
-    {
-        const Clock::time_point start = Clock::now();
-        while (SecondsSince(start) * 1000.0 < ms)
-        {
-            const auto answer = game->Ask({"*/Level/pp OriginalName"});
-            if (answer)
-                for (const std::string& line : *answer)
-                    if (line == "OriginalName level_m_01")
-                        return true;
-            Sleep(50);
-        }
-        return false;
-    }
-
     std::unique_ptr<XServer> server;
     std::unique_ptr<JourneyDriver> game;
     std::string window;
@@ -154,7 +138,7 @@ TEST_F(Window, ClicksAltEnterAndEscapeHeldThroughTheWindowsOwnInput)
     // the menu level loaded, those pages take 6 s by their timers before the main menu's setup saves
     // the day's zen coins; clicks end each page at once.
     ASSERT_TRUE(game->WaitForLog("Preload 1[gui/menu/", 30000)) << "the intro's preload";
-    ASSERT_TRUE(WaitForMenuLevel(60000)) << "the menu level";
+    ASSERT_TRUE(game->WaitForLevel("level_m_01", 60000)) << "the menu level";
     const Clock::time_point loaded = Clock::now();
     const float scale = game->PixelsPerUnit();
     Input({"mousemove", "--window", window, std::to_string(int(800 * scale)),
