@@ -2,6 +2,7 @@
 #include "platform/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform
@@ -11,6 +12,17 @@ namespace
 constexpr uint32_t kBlockFrames = 1024;
 constexpr uint64_t kUnit = uint64_t(1) << 32;
 constexpr float kFraction = 1.0f / 4294967296.0f;
+
+// The limiter: a sum at or past these rounds to full scale; one that would is brought down to the
+// ceiling (-0.5 dBFS) by a linear ramp over the frames before it, held, then released slowly, so it is
+// heard as a brief turn of the volume rather than as clipping.
+constexpr float kFullScaleUp = 32766.5f;
+constexpr float kFullScaleDown = -32766.5f;
+constexpr float kCeiling = 30934.0f;
+constexpr uint32_t kAttackFrames = 128; // 2.9 ms, within the block being mixed
+constexpr uint32_t kHoldFrames = 882;   // 20 ms: the gain does not ride the waves of a low tone
+constexpr float kRelease = 0.99971659f; // per frame: an 80 ms time constant
+constexpr float kReleased = 0.99999f;
 
 // Adds n frames read one to one from frame `first` on; the caller keeps them inside the buffer.
 template <int C>
@@ -43,7 +55,7 @@ void AddResampled(const int16_t* data, uint64_t p, uint64_t step, uint32_t n, fl
 }
 } // namespace
 
-Mixer::Mixer() : mAccumulator(2 * kBlockFrames) {}
+Mixer::Mixer() : mAccumulator(2 * kBlockFrames), mNeed(kBlockFrames) {}
 
 Mixer::~Mixer() = default;
 
@@ -85,6 +97,7 @@ void Mixer::Mix(int16_t* out, uint32_t frames)
             if (b->mPlaying)
                 MixBuffer(*b, acc, n);
         }
+        Limit(acc, n);
         // Clamped first, so the offset keeps the value positive and truncation rounds to nearest.
         for (uint32_t i = 0; i < 2 * n; ++i)
         {
@@ -94,6 +107,51 @@ void Mixer::Mix(int16_t* out, uint32_t frames)
         out += 2 * n;
         frames -= n;
     }
+}
+
+// Caller holds the lock. Scales the block so that no frame reaches full scale; leaves it untouched
+// when none would and no earlier limiting is still being released.
+void Mixer::Limit(float* acc, uint32_t frames)
+{
+    float* need = mNeed.data();
+    bool over = false;
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        const float l = acc[2 * i], r = acc[2 * i + 1];
+        const bool full = l >= kFullScaleUp || l < kFullScaleDown || r >= kFullScaleUp || r < kFullScaleDown;
+        need[i] = full ? kCeiling / std::max(std::fabs(l), std::fabs(r)) : 1.0f;
+        over = over || full;
+    }
+    if (!over && mLimiterGain == 1.0f)
+        return;
+    float g = mLimiterGain;
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        // The steepest straight ramp from the last gain that meets every need ahead in the block.
+        float attack = g;
+        const uint32_t last = std::min(frames - 1, i + kAttackFrames);
+        for (uint32_t j = i; j <= last; ++j)
+            if (need[j] < g)
+                attack = std::min(attack, g - (g - need[j]) / float(j - i + 1));
+        if (attack < g)
+        {
+            g = attack;
+            mLimiterHold = kHoldFrames;
+        }
+        else if (mLimiterHold > 0)
+        {
+            --mLimiterHold;
+        }
+        else if (g < 1.0f)
+        {
+            g = 1.0f - (1.0f - g) * kRelease;
+            if (g > kReleased)
+                g = 1.0f;
+        }
+        acc[2 * i] *= g;
+        acc[2 * i + 1] *= g;
+    }
+    mLimiterGain = g;
 }
 
 // Caller holds the lock. Frame f is heard between data[f] and data[f + 1] by the fraction of the

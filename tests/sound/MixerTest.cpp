@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -136,30 +137,77 @@ TEST(Mixer, FrequencyOutsideTheRangeIsClamped)
     EXPECT_EQ(b->GetFrequency(), kSoundRate);
 }
 
-TEST(Mixer, SumsAndClips)
+TEST(Mixer, SumsBelowFullScaleComeOutAsTheyAre)
 {
     VirtualAudioDevice dev;
     MakeBuffer(dev, 1, Constant(16, 30000))->Play(kSoundPlayLooping);
-    MakeBuffer(dev, 1, Constant(16, 20000))->Play(kSoundPlayLooping);
+    MakeBuffer(dev, 1, Constant(16, 2766))->Play(kSoundPlayLooping);
     SoundBuffer* low = MakeBuffer(dev, 2, Constant(32, -30000));
     low->SetPan(10000); // only its right side is heard
     low->Play(kSoundPlayLooping);
-    const auto& out = dev.Advance(8);
-    for (int i = 0; i < 8; ++i)
+    const auto& out = dev.Advance(3000);
+    for (int i = 0; i < 3000; ++i)
     {
-        EXPECT_EQ(out[2 * i], 32767);     // 50000 clipped
-        EXPECT_EQ(out[2 * i + 1], 20000); // 50000 - 30000
+        ASSERT_EQ(out[2 * i], 32766) << i; // one below full scale, untouched
+        ASSERT_EQ(out[2 * i + 1], 2766) << i;
     }
     low->SetPan(-10000);
     low->SetVolume(0);
-    SoundBuffer* lower = MakeBuffer(dev, 1, Constant(16, -32768));
+    SoundBuffer* lower = MakeBuffer(dev, 1, Constant(16, -32766));
     lower->Play(kSoundPlayLooping);
     const auto& out2 = dev.Advance(8);
-    EXPECT_EQ(out2[0], 30000 + 20000 - 30000 - 32768);
-    EXPECT_EQ(out2[1], 30000 + 20000 - 32768);
-    MakeBuffer(dev, 1, Constant(16, -32768))->Play(kSoundPlayLooping);
-    MakeBuffer(dev, 1, Constant(16, -32768))->Play(kSoundPlayLooping);
-    EXPECT_EQ(dev.Advance(1)[0], -32768);
+    EXPECT_EQ(out2[0], 30000 + 2766 - 30000 - 32766);
+    EXPECT_EQ(out2[1], 30000 + 2766 - 32766);
+}
+
+// A tone after a short silence, as 16-bit samples.
+std::vector<int16_t> Tone(size_t silence, size_t frames, double amplitude, double hertz)
+{
+    std::vector<int16_t> s(silence + frames, 0);
+    for (size_t i = 0; i < frames; ++i)
+        s[silence + i] = int16_t(std::round(amplitude * std::sin(2.0 * M_PI * hertz * double(i) / 44100.0)));
+    return s;
+}
+
+TEST(Mixer, SumsPastFullScaleAreTurnedDownSmoothlyAndComeBack)
+{
+    struct Case
+    {
+        double amplitude, hertz;
+        int count;
+    };
+    // Two tones in phase a little and far past full scale, and a low one whose slow waves the gain
+    // must not ride.
+    const Case cases[] = {{17000, 440, 2}, {16000, 1000, 4}, {12000, 60, 3}};
+    for (const Case& c : cases)
+    {
+        VirtualAudioDevice dev;
+        // A quarter of a second, starting within the first block the mixer makes, then silence.
+        const std::vector<int16_t> tone = Tone(300, 11025, c.amplitude, c.hertz);
+        for (int k = 0; k < c.count; ++k)
+            MakeBuffer(dev, 1, tone)->Play(0);
+        MakeBuffer(dev, 1, Constant(64, 1000))->Play(kSoundPlayLooping);
+        const std::vector<int16_t> out = dev.Advance(uint32_t(tone.size()));
+        int peak = 0;
+        double steepest = 0.0;
+        for (size_t i = 0; i < tone.size(); ++i)
+        {
+            peak = std::max({peak, std::abs(int(out[2 * i])), std::abs(int(out[2 * i + 1]))});
+            // The gain, where the plain sum is large enough to tell it well, against the frame before.
+            const double whole = c.count * tone[i] + 1000.0,
+                         before = i ? c.count * tone[i - 1] + 1000.0 : 0.0;
+            if (i > 0 && std::fabs(whole) > 4000.0 && std::fabs(before) > 4000.0)
+                steepest = std::max(steepest, std::fabs(out[2 * i] / whole - out[2 * i - 2] / before));
+        }
+        EXPECT_LT(peak, 32767) << c.hertz;
+        EXPECT_GT(peak, 30000) << c.hertz; // just below full scale, not far below
+        // No step in the gain: between frames a hundredth at most (clipping steps by a third or more).
+        EXPECT_LT(steepest, 0.01) << c.hertz;
+        // Once the loud part has gone and the gain is back, the rest is the plain sum again.
+        const auto& later = dev.Advance(88200);
+        EXPECT_EQ(later[2 * 88199], 1000) << c.hertz;
+        EXPECT_EQ(later[2 * 88199 + 1], 1000) << c.hertz;
+    }
 }
 
 TEST(Mixer, OneShotStopsAtItsEndAndLoopWraps)
