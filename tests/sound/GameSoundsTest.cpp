@@ -1,6 +1,9 @@
 // GameSoundsTest.cpp -- every sound the game plays is made, decodes through the engine and loops cleanly
 #include "SoundTestSupport.h"
 
+#include "sound/cSoundChannel.h"
+
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -116,7 +119,7 @@ TEST(GameSounds, EveryFileDecodesInItsFormatAndLoopsWithoutASeam)
             clipped += pcm[i] == 32767 || pcm[i] == -32768;
         }
         // Heard clearly (the beds under the music more softly), never at full scale.
-        EXPECT_GT(peak, 32768 / (IsBed(name) ? 10 : 3)) << name;
+        EXPECT_GT(peak, 32768 / (IsBed(name) ? 20 : 4)) << name;
         EXPECT_EQ(clipped, 0u) << name;
         double energy = 0;
         for (int16_t v : pcm)
@@ -150,6 +153,57 @@ TEST(GameSounds, EveryFileDecodesInItsFormatAndLoopsWithoutASeam)
     // The beds play at up to 0.8 while the music plays at 0.75 x its setting: made 6 dB quieter than
     // the quietest music (in level, not peak), they stay beneath it.
     EXPECT_LT(loudestBed, quietestMusic / 2) << loudestBed << " against " << quietestMusic;
+}
+
+// The peak of a decoded file in dBFS, heard at a volume through the channels' volume law.
+double HeardPeak(const std::string& name, float volume)
+{
+    const std::vector<int16_t> pcm = SoundTest::Decode(AudioFolder() + "/" + name + ".ogg");
+    int peak = 1;
+    for (int16_t v : pcm)
+        peak = std::max(peak, std::abs(int(v)));
+    return 20.0 * std::log10(peak / 32768.0) + cSoundChannel::Attenuation(volume) / 100.0;
+}
+
+TEST(GameSounds, LoudEffectsStayNearMinusNineDbfsAtTheirLoudestAndAboveTheMusic)
+{
+    // The matches, combos, bursts, results and task completion at the largest volume they are played at.
+    struct Loud
+    {
+        const char* name;
+        float volume;
+    };
+    const Loud loud[] = {{"sfx/match3", 1.0f},
+                         {"sfx/match3_treasure", 0.6f},
+                         {"sfx/star_wina", 0.85f},
+                         {"sfx/star_winb", 0.9f},
+                         {"sfx/star_winc", 0.95f},
+                         {"sfx/taskcomplete", 1.0f},
+                         {"sfx/powerup_bomb", 1.0f},
+                         {"sfx/powerup_beam", 1.0f},
+                         {"sfx/powerup_lightning", 1.0f},
+                         {"sfx/powerup_colorclear", 1.0f},
+                         {"sfx/treasure_appear", 1.0f},
+                         {"sfx/meter_fill", 1.0f}};
+    for (const Loud& l : loud)
+    {
+        const double heard = HeardPeak(l.name, l.volume);
+        EXPECT_LE(heard, -8.5) << l.name; // several of them at once still fit below full scale
+        EXPECT_GE(heard, -13.5) << l.name;
+    }
+    // At the default settings (music 0.6, played at 0.45) a single match of the ordinary colours at 0.6
+    // peaks above every song, and the buttons are heard over the menu's song at their volumes.
+    const double match = HeardPeak("sfx/match3", 0.6f);
+    for (const char* song :
+         {"music/menu", "music/game1", "music/game2", "music/game3", "music/game4", "music/orbels_timer"})
+    {
+        const double music = HeardPeak(song, 0.45f);
+        EXPECT_GE(match - music, 3.0) << song;
+        EXPECT_LE(match - music, 12.0) << song;
+    }
+    const double menu = HeardPeak("music/menu", 0.45f);
+    EXPECT_GE(HeardPeak("sfx/menu_mouseover", 0.45f) - menu, 6.0);
+    EXPECT_GE(HeardPeak("sfx/menu_click", 0.35f) - menu, 0.0);
 }
 
 class GameSoundsThroughTheEngine : public SoundTest

@@ -332,17 +332,35 @@ void Reverb(Track& track, float wet, float room, float damping)
         track.samples[i] += out[i] * wet * 3.0f;
 }
 
-void Finish(Track& track, float peak)
+namespace
+{
+float Loudest(const Track& track)
 {
     float loudest = 0;
     for (float v : track.samples)
         loudest = std::max(loudest, std::fabs(v));
+    return loudest;
+}
+
+void Scale(Track& track, float g)
+{
+    for (float& v : track.samples)
+        v *= g;
+}
+} // namespace
+
+void LimitPeak(Track& track, float peak)
+{
+    const float loudest = Loudest(track);
+    if (loudest > peak)
+        Scale(track, peak / loudest);
+}
+
+void Finish(Track& track, float peak)
+{
+    const float loudest = Loudest(track);
     if (loudest > 0)
-    {
-        const float g = peak / loudest;
-        for (float& v : track.samples)
-            v *= g;
-    }
+        Scale(track, peak / loudest);
     if (track.circular)
         return;
     const size_t frames = track.FrameCount();

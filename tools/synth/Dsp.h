@@ -166,4 +166,6 @@ void Reverb(Track& track, float wet, float room, float damping);
 // Scales so that the loudest sample has the given magnitude; fades the last milliseconds of a
 // non-circular track out so it ends without a click.
 void Finish(Track& track, float peak);
+// Scales down so that the loudest sample is at most the given magnitude; a quieter track is untouched.
+void LimitPeak(Track& track, float peak);
 } // namespace synth

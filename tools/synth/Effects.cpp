@@ -80,9 +80,31 @@ Clip Saturate(Clip c, float drive)
     return c;
 }
 
-Recipe Effect(const std::string& name, std::function<Track()> make)
+// The loudest an effect is heard, in dBFS: at the largest volume the game plays it at, a match, a
+// burst or a jingle stays this far below full scale, so that several at once still fit, and it stands
+// 6 to 12 dB above the music.
+constexpr double kLoudestHeard = -9.0;
+
+// The gain the sound channels give an effect played at volume v: 100 - 100 x 100^(1 - v) hundredths
+// of a decibel.
+double VolumeGain(double v)
 {
-    return {"sfx/" + name, 0.4f, std::move(make)};
+    return std::pow(10.0, (100.0 - 100.0 * std::pow(100.0, 1.0 - v)) / 2000.0);
+}
+
+// An effect that the game plays at volumes up to loudestVolume: made at its own peak, then turned
+// down where that peak would be heard above kLoudestHeard. Effects played only softly (the buttons,
+// the impacts) keep their own peak.
+Recipe Effect(const std::string& name, float loudestVolume, std::function<Track()> make)
+{
+    const float ceiling = float(std::pow(10.0, kLoudestHeard / 20.0) / VolumeGain(loudestVolume));
+    return {"sfx/" + name, 0.4f,
+            [make = std::move(make), ceiling]
+            {
+                Track t = make();
+                LimitPeak(t, ceiling);
+                return t;
+            }};
 }
 
 // The beds are quiet, so they get a finer encoding: at the effects' quality the coding error at the
@@ -182,7 +204,7 @@ const std::vector<BedSpec> kBeds = {
      0,
      {14, 350, 1100, 0.08f},
      {0.3f, 0.85f, 0.5f},
-     0.26f,
+     0.1f,
      401},
     // Timed levels and the endless descent: deep water, a low hum beating at a quarter hertz.
     {"ambient_deep",
@@ -192,7 +214,7 @@ const std::vector<BedSpec> kBeds = {
      0,
      {6, 200, 500, 0.06f},
      {0.35f, 0.88f, 0.6f},
-     0.15f,
+     0.058f,
      411},
     // Hidden-object scenes: a still grotto, its low hum and slow drips from the rock.
     {"ambient_grotto",
@@ -202,7 +224,7 @@ const std::vector<BedSpec> kBeds = {
      9,
      {5, 250, 600, 0.05f},
      {0.55f, 0.9f, 0.4f},
-     0.22f,
+     0.088f,
      421},
     // Story scenes: the tide washing in and out, a wave every four seconds.
     {"ambient_tide",
@@ -212,7 +234,7 @@ const std::vector<BedSpec> kBeds = {
      0,
      {10, 400, 1200, 0.05f},
      {0.3f, 0.85f, 0.5f},
-     0.26f,
+     0.1f,
      431},
     // The menus and the relaxed mode: a soft drone beating every eight seconds over gentle water.
     {"ambient_calm",
@@ -222,7 +244,7 @@ const std::vector<BedSpec> kBeds = {
      0,
      {12, 350, 1000, 0.05f},
      {0.4f, 0.88f, 0.5f},
-     0.15f,
+     0.058f,
      441},
 };
 
@@ -253,30 +275,32 @@ std::vector<Recipe> EffectRecipes()
     std::vector<Recipe> r;
 
     // Interface.
-    r.push_back(Effect("menu_click",
+    r.push_back(Effect("menu_click", 0.35f,
                        []
                        {
                            Track t = Mono(0.14);
                            Place(t,
-                                 Impact({{1.0, 1.0f, 0.020}, {2.3, 0.45f, 0.010}, {3.7, 0.2f, 0.006}}, 1500,
+                                 Impact({{1.0, 1.0f, 0.030}, {2.3, 0.45f, 0.014}, {3.7, 0.2f, 0.008}}, 1500,
                                         0.14, 0.0012, 11),
                                  0, 1);
-                           Place(t, Bell(Note(78), 0.14, {{1.0, 1.0f, 0.035}}), 0, 0.35f);
-                           Finish(t, 0.8f);
+                           // A ring that lasts a little: the click plays softly and must carry over the
+                           // menu's song.
+                           Place(t, Bell(Note(78), 0.14, {{1.0, 1.0f, 0.06}}), 0, 0.6f);
+                           Finish(t, 0.94f);
                            return t;
                        }));
     r.push_back(
-        Effect("menu_mouseover",
+        Effect("menu_mouseover", 0.45f,
                []
                {
                    Track t = Mono(0.22);
                    Place(t, Bell(Note(96), 0.22, {{1.0, 1.0f, 0.05}, {2.0, 0.15f, 0.03}}, 0.004), 0, 1);
                    Place(t, Bell(Note(91), 0.22, {{1.0, 1.0f, 0.04}}, 0.004), 0.0, 0.4f);
-                   Finish(t, 0.6f);
+                   Finish(t, 0.94f);
                    return t;
                }));
     r.push_back(Effect(
-        "menu_disabled",
+        "menu_disabled", 1.0f,
         []
         {
             Track t = Mono(0.3);
@@ -290,7 +314,7 @@ std::vector<Recipe> EffectRecipes()
             Finish(t, 0.7f);
             return t;
         }));
-    r.push_back(Effect("click_cost",
+    r.push_back(Effect("click_cost", 1.0f,
                        []
                        {
                            Track t = Mono(0.8);
@@ -300,7 +324,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.85f);
                            return t;
                        }));
-    r.push_back(Effect("gui_star",
+    r.push_back(Effect("gui_star", 0.7f,
                        []
                        {
                            Track t = Mono(1.0);
@@ -310,7 +334,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.8f);
                            return t;
                        }));
-    r.push_back(Effect("gui_hidden",
+    r.push_back(Effect("gui_hidden", 0.65f,
                        []
                        {
                            Track t = Mono(1.0);
@@ -321,7 +345,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.8f);
                            return t;
                        }));
-    r.push_back(Effect("gui_switch",
+    r.push_back(Effect("gui_switch", 0.7f,
                        []
                        {
                            Track t = Mono(0.4);
@@ -331,7 +355,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.7f);
                            return t;
                        }));
-    r.push_back(Effect("results",
+    r.push_back(Effect("results", 0.4f,
                        []
                        {
                            Track t = Mono(0.4);
@@ -340,7 +364,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.7f);
                            return t;
                        }));
-    r.push_back(Effect("intro_fade",
+    r.push_back(Effect("intro_fade", 0.8f,
                        []
                        {
                            Track t = Mono(2.6);
@@ -353,7 +377,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.8f);
                            return t;
                        }));
-    r.push_back(Effect("background_appear",
+    r.push_back(Effect("background_appear", 1.0f,
                        []
                        {
                            Track t = Mono(1.7);
@@ -364,7 +388,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.75f);
                            return t;
                        }));
-    r.push_back(Effect("treasure_appear",
+    r.push_back(Effect("treasure_appear", 1.0f,
                        []
                        {
                            Track t = Mono(2.4);
@@ -379,7 +403,7 @@ std::vector<Recipe> EffectRecipes()
 
     // Matches and rewards.
     r.push_back(Effect(
-        "match3",
+        "match3", 1.0f,
         []
         {
             Track t = Mono(1.0);
@@ -389,7 +413,7 @@ std::vector<Recipe> EffectRecipes()
             Finish(t, 0.85f);
             return t;
         }));
-    r.push_back(Effect("match3_treasure",
+    r.push_back(Effect("match3_treasure", 0.6f,
                        []
                        {
                            Track t = Mono(1.4);
@@ -400,7 +424,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.85f);
                            return t;
                        }));
-    r.push_back(Effect("item_match",
+    r.push_back(Effect("item_match", 0.45f,
                        []
                        {
                            Track t = Mono(0.9);
@@ -415,7 +439,7 @@ std::vector<Recipe> EffectRecipes()
     {
         const std::string letter(1, char('a' + i));
         const int midi = starNotes[i];
-        r.push_back(Effect("star_win" + letter,
+        r.push_back(Effect("star_win" + letter, 0.85f + 0.05f * float(i),
                            [i, midi]
                            {
                                Track t = Mono(1.5);
@@ -423,11 +447,13 @@ std::vector<Recipe> EffectRecipes()
                                Place(t, Bell(Note(midi + 12), 1.0, kChime, 0.001), 0.02, 0.3f);
                                Sparkle(t, 0.05, midi + 12, 3 + 2 * i, 0.05, 0.3f, 131 + uint32_t(i));
                                Reverb(t, 0.3f, 0.84f, 0.3f);
-                               Finish(t, 0.85f);
+                               // Softer than the cap: the three stars ring into each other and into the
+                               // level's last matches.
+                               Finish(t, 0.27f);
                                return t;
                            }));
     }
-    r.push_back(Effect("taskcomplete",
+    r.push_back(Effect("taskcomplete", 1.0f,
                        []
                        {
                            Track t = Mono(1.5);
@@ -441,7 +467,7 @@ std::vector<Recipe> EffectRecipes()
                            return t;
                        }));
     r.push_back(Effect(
-        "taskfailed",
+        "taskfailed", 1.0f,
         []
         {
             Track t = Mono(1.4);
@@ -453,7 +479,7 @@ std::vector<Recipe> EffectRecipes()
             Finish(t, 0.75f);
             return t;
         }));
-    r.push_back(Effect("timewarning",
+    r.push_back(Effect("timewarning", 1.0f,
                        []
                        {
                            Track t = Mono(0.4);
@@ -464,7 +490,7 @@ std::vector<Recipe> EffectRecipes()
                        }));
 
     // The treasure meter.
-    r.push_back(Effect("meter_fill",
+    r.push_back(Effect("meter_fill", 1.0f,
                        []
                        {
                            Track t = Mono(1.0);
@@ -478,7 +504,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.8f);
                            return t;
                        }));
-    r.push_back(Effect("meter_launch",
+    r.push_back(Effect("meter_launch", 0.8f,
                        []
                        {
                            Track t = Mono(0.8);
@@ -495,14 +521,14 @@ std::vector<Recipe> EffectRecipes()
         const double v = 1.0 + 0.07 * (n - 2);
         const uint32_t seed = 200 + uint32_t(n);
         r.push_back(
-            Effect("orbel_hit" + std::to_string(n),
+            Effect("orbel_hit" + std::to_string(n), 0.4f,
                    [v, seed]
                    {
                        return Impacts(
                            {{1.0, 1.0f, 0.03}, {1.47, 0.6f, 0.02}, {2.09, 0.4f, 0.012}, {2.56, 0.2f, 0.008}},
                            2600 * v, 0.16, 0.0008, seed, 0.8f);
                    }));
-        r.push_back(Effect("orbel_clayhit" + std::to_string(n),
+        r.push_back(Effect("orbel_clayhit" + std::to_string(n), 0.4f,
                            [v, seed]
                            {
                                Track t = Mono(0.2);
@@ -515,14 +541,14 @@ std::vector<Recipe> EffectRecipes()
                                Finish(t, 0.8f);
                                return t;
                            }));
-        r.push_back(Effect("orbel_woodhit" + std::to_string(n),
+        r.push_back(Effect("orbel_woodhit" + std::to_string(n), 0.4f,
                            [v, seed]
                            {
                                return Impacts({{1.0, 1.0f, 0.05}, {2.57, 0.45f, 0.025}, {4.2, 0.2f, 0.012}},
                                               820 * v, 0.25, 0.001, seed + 20, 0.8f);
                            }));
         r.push_back(Effect(
-            "orbel_metalhit" + std::to_string(n),
+            "orbel_metalhit" + std::to_string(n), 1.0f,
             [v, seed]
             {
                 return Impacts({{1.0, 1.0f, 0.35}, {2.76, 0.5f, 0.2}, {5.40, 0.3f, 0.1}, {8.93, 0.15f, 0.05}},
@@ -531,7 +557,7 @@ std::vector<Recipe> EffectRecipes()
     }
 
     // Shells and chests.
-    r.push_back(Effect("oyster_open",
+    r.push_back(Effect("oyster_open", 1.0f,
                        []
                        {
                            Track t = Mono(1.1);
@@ -544,7 +570,7 @@ std::vector<Recipe> EffectRecipes()
                            return t;
                        }));
     r.push_back(
-        Effect("oyster_close",
+        Effect("oyster_close", 1.0f,
                []
                {
                    Track t = Mono(0.7);
@@ -556,7 +582,7 @@ std::vector<Recipe> EffectRecipes()
                    return t;
                }));
     r.push_back(
-        Effect("chest_open",
+        Effect("chest_open", 1.0f,
                []
                {
                    Track t = Mono(1.6);
@@ -569,7 +595,7 @@ std::vector<Recipe> EffectRecipes()
                }));
 
     // Power-ups.
-    r.push_back(Effect("powerup_pickup",
+    r.push_back(Effect("powerup_pickup", 1.0f,
                        []
                        {
                            Track t = Mono(0.6);
@@ -581,7 +607,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.8f);
                            return t;
                        }));
-    r.push_back(Effect("powerup_swap",
+    r.push_back(Effect("powerup_swap", 1.0f,
                        []
                        {
                            Track t = Mono(0.55);
@@ -592,7 +618,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.75f);
                            return t;
                        }));
-    r.push_back(Effect("powerup_beam_activate",
+    r.push_back(Effect("powerup_beam_activate", 1.0f,
                        []
                        {
                            Track t = Mono(0.65);
@@ -601,7 +627,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.75f);
                            return t;
                        }));
-    r.push_back(Effect("powerup_beam",
+    r.push_back(Effect("powerup_beam", 1.0f,
                        []
                        {
                            Track t = Mono(1.2);
@@ -613,7 +639,7 @@ std::vector<Recipe> EffectRecipes()
                            return t;
                        }));
     r.push_back(
-        Effect("powerup_bomb_activate",
+        Effect("powerup_bomb_activate", 1.0f,
                []
                {
                    Track t = Mono(0.7);
@@ -627,7 +653,7 @@ std::vector<Recipe> EffectRecipes()
                    return t;
                }));
     r.push_back(
-        Effect("powerup_bomb",
+        Effect("powerup_bomb", 1.0f,
                []
                {
                    Track t = Mono(1.8);
@@ -640,7 +666,7 @@ std::vector<Recipe> EffectRecipes()
                    Finish(t, 0.9f);
                    return t;
                }));
-    r.push_back(Effect("powerup_bouncy",
+    r.push_back(Effect("powerup_bouncy", 1.0f,
                        []
                        {
                            Track t = Mono(0.65);
@@ -659,7 +685,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.8f);
                            return t;
                        }));
-    r.push_back(Effect("powerup_colorclear",
+    r.push_back(Effect("powerup_colorclear", 1.0f,
                        []
                        {
                            Track t = Mono(1.8);
@@ -672,7 +698,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.85f);
                            return t;
                        }));
-    r.push_back(Effect("powerup_laser",
+    r.push_back(Effect("powerup_laser", 1.0f,
                        []
                        {
                            Track t = Mono(0.8);
@@ -683,7 +709,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.7f);
                            return t;
                        }));
-    r.push_back(Effect("powerup_lightning_activate",
+    r.push_back(Effect("powerup_lightning_activate", 1.0f,
                        []
                        {
                            Track t = Mono(0.55);
@@ -692,7 +718,7 @@ std::vector<Recipe> EffectRecipes()
                            Finish(t, 0.7f);
                            return t;
                        }));
-    r.push_back(Effect("powerup_lightning",
+    r.push_back(Effect("powerup_lightning", 1.0f,
                        []
                        {
                            Track t = Mono(1.1);
