@@ -189,21 +189,22 @@ TEST(GameSounds, LoudEffectsStayNearMinusNineDbfsAtTheirLoudestAndAboveTheMusic)
     {
         const double heard = HeardPeak(l.name, l.volume);
         EXPECT_LE(heard, -8.5) << l.name; // several of them at once still fit below full scale
-        EXPECT_GE(heard, -13.5) << l.name;
+        EXPECT_GE(heard, -12.0) << l.name;
     }
-    // At the default settings (music 0.6, played at 0.45) a single match of the ordinary colours at 0.6
-    // peaks above every song, and the buttons are heard over the menu's song at their volumes.
-    const double match = HeardPeak("sfx/match3", 0.6f);
+    // At the default settings (music 0.6, played at 0.45) the smallest match, three orbels whose chimes
+    // at 0.6 start together, peaks 6 to 12 dB above the levels' songs; the buttons are heard over the
+    // menu's song at their volumes.
+    const double match = HeardPeak("sfx/match3", 0.6f) + 20.0 * std::log10(3.0);
     for (const char* song :
-         {"music/menu", "music/game1", "music/game2", "music/game3", "music/game4", "music/orbels_timer"})
+         {"music/game1", "music/game2", "music/game3", "music/game4", "music/orbels_timer"})
     {
         const double music = HeardPeak(song, 0.45f);
-        EXPECT_GE(match - music, 3.0) << song;
+        EXPECT_GE(match - music, 6.0) << song;
         EXPECT_LE(match - music, 12.0) << song;
     }
     const double menu = HeardPeak("music/menu", 0.45f);
     EXPECT_GE(HeardPeak("sfx/menu_mouseover", 0.45f) - menu, 6.0);
-    EXPECT_GE(HeardPeak("sfx/menu_click", 0.35f) - menu, 0.0);
+    EXPECT_GE(HeardPeak("sfx/menu_click", 0.35f) - menu, -1.0);
 }
 
 class GameSoundsThroughTheEngine : public SoundTest

@@ -447,9 +447,7 @@ std::vector<Recipe> EffectRecipes()
                                Place(t, Bell(Note(midi + 12), 1.0, kChime, 0.001), 0.02, 0.3f);
                                Sparkle(t, 0.05, midi + 12, 3 + 2 * i, 0.05, 0.3f, 131 + uint32_t(i));
                                Reverb(t, 0.3f, 0.84f, 0.3f);
-                               // Softer than the cap: the three stars ring into each other and into the
-                               // level's last matches.
-                               Finish(t, 0.27f);
+                               Finish(t, 0.85f);
                                return t;
                            }));
     }

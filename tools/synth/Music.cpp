@@ -340,10 +340,10 @@ Track Render(const Song& s)
         start += 4 * beat * double(p.chords.size());
     }
     Reverb(t, s.reverbWet, 0.86f, 0.35f);
-    // The music plays at 0.75 x its setting (0.45, about -11.6 dB, by default), well under the matches
-    // and results, which peak at about -9 dBFS at their loudest. The menu's song is softer still, so
-    // that the buttons' quiet clicks are heard over it.
-    Finish(t, s.name == "menu" ? 0.3f : 0.4f);
+    // The music plays at 0.75 x its setting (0.45, about -11.6 dB, by default). A match sets off one
+    // chime for each orbel it takes, at once, so matches peak near full scale: the songs sit 6 to 12 dB
+    // beneath them. The menu's song is softer, so that the buttons' quiet clicks are heard over it.
+    Finish(t, s.name == "menu" ? 0.4f : 0.85f);
     return t;
 }
 
