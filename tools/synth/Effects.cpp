@@ -283,10 +283,14 @@ std::vector<Recipe> EffectRecipes()
                                  Impact({{1.0, 1.0f, 0.030}, {2.3, 0.45f, 0.014}, {3.7, 0.2f, 0.008}}, 1500,
                                         0.14, 0.0012, 11),
                                  0, 1);
-                           // A ring that lasts a little: the click plays softly and must carry over the
+                           // A ring that lasts a little, and the knock rounded off so that more of it
+                           // stands near its peak: the click plays softly and must carry over the
                            // menu's song.
                            Place(t, Bell(Note(78), 0.14, {{1.0, 1.0f, 0.06}}), 0, 0.6f);
-                           Finish(t, 0.94f);
+                           Finish(t, 1.0f);
+                           t.samples = Saturate(t.samples, 2.0f);
+                           // The coding's ringing around the rounded knock rises above its peak.
+                           Finish(t, 0.85f);
                            return t;
                        }));
     r.push_back(

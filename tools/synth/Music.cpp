@@ -343,7 +343,7 @@ Track Render(const Song& s)
     // The music plays at 0.75 x its setting (0.45, about -11.6 dB, by default). A match sets off one
     // chime for each orbel it takes, at once, so matches peak near full scale: the songs sit 6 to 12 dB
     // beneath them. The menu's song is softer, so that the buttons' quiet clicks are heard over it.
-    Finish(t, s.name == "menu" ? 0.4f : 0.85f);
+    Finish(t, s.name == "menu" ? 0.32f : 0.85f);
     return t;
 }
 
