@@ -414,7 +414,8 @@ std::vector<Recipe> EffectRecipes()
             Place(t, Bell(Note(84), 1.0, kChime, 0.001), 0, 1.0f);
             Place(t, Impact({{1.0, 1.0f, 0.006}, {1.5, 0.5f, 0.004}}, 5200, 0.03, 0.0004, 111), 0, 0.15f);
             Reverb(t, 0.15f, 0.75f, 0.35f);
-            Finish(t, 0.85f);
+            // A match sets off one chime for each orbel it takes, all at once: a decibel under the cap.
+            Finish(t, 0.32f);
             return t;
         }));
     r.push_back(Effect("match3_treasure", 0.6f,
@@ -425,7 +426,7 @@ std::vector<Recipe> EffectRecipes()
                            Place(t, Bell(Note(91), 1.0, kChime, 0.001), 0.03, 0.4f);
                            Sparkle(t, 0.06, 96, 5, 0.05, 0.35f, 121);
                            Reverb(t, 0.25f, 0.82f, 0.3f);
-                           Finish(t, 0.85f);
+                           Finish(t, 0.58f); // a decibel under the cap at 0.6, as the ordinary chime
                            return t;
                        }));
     r.push_back(Effect("item_match", 0.45f,
