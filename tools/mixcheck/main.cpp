@@ -19,6 +19,7 @@ namespace
 {
 using namespace shelltest;
 using mixcheck::Levels;
+using namespace std::chrono_literals;
 
 // Somewhere on every menu page that is no button.
 constexpr Point kNowhere{1560.0f, 40.0f};
@@ -29,11 +30,6 @@ constexpr int kPlayBudgetMs = 300000;
 constexpr double kClickBand = 1000.0;
 // The second level only adds matches to measure; a long one is measured as far as it was played.
 constexpr int kSecondLevelBudgetMs = 150000;
-
-void Sleep(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 size_t Seconds(double s)
 {
@@ -80,7 +76,7 @@ class Session
     void Quiet(const std::string& name)
     {
         Note(mQuiet, name);
-        Sleep(5500);
+        std::this_thread::sleep_for(5500ms);
         mQuiet.back().end = Now();
     }
     bool PlayLevel(const std::string& name, int budgetMs);
@@ -102,10 +98,10 @@ class Session
 bool Session::Button(const std::string& name, Point p, const PagePlace& next, bool loads)
 {
     mGame.MoveTo(kNowhere.x, kNowhere.y);
-    Sleep(1500);
+    std::this_thread::sleep_for(1500ms);
     Note(mButtons, "hover " + name);
     mGame.MoveTo(p.x, p.y);
-    Sleep(1500);
+    std::this_thread::sleep_for(1500ms);
     Note(mButtons, "click " + name);
     mGame.Press(0);
     if (mGame.WaitForPlace(next.widget, next.x, next.y, loads ? 30000 : 4000))
@@ -124,7 +120,7 @@ bool Session::PlayLevel(const std::string& name, int budgetMs)
         budgetMs, [&](int) { mLevels.back().drops.push_back(Now()); });
     mLevels.back().result = Now();
     if (won)
-        Sleep(8000);
+        std::this_thread::sleep_for(8000ms);
     mLevels.back().end = Now();
     return won;
 }
@@ -136,7 +132,7 @@ bool Session::Play()
     if (!mGame.WaitForPlace(kMainMenu.widget, kMainMenu.x, kMainMenu.y, 60000))
         return Fail("no main menu");
     mGame.MoveTo(kNowhere.x, kNowhere.y);
-    Sleep(2000);
+    std::this_thread::sleep_for(2000ms);
     Quiet("menu music");
     if (!Button("Play", kPlayButton, kEpisodes) || !Button("episode 1", kFirstEpisode, kLevels) ||
         !Button("level 1", kFirstLevel, kInGame, true))
@@ -144,7 +140,7 @@ bool Session::Play()
     if (!mGame.WaitForLevel("level_1_01", 30000))
         return Fail("level 1 did not load");
     // The menu music fades out and the level's starts; its first seconds are the level's own.
-    Sleep(7000);
+    std::this_thread::sleep_for(7000ms);
     Quiet("level music");
     // The bomb falls onto an orbel of the field and bursts as it touches it.
     LinkView view(mGame);
@@ -161,15 +157,15 @@ bool Session::Play()
     mBomb = Now();
     mGame.Send("*/Level/addorbel orbel_pudrop_04 " + std::to_string(int(x)) + " " + std::to_string(int(y)) +
                " 0");
-    Sleep(5000);
+    std::this_thread::sleep_for(5000ms);
     mBombEnd = Now();
     if (!PlayLevel("level 1", kPlayBudgetMs))
         return Fail("the automatic player did not reach level 1's result");
     mGame.MoveTo(kNowhere.x, kNowhere.y);
-    Sleep(1500);
+    std::this_thread::sleep_for(1500ms);
     Note(mButtons, "hover result row 2");
     mGame.MoveTo(800.0f, DialogButtonY(1, 260.0f));
-    Sleep(1500);
+    std::this_thread::sleep_for(1500ms);
     // Level 2 comes after a cut-scene, whose pages the automatic player turns.
     if (Button("next level", {800.0f, DialogButtonY(0, 260.0f)}, kDialogClosed, true))
         PlayLevel("level 2", kSecondLevelBudgetMs);
