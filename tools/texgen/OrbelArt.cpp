@@ -18,7 +18,7 @@ namespace
 constexpr float kC = 64, kR = 54;
 
 // The seven ordinary colours, orbel_01 to orbel_07.
-const uint32_t kColours[7] = {0xff2030, 0xff7a10, 0xffd810, 0x22c85a, 0x14cce6, 0x2e62ff, 0xb044ff};
+const uint32_t kColours[7] = {0xbf0119, 0xfc7505, 0xfeea00, 0x02bf5a, 0x14d2fd, 0x0351c8, 0xe74af8};
 
 struct Treasure
 {
