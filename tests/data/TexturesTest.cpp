@@ -149,6 +149,26 @@ TEST(Textures, CutsceneTextBandIsDarkUnderWhiteText)
         }
 }
 
+// The dialog panel is drawn 800 units wide from y -150, 1.5625 units a texel; the result's message
+// box is 650 units wide and centred, from y 448 (its offset of 48) down. Its lines must stand on
+// light parchment with room to spare, not on the frame.
+TEST(Textures, DialogMessageStandsOnParchment)
+{
+    Picture p;
+    ASSERT_TRUE(Load(Staged("textures/gui/main/pause_panel.png"), p));
+    ASSERT_EQ(p.width, 512);
+    constexpr float kTexel = 800.0f / 512.0f, kMargin = 20.0f;
+    for (float unitsX : {75.0f - kMargin, 725.0f + kMargin})
+        for (float unitsY : {448.0f, 560.0f, 680.0f, 790.0f})
+        {
+            const int x = int(unitsX / kTexel), y = int((unitsY + 150.0f) / kTexel);
+            const unsigned char* px = p.At(x, y);
+            const int luma = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+            EXPECT_EQ(px[3], 255) << "at " << unitsX << ", " << unitsY;
+            EXPECT_GT(luma, 170) << "at " << unitsX << ", " << unitsY;
+        }
+}
+
 // The talk portrait lies under the talk panel at (16, 44), 320 wide: the panel's window must be clear
 // over all of it, and the speech text, centred 245 below the panel's top, must stand on parchment.
 TEST(Textures, TalkPortraitShowsThroughThePanelWindow)
