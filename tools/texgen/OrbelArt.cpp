@@ -10,6 +10,9 @@
 namespace texgen
 {
 
+// Far apart in hue and lightness, so that no two are taken for each other, also under the warm rays.
+const uint32_t kOrbelColours[7] = {0xbf0119, 0xfc7505, 0xfeea00, 0x02bf5a, 0x14d2fd, 0x0351c8, 0xe74af8};
+
 namespace
 {
 
@@ -17,8 +20,7 @@ namespace
 // 54 around the centre, which matches the orbel's collision radius of 42.4 units.
 constexpr float kC = 64, kR = 54;
 
-// The seven ordinary colours, orbel_01 to orbel_07.
-const uint32_t kColours[7] = {0xbf0119, 0xfc7505, 0xfeea00, 0x02bf5a, 0x14d2fd, 0x0351c8, 0xe74af8};
+const uint32_t* const kColours = kOrbelColours;
 
 struct Treasure
 {
