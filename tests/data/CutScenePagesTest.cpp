@@ -85,7 +85,8 @@ TEST(CutScenePages, EveryPageShowsAPictureOfItsOwn)
             ++pages;
             ASSERT_FALSE(shown.empty()) << "a page with no picture brought in";
             ASSERT_TRUE(definitions.count(shown)) << shown << " is not in the layout";
-            const std::vector<std::string> definition = Lines(Staged("scripts/" + definitions[shown] + ".vsc"));
+            const std::vector<std::string> definition =
+                Lines(Staged("scripts/" + definitions[shown] + ".vsc"));
             ASSERT_FALSE(definition.empty()) << definitions[shown];
             EXPECT_EQ(Property(definition, "Type"), "image");
             const std::string image = Property(definition, "Image");

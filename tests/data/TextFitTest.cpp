@@ -37,7 +37,8 @@ std::map<std::string, std::string> Texts()
 std::vector<double> Advances(const std::string& font)
 {
     std::ifstream in(Staged("fontmetrics/" + font + ".vfm"), std::ios::binary);
-    const std::vector<unsigned char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> raw((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
     std::vector<double> out(256, 1.0);
     for (size_t g = 0; g < 256 && g * 2 + 1 < raw.size(); ++g)
         out[g] = double(raw[g * 2] | (raw[g * 2 + 1] << 8)) / 64.0;

@@ -423,10 +423,12 @@ std::vector<Recipe> MenuRecipes()
     r.push_back({"gui/menu/buy_button_01", StoreFace});
     r.push_back({"gui/menu/goblet_button_01", [] { return RoundIconButton(0); }});
     r.push_back({"gui/menu/leaderboard_button_01", [] { return RoundIconButton(1); }});
-    const Episode episodes[6] = {
-        {Rgb(0x5ab0c0), Rgb(0x0f4a5a), Rgb(0xe8d8a8), 0, 1}, {Rgb(0x4a9a88), Rgb(0x0c3a3a), Rgb(0xc8c898), 1, 2},
-        {Rgb(0x4a80b0), Rgb(0x10265a), Rgb(0xe0d0b8), 2, 3}, {Rgb(0x3a5a8a), Rgb(0x0a1830), Rgb(0xa8a0a0), 3, 4},
-        {Rgb(0x2a5a90), Rgb(0x020818), Rgb(0x203040), 4, 0}, {Rgb(0x123444), Rgb(0x3a8888), Rgb(0xf0e0b8), 5, 0}};
+    const Episode episodes[6] = {{Rgb(0x5ab0c0), Rgb(0x0f4a5a), Rgb(0xe8d8a8), 0, 1},
+                                 {Rgb(0x4a9a88), Rgb(0x0c3a3a), Rgb(0xc8c898), 1, 2},
+                                 {Rgb(0x4a80b0), Rgb(0x10265a), Rgb(0xe0d0b8), 2, 3},
+                                 {Rgb(0x3a5a8a), Rgb(0x0a1830), Rgb(0xa8a0a0), 3, 4},
+                                 {Rgb(0x2a5a90), Rgb(0x020818), Rgb(0x203040), 4, 0},
+                                 {Rgb(0x123444), Rgb(0x3a8888), Rgb(0xf0e0b8), 5, 0}};
     for (int k = 0; k < 6; ++k)
     {
         const Episode e = episodes[k];

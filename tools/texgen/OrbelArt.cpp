@@ -106,7 +106,8 @@ void ColourBall(Canvas& c, int k)
     const Color base = Rgb(kColours[k]);
     GlossyBall(c, kC, kC, kR, Shade(base, 1.0f / 1.2f), 0.84f);
     Fill(c, Circle(kC + 4, kC + 8, kR * 0.55f),
-         Radial(kC + 4, kC + 8, kR * 0.55f, {{0, WithAlpha(Tint(base, 0.25f), 0.5f)}, {1, WithAlpha(base, 0)}}),
+         Radial(kC + 4, kC + 8, kR * 0.55f,
+                {{0, WithAlpha(Tint(base, 0.25f), 0.5f)}, {1, WithAlpha(base, 0)}}),
          1.0f);
     Fill(c, Outline(Circle(kC, kC, kR - 1.5f), 2.2f), WithAlpha(Shade(base, 0.4f), 1.0f), 1.0f);
 }

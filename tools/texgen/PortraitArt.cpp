@@ -187,7 +187,9 @@ void Whale(Canvas& c)
 }
 
 // The backdrop of each character's portrait: inner and outer water.
-const uint32_t kBackdrops[7][2] = {{0x7ad8d0, 0x1a6a7a}, {0xb8a8f0, 0x3a2a7a}, {0xf0d0a0, 0x8a4a2a}, {0xa8e8f8, 0x1a5a8a}, {0xf0c8e8, 0x5a2a6a}, {0xc8e8f8, 0x3a6a8a}, {0x9ad0f8, 0x143a7a}};
+const uint32_t kBackdrops[7][2] = {{0x7ad8d0, 0x1a6a7a}, {0xb8a8f0, 0x3a2a7a}, {0xf0d0a0, 0x8a4a2a},
+                                   {0xa8e8f8, 0x1a5a8a}, {0xf0c8e8, 0x5a2a6a}, {0xc8e8f8, 0x3a6a8a},
+                                   {0x9ad0f8, 0x143a7a}};
 
 } // namespace
 
