@@ -10,8 +10,9 @@
 namespace texgen
 {
 
-// Far apart in hue and lightness, so that no two are taken for each other, also under the warm rays.
-const uint32_t kOrbelColours[7] = {0xbf0119, 0xfc7505, 0xfeea00, 0x02bf5a, 0x14d2fd, 0x0351c8, 0xe74af8};
+// Far apart in hue and lightness, so that no two are taken for each other under the warm rays, nor when
+// play draws an orbel over its lens of the pale background picture.
+const uint32_t kOrbelColours[7] = {0xa90926, 0xfa650a, 0xfeea00, 0x019d31, 0x14d2fd, 0x0351c8, 0xe74af8};
 
 namespace
 {
