@@ -1,13 +1,5 @@
 // TexturesTest.cpp -- the generated textures and splash images: present, decodable, sized and drawn
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "DataPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,70 +14,15 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace datatest;
 
 namespace
 {
-
-fs::path BuildDir()
-{
-    const char* dir = std::getenv("TIDEWYN_BUILD_DIR");
-    return dir ? fs::path(dir) : fs::path(".");
-}
-
-fs::path Staged(const std::string& name)
-{
-    return BuildDir() / "pakroot" / name;
-}
 
 // Where the game finds a picture: the splash images beside the pak, everything else in it.
 fs::path Shipped(const std::string& name)
 {
     return name.rfind("branding/", 0) == 0 ? BuildDir() / name : Staged(name);
-}
-
-// A decoded picture as the engine's loader sees it: 8-bit RGBA.
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-
-    unsigned char Alpha(int x, int y) const { return rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]; }
-    int Count(bool (*test)(const unsigned char*)) const
-    {
-        int n = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4)
-            n += test(&rgba[i]) ? 1 : 0;
-        return n;
-    }
-    // The larger spread of the colour channels over the visible pixels and of the alpha channel:
-    // 0 for a flat picture. Light effects are white and drawn by their alpha alone.
-    int Spread() const
-    {
-        int lo = 255, hi = 0, alphaLo = 255, alphaHi = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4)
-        {
-            alphaLo = std::min<int>(alphaLo, rgba[i + 3]);
-            alphaHi = std::max<int>(alphaHi, rgba[i + 3]);
-            if (rgba[i + 3] > 16)
-                for (size_t c = 0; c < 3; ++c)
-                {
-                    lo = std::min<int>(lo, rgba[i + c]);
-                    hi = std::max<int>(hi, rgba[i + c]);
-                }
-        }
-        return std::max(hi - lo, alphaHi - alphaLo);
-    }
-};
-
-bool Load(const fs::path& path, Picture& out)
-{
-    int channels = 0;
-    unsigned char* data = stbi_load(path.string().c_str(), &out.width, &out.height, &channels, 4);
-    if (!data)
-        return false;
-    out.rgba.assign(data, data + size_t(out.width) * size_t(out.height) * 4);
-    stbi_image_free(data);
-    return true;
 }
 
 bool Transparent(const unsigned char* p)
@@ -209,6 +146,26 @@ TEST(Textures, CutsceneTextBandIsDarkUnderWhiteText)
             const int luma = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
             EXPECT_GT(px[3], 200) << "at " << x << ", " << y;
             EXPECT_LT(luma, 90) << "at " << x << ", " << y;
+        }
+}
+
+// The dialog panel is drawn 800 units wide from y -150, 1.5625 units a texel; the result's message
+// box is 650 units wide and centred, from y 448 (its offset of 48) down. Its lines must stand on
+// light parchment with room to spare, not on the frame.
+TEST(Textures, DialogMessageStandsOnParchment)
+{
+    Picture p;
+    ASSERT_TRUE(Load(Staged("textures/gui/main/pause_panel.png"), p));
+    ASSERT_EQ(p.width, 512);
+    constexpr float kTexel = 800.0f / 512.0f, kMargin = 20.0f;
+    for (float unitsX : {75.0f - kMargin, 725.0f + kMargin})
+        for (float unitsY : {448.0f, 560.0f, 680.0f, 790.0f})
+        {
+            const int x = int(unitsX / kTexel), y = int((unitsY + 150.0f) / kTexel);
+            const unsigned char* px = p.At(x, y);
+            const int luma = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+            EXPECT_EQ(px[3], 255) << "at " << unitsX << ", " << unitsY;
+            EXPECT_GT(luma, 170) << "at " << unitsX << ", " << unitsY;
         }
 }
 
@@ -439,8 +396,8 @@ TEST(Textures, EveryStagedPictureHasAValidHeader)
             if (!entry.is_regular_file())
                 continue;
             SCOPED_TRACE(entry.path().string());
-            int w = 0, h = 0, n = 0;
-            ASSERT_TRUE(stbi_info(entry.path().string().c_str(), &w, &h, &n));
+            int w = 0, h = 0;
+            ASSERT_TRUE(Info(entry.path(), w, h));
             EXPECT_GT(w, 0);
             EXPECT_GT(h, 0);
             ++count;

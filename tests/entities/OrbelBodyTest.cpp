@@ -71,7 +71,7 @@ TEST_F(OrbelTest, KindScriptsSetThePictureGlowAndColour)
     orbel.LoadDefinition("orbel_05");
     EXPECT_STREQ(orbel.GetStringProperty("Image").CStr(), "orbels/orbel_05");
     EXPECT_STREQ(orbel.GetStringProperty("ImageGlow").CStr(), "orbels/orbel_05_glow");
-    EXPECT_EQ(orbel.GetHexProperty("Color"), 0xff14cce6u);
+    EXPECT_EQ(orbel.GetHexProperty("Color"), 0xff14d2fdu);
     // A second kind without a glow clears the glow of the first.
     orbel.LoadDefinition("orbel_stone");
     EXPECT_STREQ(orbel.GetStringProperty("ImageGlow").CStr(), "0");

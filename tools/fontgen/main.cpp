@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     const fontgen::FontStyle styles[] = {
         // The console's font: monospaced and pre-stretched, since the console draws 16 x 24 cells.
         {"system", (faces / "DejaVuSansMono.ttf").string(), 512, 0.78f, 1.35f, 0.035f},
-        {"menufont_01", (faces / "DejaVuSans-Bold.ttf").string(), 1024, 0.62f, 1.0f, 0.05f},
+        // A little narrower than the face, so that an episode's name of two short words fits its panel.
+        {"menufont_01", (faces / "DejaVuSans-Bold.ttf").string(), 1024, 0.62f, 0.96f, 0.05f},
         {"menufont_02", (faces / "DejaVuSerif-Bold.ttf").string(), 1024, 0.62f, 1.0f, 0.025f},
         {"taskfont_01", (faces / "DejaVuSansCondensed-Bold.ttf").string(), 1024, 0.64f, 1.0f, 0.04f},
     };

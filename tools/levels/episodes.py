@@ -3,19 +3,21 @@
 from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, figure_gears, quest_gears
 
 # Look and sound of each episode: background pictures, water colours, light rays, music, ambience.
+# The rays' bright ends stay faint: they pass over the launcher, and a strong warm light there would
+# turn the orange orbel yellow and wash the loaded orbel out.
 EPISODES = {
     1: dict(bgs=["backgrounds/bg_episode_1", "backgrounds/bg_ziraro2_01"], music="game1",
             ambient="sfx/ambient_sea", bright="ff60c0e0", dark="ff104060", bottom="ff082030",
-            rays="0 20C08020 C0FF804F 00C08040 E0FFC080", corners="30FFE0A0 30FFE0A0 3060C0FF 3060C0FF"),
+            rays="0 18C08020 68FF9050 00C08040 74FFD090", corners="30FFE0A0 30FFE0A0 3060C0FF 3060C0FF"),
     2: dict(bgs=["backgrounds/bg_episode_2", "backgrounds/bg_ziraro2_08"], music="game2",
             ambient="sfx/ambient_sea", bright="ffff9c88", dark="ff5a2034", bottom="ff2c1020",
-            rays="1 20FF8060 C0FF9070 00FF8060 E0FFC0A0", corners="30FFC0A0 30FFC0A0 30FF8080 30FF8080"),
+            rays="1 18FF8060 68FF9070 00FF8060 74FFC0A0", corners="30FFC0A0 30FFC0A0 30FF8080 30FF8080"),
     3: dict(bgs=["backgrounds/bg_episode_3", "backgrounds/bg_ziraro2_06"], music="game3",
             ambient="sfx/ambient_deep", bright="ff7ce0b8", dark="ff10382c", bottom="ff081a14",
-            rays="2 2080C0A0 C0C0FFB0 0080C0A0 E0E0FFD0", corners="3080FFC0 3080FFC0 3040A080 3040A080"),
+            rays="2 1880C0A0 68C0FFB0 0080C0A0 74E0FFD0", corners="3080FFC0 3080FFC0 3040A080 3040A080"),
     4: dict(bgs=["backgrounds/bg_episode_4", "backgrounds/bg_ziraro2_07"], music="game4",
             ambient="sfx/ambient_deep", bright="ffa488ff", dark="ff221046", bottom="ff100820",
-            rays="3 208060C0 C0A080FF 008060C0 E0C0A0FF", corners="30C0A0FF 30C0A0FF 306040C0 306040C0"),
+            rays="3 188060C0 68A080FF 008060C0 74C0A0FF", corners="30C0A0FF 30C0A0FF 306040C0 306040C0"),
 }
 
 # Portraits of the talk panel: 0 Maren the turtle, 1 Professor Octavo, 2 Captain Pinch, 3 Puff,

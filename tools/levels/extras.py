@@ -91,7 +91,7 @@ def write_all(text, look_lines, write_script, Layout, scripts, rng):
              'sp "NextLevel" "level_m_01"']
     lines += [l.replace('"game1"', '"menu"').replace("bg_episode_1", "bg_menu")
               for l in look_lines(1, 0, ambient="sfx/ambient_calm")]
-    lines += ['Script "fade 00000000 1.0"', 'Script "godrays 0 20C08020 C0FF804F 00C08040 E0FFC080"',
+    lines += ['Script "fade 00000000 1.0"', 'Script "godrays 0 18C08020 68FF9050 00C08040 74FFD090"',
               'Script "cornercolors 30FFE0A0 30FFE0A0 3060C0FF 3060C0FF"']
     write_script(os.path.join(levels, "level_m_01.vsc"), lines)
     menu = Layout()

@@ -2,7 +2,8 @@
 # make_levels.py -- writes the level scripts, layouts and level texts of data/scripts from the design table
 #
 # Run from anywhere: python3 tools/levels/make_levels.py. It rewrites data/scripts/levels/level_*.vsc,
-# data/scripts/layouts/level_[1-5p]*.vsc, level_a_*.vsc and level_b_*.vsc, and the block of level texts in
+# data/scripts/layouts/level_[1-5p]*.vsc, level_a_*.vsc and level_b_*.vsc, the cut-scene pages' picture
+# entities data/scripts/story/*.vsc, and the block of level texts in
 # data/scripts/lang0.lang between its two marker lines; nothing else in lang0.lang is touched.
 import os
 import random
@@ -112,8 +113,22 @@ def write_level(design, next_level):
     write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), layout.lines())
 
 
+# Every page of a cut-scene has a picture of its own (tools/texgen draws "story/<text id>"), shown by
+# a game entity 1000 units wide between the panel's title band and its text band.
+PAGE_X, PAGE_Y, PAGE_RISE = 800, 505, 14
+
+
+def write_page_definition(tid):
+    picture = "story/" + tid.lower()
+    write_script(os.path.join(SCRIPTS, "story", tid.lower() + ".vsc"),
+                 ['sp "Image" "%s"' % picture, 'sp "Type" "image"', 'sp "Size" 1000',
+                  'sp "GroundCenter" 500 281.25'])
+    return picture
+
+
 def write_cutscene(name, next_level, title_id, title, pages, wait=0.5, bg=None):
-    """A cut-scene level: the panel with its title, one click per page of text."""
+    """A cut-scene level: the panel with its title, one click per page of text, each page over its own
+    picture, which fades in with its text, drifts up a little and fades out at the next page."""
     ep = int(name[6]) if name[6] in "1234" else 4
     text(title_id, title)
     # The cut-scene panel shows the title itself: no title band over it.
@@ -125,22 +140,35 @@ def write_cutscene(name, next_level, title_id, title, pages, wait=0.5, bg=None):
         'sp "NextLevel" "%s"' % next_level,
     ]
     lines += look_lines(ep, bg if bg is not None else 1, music="menu", ambient=AMBIENCE["cinematics"])
+    layout = Layout()
+    entities = []
+    for i in range(len(pages)):
+        tid = "%s_%s" % (title_id.replace("_T", ""), chr(ord("A") + i))
+        entity = "page%d" % (i + 1)
+        layout.entity(entity, write_page_definition(tid), PAGE_X, PAGE_Y)
+        entities.append(entity)
+    # The pictures wait unseen until their page.
+    lines += ['Script "itemfade %s 00FFFFFF 0"' % e for e in entities]
     lines += ['Script "fade 00000000 1.0"', 'Script "startmusic"', 'Script "cstitle %s"' % title_id,
               'Script "wait %g"' % wait]
     for i, page in enumerate(pages):
         tid = text("%s_%s" % (title_id.replace("_T", ""), chr(ord("A") + i)), page)
-        lines += ['Script "cstext %s"' % tid, 'Script "csnext"']
+        if i > 0:
+            lines.append('Script "itemfade %s 00FFFFFF 1"' % entities[i - 1])
+        lines += ['Script "itemfade %s FFFFFFFF 1"' % entities[i],
+                  'Script "itemmovep %s %d %d 12 0"' % (entities[i], PAGE_X, PAGE_Y - PAGE_RISE),
+                  'Script "cstext %s"' % tid, 'Script "csnext"']
     # A cut-scene ends once no line is left: this one keeps the last page up until the click.
     lines.append('Script "wait 0.5"')
     write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
-    # Behind the cut-scene panel a few glints catch the light.
-    glints = Layout()
+    # Behind the pictures a few glints catch the light.
     for i, (x, y, colour) in enumerate([(260, 980, "gold"), (1340, 900, "white"), (800, 1120, "blue")]):
-        glints.entity("glint%d" % (i + 1), "hidden/glint_" + colour, x, y)
-    write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), glints.lines())
+        layout.entity("glint%d" % (i + 1), "hidden/glint_" + colour, x, y)
+    write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), layout.lines())
 
 
 def main():
+    os.makedirs(os.path.join(SCRIPTS, "story"), exist_ok=True)
     names = [s["name"] for s in episodes.LEVELS]
     by_episode = {}
     for s in episodes.LEVELS:

@@ -376,14 +376,16 @@ Canvas PausePanel()
     PlateStyle outer = SeaGlassPlate();
     outer.rim = 6;
     outer.bevel = 18;
-    Plate(c, RoundBox(256, 520, 236, 480, 48), outer, 40, 1000);
+    Plate(c, RoundBox(256, 520, 250, 480, 48), outer, 40, 1000);
+    // The message box is 650 of the 800 units wide, centred: the parchment reaches some 30 units past
+    // it on either side, so that no line of text runs into the frame.
     PlateStyle inner = ParchmentPlate();
     inner.shadow = Color{0, 0, 0, 0.35f};
     inner.shadowBlur = 5;
     inner.shadowDy = 2;
-    Plate(c, RoundBox(256, 528, 206, 440, 30), inner, 88, 968);
+    Plate(c, RoundBox(256, 528, 230, 440, 30), inner, 88, 968);
     // A soft wave pattern in the parchment.
-    const Field inside = RoundBox(256, 528, 200, 434, 26);
+    const Field inside = RoundBox(256, 528, 224, 434, 26);
     const Paint waves = [](float x, float y)
     {
         const float w = 0.5f + 0.5f * std::sin(y / 23.0f + std::sin(x / 41.0f) * 1.6f);

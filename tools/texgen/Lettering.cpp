@@ -1,4 +1,4 @@
-// Lettering.cpp -- the game's own rounded stroke capitals for titles and logos
+// Lettering.cpp -- the game's own rounded stroke capitals and figures for titles and logos
 #include "Lettering.h"
 
 #include <algorithm>
@@ -33,6 +33,25 @@ Glyph Shape(char c)
 {
     switch (c)
     {
+    case '1':
+        return {0.36f, {{{0.02f, 0.24f}, {0.3f, 0}, {0.3f, 1}}}};
+    case '2':
+    {
+        Stroke s;
+        AppendArc(s, 0.3f, 0.29f, 0.3f, 0.29f, -165, 25);
+        s.push_back({0, 1});
+        s.push_back({0.62f, 1});
+        return {0.62f, {s}};
+    }
+    case '3':
+    {
+        Stroke s;
+        AppendArc(s, 0.29f, 0.26f, 0.27f, 0.26f, -160, 90);
+        AppendArc(s, 0.29f, 0.76f, 0.31f, 0.24f, -90, 160);
+        return {0.6f, {s}};
+    }
+    case '4':
+        return {0.66f, {{{0.5f, 1}, {0.5f, 0}, {0, 0.7f}, {0.66f, 0.7f}}}};
     case 'A':
         return {0.74f, {{{0, 1}, {0.37f, 0}, {0.74f, 1}}, {{0.15f, 0.64f}, {0.59f, 0.64f}}}};
     case 'D':

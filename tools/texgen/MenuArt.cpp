@@ -1,4 +1,5 @@
 // MenuArt.cpp -- the menus' buttons, plates, frames, check boxes, sliders, episode and level choice art
+#include "Lettering.h"
 #include "Motifs.h"
 #include "Noise.h"
 #include "Recipes.h"
@@ -201,10 +202,12 @@ struct Episode
 {
     Color top, bottom, ground;
     int motif;
+    int number; // the story episode's number, 0 for none
 };
 
-// An episode's picture, 192 x 640: the depth it is set in, with a motif; its name is written near the
-// bottom in white, so the bottom darkens.
+// An episode's picture, 192 x 640: the depth it is set in, with a motif, and a story episode's number in
+// a medallion at the top. Its name stands on the frame's dark plaque near the bottom; the unlock cost
+// is written in grey at about a third of its height, so that part of the picture stays dark enough.
 Canvas EpisodePicture(const Episode& e, uint32_t seed)
 {
     Canvas c(192, 640);
@@ -288,10 +291,19 @@ Canvas EpisodePicture(const Episode& e, uint32_t seed)
         break;
     }
     }
-    // Sand and the dark foot where the name goes.
+    // Sand under the frame's plaque.
     Fill(c, RoundBox(96, 610, 120, 50, 0), WithAlpha(e.ground, 0.9f), 1.0f);
-    Fill(c, RoundBox(96, 580, 120, 90, 0), Linear(0, 480, Rgb(0x04121e, 0), 0, 640, Rgb(0x04121e, 0.8f)),
-         1.0f);
+    if (e.number > 0)
+    {
+        PlateStyle brass = BrassPlate();
+        brass.rim = 3;
+        brass.bevel = 5;
+        Plate(c, Circle(96, 64, 34), brass, 28, 100);
+        Fill(c, Circle(96, 64, 26), Radial(96, 58, 30, {{0, Rgb(0x1a4a66)}, {1, Rgb(0x06182a)}}), 1.0f);
+        const Lettering digit = Letter(std::string(1, char('0' + e.number)), 96, 50, 28, 0.2f, 0);
+        Fill(c, Grow(digit.shape, 1.5f), Rgb(0x04101a), 1.0f);
+        Fill(c, digit.shape, Linear(0, 50, Rgb(0xfff6d0), 0, 78, Rgb(0xf0b840)), 1.0f);
+    }
     return c;
 }
 
@@ -306,6 +318,13 @@ Canvas EpisodeFrame()
     style.bevel = 8;
     Plate(c, Subtract(outer, window), style, 2, 678);
     Fill(c, Outline(window, 2), Rgb(0xffe7a0, 0.8f), 1.0f);
+    // The plaque the episode's name stands on (the name box is 532..636 here, two lines of white
+    // fading to the episode's colour): dark, and untouched by the dimming of a locked panel.
+    const Field plaque = RoundBox(120, 584, 94, 57, 10);
+    Shadow(c, plaque, 0, -3, 6, Rgb(0x000000, 0.5f));
+    Fill(c, plaque, Linear(0, 527, Rgb(0x0c2234, 0.94f), 0, 641, Rgb(0x030a12, 0.96f)), 1.0f);
+    for (float y : {528.0f, 640.0f})
+        Fill(c, Capsule(34, y, 206, y, 1.2f), Rgb(0xffe7a0, 0.85f), 1.0f);
     for (float y : {20.0f, 660.0f})
         GoldStar(c, 120, y, 12);
     return c;
@@ -404,10 +423,12 @@ std::vector<Recipe> MenuRecipes()
     r.push_back({"gui/menu/buy_button_01", StoreFace});
     r.push_back({"gui/menu/goblet_button_01", [] { return RoundIconButton(0); }});
     r.push_back({"gui/menu/leaderboard_button_01", [] { return RoundIconButton(1); }});
-    const Episode episodes[6] = {
-        {Rgb(0x9fe8e8), Rgb(0x1f7a8a), Rgb(0xe8d8a8), 0}, {Rgb(0x8fdcc0), Rgb(0x145a5a), Rgb(0xc8c898), 1},
-        {Rgb(0x9cd4f0), Rgb(0x1a3a80), Rgb(0xe0d0b8), 2}, {Rgb(0x7aa0c8), Rgb(0x142a4a), Rgb(0xa8a0a0), 3},
-        {Rgb(0x2a5a90), Rgb(0x020818), Rgb(0x203040), 4}, {Rgb(0xf8e0c0), Rgb(0x5aa8a8), Rgb(0xf0e0b8), 5}};
+    const Episode episodes[6] = {{Rgb(0x5ab0c0), Rgb(0x0f4a5a), Rgb(0xe8d8a8), 0, 1},
+                                 {Rgb(0x4a9a88), Rgb(0x0c3a3a), Rgb(0xc8c898), 1, 2},
+                                 {Rgb(0x4a80b0), Rgb(0x10265a), Rgb(0xe0d0b8), 2, 3},
+                                 {Rgb(0x3a5a8a), Rgb(0x0a1830), Rgb(0xa8a0a0), 3, 4},
+                                 {Rgb(0x2a5a90), Rgb(0x020818), Rgb(0x203040), 4, 0},
+                                 {Rgb(0x123444), Rgb(0x3a8888), Rgb(0xf0e0b8), 5, 0}};
     for (int k = 0; k < 6; ++k)
     {
         const Episode e = episodes[k];

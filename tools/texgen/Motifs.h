@@ -8,6 +8,9 @@ namespace texgen
 
 constexpr float kPi = 3.14159265f;
 
+// The seven ordinary orbel colours, orbel_01 to orbel_07.
+extern const uint32_t kOrbelColours[7];
+
 // A glossy opaque ball lit from the upper left; ambient sets how bright its shadowed side stays.
 void GlossyBall(Canvas& c, float cx, float cy, float r, Color base, float ambient = 0.42f);
 // A clear glass bubble: faint tinted body, bright rim and highlights.

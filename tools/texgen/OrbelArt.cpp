@@ -10,6 +10,10 @@
 namespace texgen
 {
 
+// Far apart in hue and lightness, so that no two are taken for each other under the warm rays, nor when
+// play draws an orbel over its lens of the pale background picture.
+const uint32_t kOrbelColours[7] = {0xa90926, 0xfa650a, 0xfeea00, 0x019d31, 0x14d2fd, 0x0351c8, 0xe74af8};
+
 namespace
 {
 
@@ -17,8 +21,7 @@ namespace
 // 54 around the centre, which matches the orbel's collision radius of 42.4 units.
 constexpr float kC = 64, kR = 54;
 
-// The seven ordinary colours, orbel_01 to orbel_07.
-const uint32_t kColours[7] = {0xff2030, 0xff7a10, 0xffd810, 0x22c85a, 0x14cce6, 0x2e62ff, 0xb044ff};
+const uint32_t* const kColours = kOrbelColours;
 
 struct Treasure
 {
@@ -104,7 +107,8 @@ void ColourBall(Canvas& c, int k)
     const Color base = Rgb(kColours[k]);
     GlossyBall(c, kC, kC, kR, Shade(base, 1.0f / 1.2f), 0.84f);
     Fill(c, Circle(kC + 4, kC + 8, kR * 0.55f),
-         Radial(kC + 4, kC + 8, kR * 0.55f, {{0, WithAlpha(Tint(base, 0.25f), 0.5f)}, {1, WithAlpha(base, 0)}}),
+         Radial(kC + 4, kC + 8, kR * 0.55f,
+                {{0, WithAlpha(Tint(base, 0.25f), 0.5f)}, {1, WithAlpha(base, 0)}}),
          1.0f);
     Fill(c, Outline(Circle(kC, kC, kR - 1.5f), 2.2f), WithAlpha(Shade(base, 0.4f), 1.0f), 1.0f);
 }

@@ -1,8 +1,10 @@
 // PortraitArt.cpp -- the talking characters' portraits and the pictures of the story panels
+#include "Characters.h"
 #include "Motifs.h"
 #include "Noise.h"
 #include "Recipes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace texgen
@@ -56,7 +58,6 @@ void Backdrop(Canvas& c, Color inner, Color outer)
 
 void Turtle(Canvas& c)
 {
-    Backdrop(c, Rgb(0x7ad8d0), Rgb(0x1a6a7a));
     Body(c, Ellipse(160, 206, 150, 70), Rgb(0x5a8a30), 140, 260);
     const Field head = Ellipse(160, 108, 74, 66);
     Body(c, head, Rgb(0x9ad070), 42, 174);
@@ -74,7 +75,6 @@ void Turtle(Canvas& c)
 
 void Octopus(Canvas& c)
 {
-    Backdrop(c, Rgb(0xb8a8f0), Rgb(0x3a2a7a));
     std::vector<Field> arms;
     for (int i = 0; i < 6; ++i)
     {
@@ -94,7 +94,6 @@ void Octopus(Canvas& c)
 
 void CrabCaptain(Canvas& c)
 {
-    Backdrop(c, Rgb(0xf0d0a0), Rgb(0x8a4a2a));
     for (float s : {-1.0f, 1.0f})
     {
         const float x = 160 + s * 120;
@@ -117,7 +116,6 @@ void CrabCaptain(Canvas& c)
 
 void Puffer(Canvas& c)
 {
-    Backdrop(c, Rgb(0xa8e8f8), Rgb(0x1a5a8a));
     std::vector<Field> spikes;
     for (int i = 0; i < 16; ++i)
     {
@@ -137,7 +135,6 @@ void Puffer(Canvas& c)
 
 void Jellyfish(Canvas& c)
 {
-    Backdrop(c, Rgb(0xf0c8e8), Rgb(0x5a2a6a));
     for (int i = 0; i < 7; ++i)
     {
         std::vector<Point> pts;
@@ -158,7 +155,6 @@ void Jellyfish(Canvas& c)
 
 void Seal(Canvas& c)
 {
-    Backdrop(c, Rgb(0xc8e8f8), Rgb(0x3a6a8a));
     Body(c, Ellipse(160, 214, 130, 70), Rgb(0x8a9aa8), 150, 270);
     const Field head = Ellipse(160, 110, 84, 74);
     Body(c, head, Rgb(0xa8b8c4), 36, 184);
@@ -175,7 +171,6 @@ void Seal(Canvas& c)
 
 void Whale(Canvas& c)
 {
-    Backdrop(c, Rgb(0x9ad0f8), Rgb(0x143a7a));
     const Field body = Union(Ellipse(150, 118, 140, 78), Polygon({{270, 110}, {316, 70}, {306, 130}}));
     Body(c, body, Rgb(0x4a7ad8), 40, 196);
     Fill(c, Intersect(body, Ellipse(150, 168, 120, 40)), Rgb(0xd8e8f8, 0.9f), 2.0f);
@@ -191,9 +186,15 @@ void Whale(Canvas& c)
              Rgb(0xffffff, 0.8f), 1.5f);
 }
 
-Canvas TalkCharacter(int who)
+// The backdrop of each character's portrait: inner and outer water.
+const uint32_t kBackdrops[7][2] = {{0x7ad8d0, 0x1a6a7a}, {0xb8a8f0, 0x3a2a7a}, {0xf0d0a0, 0x8a4a2a},
+                                   {0xa8e8f8, 0x1a5a8a}, {0xf0c8e8, 0x5a2a6a}, {0xc8e8f8, 0x3a6a8a},
+                                   {0x9ad0f8, 0x143a7a}};
+
+} // namespace
+
+void DrawCharacter(Canvas& c, int who)
 {
-    Canvas c(320, 200);
     switch (who)
     {
     case 0:
@@ -218,6 +219,29 @@ Canvas TalkCharacter(int who)
         Whale(c);
         break;
     }
+}
+
+void SoftEdges(Canvas& c, float margin)
+{
+    const float w = float(c.Width()), h = float(c.Height());
+    const Field inside = RoundBox(w * 0.5f, h * 0.5f, w * 0.5f - margin, h * 0.5f - margin, margin * 2);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+        {
+            const float d = inside(float(x) + 0.5f, float(y) + 0.5f);
+            c.Fade(x, y, 1.0f - Smoothstep(-margin * 0.2f, margin, d));
+        }
+}
+
+namespace
+{
+
+Canvas TalkCharacter(int who)
+{
+    Canvas c(320, 200);
+    const uint32_t* water = kBackdrops[std::clamp(who, 0, 6)];
+    Backdrop(c, Rgb(water[0]), Rgb(water[1]));
+    DrawCharacter(c, who);
     return c;
 }
 
@@ -243,19 +267,6 @@ Canvas TalkPortrait(int who)
         Fill(c, Outline(Circle(x, y, r), 1.0f), Rgb(0xffffff, 0.4f), 1.0f, Around(x, y, r + 2, r + 2));
     }
     return c;
-}
-
-// Story pictures fade out at their edges so they sit softly above the story panel.
-void SoftEdges(Canvas& c, float margin)
-{
-    const float w = float(c.Width()), h = float(c.Height());
-    const Field inside = RoundBox(w * 0.5f, h * 0.5f, w * 0.5f - margin, h * 0.5f - margin, margin * 2);
-    for (int y = 0; y < c.Height(); ++y)
-        for (int x = 0; x < c.Width(); ++x)
-        {
-            const float d = inside(float(x) + 0.5f, float(y) + 0.5f);
-            c.Fade(x, y, 1.0f - Smoothstep(-margin * 0.2f, margin, d));
-        }
 }
 
 void Sky(Canvas& c, Color top, Color horizon, float sea)

@@ -33,6 +33,7 @@ std::vector<Recipe> TileRecipes();
 std::vector<Recipe> TreasureRecipes();
 std::vector<Recipe> PortraitRecipes();
 std::vector<Recipe> SplashRecipes();
+std::vector<Recipe> StoryRecipes();
 
 // Every recipe, in a fixed order.
 std::vector<Recipe> AllRecipes();

@@ -1,0 +1,75 @@
+// DataPictures.cpp -- the data tests' picture decoding, with their own copy of stb_image
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "DataPictures.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace datatest
+{
+
+fs::path BuildDir()
+{
+    const char* dir = std::getenv("TIDEWYN_BUILD_DIR");
+    return dir ? fs::path(dir) : fs::path(".");
+}
+
+fs::path Staged(const std::string& name)
+{
+    return BuildDir() / "pakroot" / name;
+}
+
+int Picture::Count(bool (*test)(const unsigned char*)) const
+{
+    int n = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        n += test(&rgba[i]) ? 1 : 0;
+    return n;
+}
+
+int Picture::Spread() const
+{
+    int lo = 255, hi = 0, alphaLo = 255, alphaHi = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+    {
+        alphaLo = std::min<int>(alphaLo, rgba[i + 3]);
+        alphaHi = std::max<int>(alphaHi, rgba[i + 3]);
+        if (rgba[i + 3] > 16)
+            for (size_t c = 0; c < 3; ++c)
+            {
+                lo = std::min<int>(lo, rgba[i + c]);
+                hi = std::max<int>(hi, rgba[i + c]);
+            }
+    }
+    return std::max(hi - lo, alphaHi - alphaLo);
+}
+
+bool Load(const fs::path& path, Picture& out)
+{
+    int channels = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &out.width, &out.height, &channels, 4);
+    if (!data)
+        return false;
+    out.rgba.assign(data, data + size_t(out.width) * size_t(out.height) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+bool Info(const fs::path& path, int& width, int& height)
+{
+    int channels = 0;
+    return stbi_info(path.string().c_str(), &width, &height, &channels) != 0;
+}
+
+} // namespace datatest
