@@ -132,8 +132,8 @@ void cSprite::RebuildGeometry()
 {
     // Most sprites stay as they are frame after frame: the quad already holds what would be written.
     const Inputs in = CurrentInputs();
-    if (mBuiltValid && std::memcmp(&in, &mBuilt, sizeof in) == 0 && GetVertexFormat() == kVertexFormatColorTex &&
-        GetVertexCount() == 4 && GetIndexCount(0) == 6)
+    if (mBuiltValid && std::memcmp(&in, &mBuilt, sizeof in) == 0 &&
+        GetVertexFormat() == kVertexFormatColorTex && GetVertexCount() == 4 && GetIndexCount(0) == 6)
     {
         mSpriteColor = in.colour;
         return;

@@ -128,7 +128,8 @@ class DeviceMergingPicture : public ::testing::Test
         for (size_t i = 0; i < merged.pixels.size(); ++i)
             for (int shift : {0, 8, 16})
             {
-                const int d = std::abs(int((merged.pixels[i] >> shift) & 0xFF) - int((plain.pixels[i] >> shift) & 0xFF));
+                const int d = std::abs(int((merged.pixels[i] >> shift) & 0xFF) -
+                                       int((plain.pixels[i] >> shift) & 0xFF));
                 worst = std::max(worst, d);
                 differing += d > 3;
             }
