@@ -32,12 +32,7 @@ class DeviceMergingPicture : public ::testing::Test
         hooks.tickCount = [] { return 4321u; };
         platform::SetClockHooks(hooks);
         GetInterpreter()->LoadLanguage();
-        platform::SetAdapterFactory(
-            []() -> platform::Adapter*
-            {
-                platform::Adapter* gl = platform::gl::CreateAdapter();
-                return gl ? new guitest::HeadlessAdapter(gl) : nullptr;
-            });
+        guitest::UseHeadlessOpenGl();
         mRenderer = std::make_unique<cRenderer>();
         ASSERT_TRUE(mRenderer->CreateDirect3D());
         ASSERT_TRUE(mRenderer->InitDevice("frames", kWidth, kHeight, true));
@@ -54,11 +49,11 @@ class DeviceMergingPicture : public ::testing::Test
         level->Initialise();
         SetPlayScreens(level.get(), nullptr);
 
+        // The menus' GUI layer, with the start-up fade and the pointer out of the pictures.
         mService = std::make_unique<cGuiService>();
         mService->Create(&gConsoleLog);
         gui = mService->GetInterface();
         gui->SetGuiWidth(float(mRenderer->GetVirtualWidth()));
-        gui->SetMouseRange(kWidth, kHeight);
         gui->GetTopFader()->Hide();
         gui->SetMousePixel(-2000, -2000);
     }
