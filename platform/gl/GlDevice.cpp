@@ -918,10 +918,15 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         }
         // Written once, where OpenGL reads it; the mapped store is never read back.
         out[i] = v;
+        // Clip-space x and y, for the judgement and the minification check.
+        float cx = 0, cy = 0;
+        if (judge || check)
+        {
+            cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+            cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+        }
         if (judge)
         {
-            const float cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
-            const float cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
             minX = std::min(minX, cx);
             maxX = std::max(maxX, cx);
             minY = std::min(minY, cy);
@@ -931,8 +936,8 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         if (check)
         {
             float* q = &mScratch[size_t(i) * 4];
-            q[0] = (v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12]) * halfWidth;
-            q[1] = (v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13]) * halfHeight;
+            q[0] = cx * halfWidth;
+            q[1] = cy * halfHeight;
             q[2] = v.u * texelsU;
             q[3] = v.v * texelsV;
         }
