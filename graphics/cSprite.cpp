@@ -4,6 +4,8 @@
 #include "graphics/ModelResources.h"
 #include "kernel/cVector3.h"
 
+#include <cstring>
+
 cSprite::cSprite()
 {
     SetBillboard(true);
@@ -97,16 +99,52 @@ void cSprite::SetCornerColors(cColor topLeft, cColor topRight, cColor bottomRigh
     MarkDirty();
 }
 
+cSprite::Inputs cSprite::CurrentInputs() const
+{
+    Inputs in;
+    // Zeroed whole: the padding takes part in the comparison.
+    std::memset(&in, 0, sizeof in);
+    in.width = mWidth;
+    in.height = mHeight;
+    // A model colour fade reaches the sprite this way.
+    in.colour = cModel::GetColor() != 0 ? cModel::GetColor() : mSpriteColor;
+    in.frame = mFrame;
+    in.frameColumns = mFrameColumns;
+    in.flags = (mCornerOrigin ? 1u : 0u) | (IsBillboard() ? 2u : 0u) | (IsYDown() ? 4u : 0u);
+    in.uLeft = mULeft;
+    in.vTop = mVTop;
+    in.uRight = mURight;
+    in.vBottom = mVBottom;
+    const float edges[4] = {mEdgeLeft, mEdgeTop, mEdgeRight, mEdgeBottom};
+    std::memcpy(in.edges, edges, sizeof edges);
+    in.skew = mSkew;
+    in.rotation = mRotation;
+    in.rotationX = mRotationX;
+    in.rotationY = mRotationY;
+    std::memcpy(in.corners, mCornerColors, sizeof in.corners);
+    in.texture = GetFirstTexture();
+    in.uScale = in.texture ? TextureUScale(in.texture) : 1.0f;
+    in.vScale = in.texture ? TextureVScale(in.texture) : 1.0f;
+    return in;
+}
+
 void cSprite::RebuildGeometry()
 {
+    // Most sprites stay as they are frame after frame: the quad already holds what would be written.
+    const Inputs in = CurrentInputs();
+    if (mBuiltValid && std::memcmp(&in, &mBuilt, sizeof in) == 0 &&
+        GetVertexFormat() == kVertexFormatColorTex && GetVertexCount() == 4 && GetIndexCount(0) == 6)
+    {
+        mSpriteColor = in.colour;
+        return;
+    }
+    mBuiltValid = false;
     // Vertex 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
     SetVertexFormat(kVertexFormatColorTex);
     if (!PrepareGeometry(4, 6))
         return;
 
-    // A model colour fade reaches the sprite this way.
-    if (cModel::GetColor() != 0)
-        mSpriteColor = cModel::GetColor();
+    mSpriteColor = in.colour;
 
     float u0, v0, du, dv;
     if (mFrame != -1)
@@ -143,10 +181,10 @@ void cSprite::RebuildGeometry()
             v0 = mVTop;
             dv = mVBottom - mVTop;
         }
-        if (const cTexture* texture = GetFirstTexture())
+        if (in.texture)
         {
-            const float rU = TextureUScale(texture);
-            const float rV = TextureVScale(texture);
+            const float rU = in.uScale;
+            const float rV = in.vScale;
             u0 *= rU;
             du *= rU;
             v0 = (v0 + dv) * rV;
@@ -202,4 +240,6 @@ void cSprite::RebuildGeometry()
             v[i].y = x * s + y * c + mRotationY;
         }
     }
+    mBuilt = in;
+    mBuiltValid = true;
 }

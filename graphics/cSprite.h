@@ -3,7 +3,8 @@
 #include "graphics/cModel.h"
 
 // The picture is the stage-0 texture of the first part. A sprite is dirty from construction and nothing
-// clears it, so every Draw rebuilds the quad and any field change shows at the next draw.
+// clears it, so every Draw looks at the quad and any field change shows at the next draw; the quad is
+// written again only when something it is made from differs from the last time.
 class cSprite : public cModel
 {
   public:
@@ -41,6 +42,22 @@ class cSprite : public cModel
     cColor GetCornerColor(int32_t corner) const { return mCornerColors[corner & 3]; }
 
   private:
+    // Everything the quad is made from, compared whole against the last build.
+    struct Inputs
+    {
+        float width, height;
+        cColor colour;
+        int32_t frame, frameColumns;
+        uint32_t flags; // corner origin, billboard, y-down
+        float uLeft, vTop, uRight, vBottom;
+        float edges[4];
+        float skew, rotation, rotationX, rotationY;
+        cColor corners[4];
+        const cTexture* texture;
+        float uScale, vScale;
+    };
+    Inputs CurrentInputs() const;
+
     float mWidth = 256.0f;
     float mHeight = 256.0f;
     cColor mSpriteColor = 0xFFFFFFFF;
@@ -53,4 +70,6 @@ class cSprite : public cModel
     float mRotation = 0.0f;
     float mRotationX = 0.0f, mRotationY = 0.0f;
     cColor mCornerColors[4] = {0, 0, 0, 0};
+    Inputs mBuilt{};
+    bool mBuiltValid = false;
 };

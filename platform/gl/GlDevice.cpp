@@ -593,11 +593,49 @@ Result GlDevice::SetRenderState(RenderState state, uint32_t value)
     uint32_t& slot = mState.renderStates[uint32_t(state)];
     if (slot == value)
         return Result::Ok;
-    bool lit = mState.renderStates[uint32_t(RenderState::Lighting)] != 0;
-    if (AffectsDrawing(state) && (!OnlyWhenLit(state) || lit))
+    if (MattersNow(state))
         Flush();
     slot = value;
     return Result::Ok;
+}
+
+bool GlDevice::MattersNow(RenderState state) const
+{
+    if (!AffectsDrawing(state))
+        return false;
+    // A state that only takes effect under another one waits for that one, whose change ends the
+    // batch itself; until then batches go on across it.
+    if (!mMerging)
+        return true;
+    const uint32_t* rs = mState.renderStates;
+    auto on = [rs](RenderState s) { return rs[uint32_t(s)] != 0; };
+    switch (state)
+    {
+    case RenderState::SrcBlend:
+    case RenderState::DestBlend:
+        return on(RenderState::AlphaBlendEnable);
+    case RenderState::ZFunc:
+    case RenderState::ZWriteEnable:
+        return on(RenderState::ZEnable) && CurrentTargetHasDepth();
+    case RenderState::AlphaRef:
+    case RenderState::AlphaFunc:
+        return on(RenderState::AlphaTestEnable);
+    case RenderState::TextureFactor:
+        return CurrentStageMode() == StageMode::General;
+    default:
+        return !OnlyWhenLit(state) || on(RenderState::Lighting);
+    }
+}
+
+bool GlDevice::StageSampled(uint32_t stage) const
+{
+    if (!mMerging)
+        return true;
+    const StageMode mode = CurrentStageMode();
+    if (stage == 0)
+        return mode != StageMode::Diffuse;
+    return mode == StageMode::General &&
+           mState.stageStates[1][uint32_t(StageState::ColorOp)] != TextureOp::Disable;
 }
 
 Result GlDevice::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value)
@@ -607,7 +645,7 @@ Result GlDevice::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t 
     uint32_t& slot = mState.samplerStates[sampler][uint32_t(state)];
     if (slot == value)
         return Result::Ok;
-    if (sampler < 2)
+    if (sampler < 2 && StageSampled(sampler))
         Flush();
     slot = value;
     return Result::Ok;
@@ -620,7 +658,8 @@ Result GlDevice::SetTextureStageState(uint32_t stage, StageState state, uint32_t
     uint32_t& slot = mState.stageStates[stage][uint32_t(state)];
     if (slot == value)
         return Result::Ok;
-    if (stage < 2)
+    // The stage modes and programs follow both stages' colour ops; the rest of an unsampled stage waits.
+    if (stage < 2 && (state == StageState::ColorOp || StageSampled(stage)))
         Flush();
     slot = value;
     return Result::Ok;
@@ -685,7 +724,7 @@ Result GlDevice::SetTexture(uint32_t stage, Texture* texture)
         return Result::InvalidCall;
     if (mState.textures[stage] == texture)
         return Result::Ok;
-    if (stage < 2)
+    if (stage < 2 && StageSampled(stage))
         Flush();
     SetTextureBinding(stage, texture);
     return Result::Ok;
@@ -781,6 +820,8 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         return Result::Ok;
     if (numVertices > kMaxBatchVertices)
         return Result::InvalidCall;
+    if (!mMerging)
+        Flush();
     GLenum mode = GL_TRIANGLES;
     if (type == PrimitiveType::PointList)
         mode = GL_POINTS;
@@ -836,6 +877,11 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         mScratchIndices.resize(indexCount);
     }
 
+    // Whether the draw fills anything is judged from where its vertices land and from their alphas.
+    const bool judge = mMerging && m[3] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1;
+    float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
+    uint32_t colours = 0;
+
     uint32_t diffuseOffset = 12 + ((fvf & Fvf::Normal) ? 12 : 0);
     uint32_t texOffset = diffuseOffset + (vertexColor ? 4 : 0) + ((fvf & Fvf::Specular) ? 4 : 0);
     bool textured = (fvf & Fvf::TexCountMask) != 0;
@@ -872,11 +918,26 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         }
         // Written once, where OpenGL reads it; the mapped store is never read back.
         out[i] = v;
+        // Clip-space x and y, for the judgement and the minification check.
+        float cx = 0, cy = 0;
+        if (judge || check)
+        {
+            cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+            cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+        }
+        if (judge)
+        {
+            minX = std::min(minX, cx);
+            maxX = std::max(maxX, cx);
+            minY = std::min(minY, cy);
+            maxY = std::max(maxY, cy);
+            colours |= v.color;
+        }
         if (check)
         {
             float* q = &mScratch[size_t(i) * 4];
-            q[0] = (v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12]) * halfWidth;
-            q[1] = (v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13]) * halfHeight;
+            q[0] = cx * halfWidth;
+            q[1] = cy * halfHeight;
             q[2] = v.u * texelsU;
             q[3] = v.v * texelsV;
         }
@@ -947,11 +1008,53 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
     // A draw with an index out of range adds nothing: the counts stay, and what it wrote is overwritten.
     if (!inRange)
         return Result::InvalidCall;
+    // A draw that fills nothing is not sent: what it wrote is overwritten like that of a refused one.
+    if (judge && FillsNothing(minX, maxX, minY, maxY, mode == GL_TRIANGLES, (colours >> 24) == 0))
+    {
+        ++mSkippedDraws;
+        return Result::Ok;
+    }
     mBatchVertexCount += numVertices;
     mBatchIndexCount += indexCount;
     if (check)
         CheckMinification();
     return Result::Ok;
+}
+
+bool GlDevice::FillsNothing(float minX, float maxX, float minY, float maxY, bool triangles,
+                            bool transparent) const
+{
+    // In clip units; NaN fails every test below and so counts as filling.
+    if (triangles && (minX == maxX || minY == maxY))
+        return true;
+    auto* surface = static_cast<GlSurface*>(mRenderTarget);
+    const GlTexture* texture = surface ? surface->OwnerTexture() : nullptr;
+    // Pixels from the top left, with two pixels to spare for pixel centres, points and lines.
+    const float w = float(std::max(texture ? texture->Width(0) : mParams.backBufferWidth, 1u));
+    const float h = float(std::max(texture ? texture->Height(0) : mParams.backBufferHeight, 1u));
+    const float left = (minX + 1.0f) * 0.5f * w, right = (maxX + 1.0f) * 0.5f * w;
+    const float top = (1.0f - maxY) * 0.5f * h, bottom = (1.0f - minY) * 0.5f * h;
+    float clipLeft = 0, clipTop = 0, clipRight = w, clipBottom = h;
+    if (mState.renderStates[uint32_t(RenderState::ScissorTestEnable)])
+    {
+        const Rect& r = mState.scissor;
+        clipLeft = std::max(clipLeft, float(r.left));
+        clipTop = std::max(clipTop, float(r.top));
+        clipRight = std::min(clipRight, float(r.right));
+        clipBottom = std::min(clipBottom, float(r.bottom));
+    }
+    constexpr float kSpare = 2.0f;
+    if (right < clipLeft - kSpare || left > clipRight + kSpare || bottom < clipTop - kSpare ||
+        top > clipBottom + kSpare || clipRight <= clipLeft || clipBottom <= clipTop)
+        return true;
+    return transparent && InvisibleWhenTransparent();
+}
+
+void GlDevice::SetDrawMerging(bool on)
+{
+    MakeCurrent();
+    Flush();
+    mMerging = on;
 }
 
 bool GlDevice::NeedsMinificationCheck()
@@ -1002,10 +1105,13 @@ void GlDevice::CheckMinification()
 Program* GlDevice::ProgramFor(StageMode mode, bool alphaTest, bool lighting, bool textureTransform)
 {
     Program& p = mPrograms[uint32_t(mode)][alphaTest][lighting][textureTransform];
-    if (!p.Valid() && !p.Build(mode, alphaTest, lighting, textureTransform))
-        return nullptr;
-    // Building switched programs.
-    mGl.program = nullptr;
+    if (!p.Valid())
+    {
+        // Building leaves the new program in use.
+        mGl.program = nullptr;
+        if (!p.Build(mode, alphaTest, lighting, textureTransform))
+            return nullptr;
+    }
     return &p;
 }
 
@@ -1058,6 +1164,49 @@ void GlDevice::BindStageTexture(uint32_t unit, uint32_t stage, bool useMips)
                      s[uint32_t(SamplerState::AddressV)], useMips);
 }
 
+bool GlDevice::CurrentTargetHasDepth() const
+{
+    auto* s = static_cast<GlSurface*>(mRenderTarget);
+    return (s && s->OwnerTexture()) || mParams.enableAutoDepthStencil;
+}
+
+StageMode GlDevice::CurrentStageMode() const
+{
+    const uint32_t* s0 = mState.stageStates[0];
+    const uint32_t* s1 = mState.stageStates[1];
+    auto st = [](const uint32_t* s, StageState k) { return s[uint32_t(k)]; };
+    if (st(s0, StageState::ColorOp) == TextureOp::Disable)
+        return StageMode::Diffuse;
+    if (st(s1, StageState::ColorOp) == TextureOp::Disable &&
+        st(s0, StageState::TextureTransformFlags) == TextureTransformFlag::Disable &&
+        IsStandardPair(st(s0, StageState::ColorArg1), st(s0, StageState::ColorArg2)) &&
+        st(s0, StageState::AlphaOp) == TextureOp::Modulate &&
+        IsStandardPair(st(s0, StageState::AlphaArg1), st(s0, StageState::AlphaArg2)))
+    {
+        if (st(s0, StageState::ColorOp) == TextureOp::Modulate)
+            return StageMode::Modulate;
+        if (st(s0, StageState::ColorOp) == TextureOp::Modulate2x)
+            return StageMode::Modulate2x;
+    }
+    return StageMode::General;
+}
+
+bool GlDevice::InvisibleWhenTransparent() const
+{
+    // Under a source-alpha blend that keeps the target where alpha is 0, a draw whose vertex alphas are
+    // all 0 changes no pixel, as long as its alpha is the vertex alpha times at most a texel's and it
+    // writes no depth.
+    const uint32_t* rs = mState.renderStates;
+    auto get = [rs](RenderState s) { return rs[uint32_t(s)]; };
+    if (!get(RenderState::AlphaBlendEnable) || get(RenderState::SrcBlend) != Blend::SrcAlpha ||
+        (get(RenderState::DestBlend) != Blend::InvSrcAlpha && get(RenderState::DestBlend) != Blend::One) ||
+        get(RenderState::Lighting) != 0 || !(mState.fvf & Fvf::Diffuse) ||
+        CurrentStageMode() == StageMode::General)
+        return false;
+    const bool hasDepth = CurrentTargetHasDepth();
+    return !(hasDepth && get(RenderState::ZEnable) != 0 && get(RenderState::ZWriteEnable) != 0);
+}
+
 bool GlDevice::ApplyDrawState()
 {
     const uint32_t* rs = mState.renderStates;
@@ -1083,7 +1232,7 @@ bool GlDevice::ApplyDrawState()
         }
     }
 
-    bool hasDepth = target.topDown || mParams.enableAutoDepthStencil;
+    bool hasDepth = CurrentTargetHasDepth();
     int depthTest = hasDepth && get(RenderState::ZEnable) != 0;
     if (depthTest && *target.depthPending)
     {
@@ -1140,20 +1289,7 @@ bool GlDevice::ApplyDrawState()
     const uint32_t* s0 = mState.stageStates[0];
     const uint32_t* s1 = mState.stageStates[1];
     auto st = [](const uint32_t* s, StageState k) { return s[uint32_t(k)]; };
-    StageMode mode = StageMode::General;
-    if (st(s0, StageState::ColorOp) == TextureOp::Disable)
-        mode = StageMode::Diffuse;
-    else if (st(s1, StageState::ColorOp) == TextureOp::Disable &&
-             st(s0, StageState::TextureTransformFlags) == TextureTransformFlag::Disable &&
-             IsStandardPair(st(s0, StageState::ColorArg1), st(s0, StageState::ColorArg2)) &&
-             st(s0, StageState::AlphaOp) == TextureOp::Modulate &&
-             IsStandardPair(st(s0, StageState::AlphaArg1), st(s0, StageState::AlphaArg2)))
-    {
-        if (st(s0, StageState::ColorOp) == TextureOp::Modulate)
-            mode = StageMode::Modulate;
-        else if (st(s0, StageState::ColorOp) == TextureOp::Modulate2x)
-            mode = StageMode::Modulate2x;
-    }
+    const StageMode mode = CurrentStageMode();
     bool alphaTest = get(RenderState::AlphaTestEnable) != 0 && get(RenderState::AlphaFunc) != Cmp::Always;
     bool lighting = get(RenderState::Lighting) != 0;
     bool transform = mode != StageMode::Diffuse && st(s0, StageState::TextureTransformFlags) != 0;

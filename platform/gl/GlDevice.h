@@ -66,6 +66,13 @@ class GlDevice : public Device
 
     // Batches handed to OpenGL since the device was made (draw calls as the driver sees them).
     uint64_t BatchCount() const { return mBatches; }
+    // On (the default): consecutive draws share a batch while nothing the driver needs changes, and
+    // draws that fill no pixel are left out. Off: every draw goes to OpenGL on its own, as a reference
+    // picture for the batching.
+    void SetDrawMerging(bool on);
+    bool DrawMerging() const { return mMerging; }
+    // Draws left out since the device was made because they fill no pixel.
+    uint64_t SkippedDrawCount() const { return mSkippedDraws; }
 
     // For the resources.
     void MakeCurrent();
@@ -128,6 +135,18 @@ class GlDevice : public Device
     bool ApplyDrawState();
     void ApplyScissor(const Target& target);
     void ClearPendingDepth(const Target& target);
+    StageMode CurrentStageMode() const;
+    // Whether a change of the state would change what the batch gathered so far draws.
+    bool MattersNow(RenderState state) const;
+    // Whether the programs read the stage's texture and sampler now.
+    bool StageSampled(uint32_t stage) const;
+    // Texture targets have a depth buffer of their own; the back buffer when the parameters ask for one.
+    bool CurrentTargetHasDepth() const;
+    // Whether a draw with this bounding box in clip space leaves every pixel as it is: no area, outside
+    // the target or scissor, or all its vertex alphas 0 where that shows nothing.
+    bool FillsNothing(float minX, float maxX, float minY, float maxY, bool triangles, bool transparent) const;
+    // Whether a draw of the current state whose vertex alphas are all 0 leaves every pixel as it is.
+    bool InvisibleWhenTransparent() const;
     Program* ProgramFor(StageMode mode, bool alphaTest, bool lighting, bool textureTransform);
     void BindStageTexture(uint32_t unit, uint32_t stage, bool useMips);
     // Whether the triangles of the batch from firstIndex on (their vertices from firstVertex on) shrink
@@ -179,6 +198,8 @@ class GlDevice : public Device
     // Some draw of the batch shows its stage-0 texture smaller than its texels: mip levels are needed.
     bool mBatchMinified = false;
     uint64_t mBatches = 0;
+    bool mMerging = true;
+    uint64_t mSkippedDraws = 0;
 
     GlSurface* mBackBuffer = nullptr;
     Surface* mRenderTarget = nullptr;

@@ -159,6 +159,46 @@ TEST(SpriteColor, SetColorStopsFadeAndRebuildsEveryDraw)
     EXPECT_EQ(v[0].diffuse, 0xFF0000FFu);
 }
 
+TEST(SpriteGeometry, UnchangedSpritesKeepTheirQuadAndChangesWithoutADirtyMarkStillShow)
+{
+    struct Case
+    {
+        const char* what;
+        void (*prepare)(cSprite&);
+        void (*change)(cSprite&);
+        bool (*shows)(const cVertexColorTex*);
+    } cases[] = {
+        {"corner origin", nullptr, [](cSprite& s) { s.SetCornerOrigin(true); },
+         [](const cVertexColorTex* v) { return v[0].x == 0.0f; }},
+        {"y-down", nullptr, [](cSprite& s) { s.SetYDown(true); },
+         [](const cVertexColorTex* v) { return v[0].y == -128.0f; }},
+        {"billboard off", nullptr, [](cSprite& s) { s.SetBillboard(false); },
+         [](const cVertexColorTex* v) { return v[0].u == 1.0f; }},
+        {"frame columns", [](cSprite& s) { s.SetFrame(1); }, [](cSprite& s) { s.SetFrameColumns(4); },
+         [](const cVertexColorTex* v) { return v[0].u == 0.25f; }},
+        {"edge offsets reset", [](cSprite& s) { s.SetEdgeOffsets(0.5f, 0, 0, 0); },
+         [](cSprite& s) { s.ResetEdgeOffsets(); },
+         [](const cVertexColorTex* v) { return v[0].x == -128.0f; }},
+        {"model colour fade", nullptr, [](cSprite& s) { s.StartColorFade(0xFF000000, 0.5f), s.Update(0.5f); },
+         [](const cVertexColorTex* v) { return v[0].diffuse == 0xFF000000u; }},
+    };
+    for (const Case& c : cases)
+    {
+        cSprite sprite;
+        if (c.prepare)
+            c.prepare(sprite);
+        Build(sprite);
+        // Nothing changed: the next draw leaves the quad as it stands (a mark shows it was not written).
+        sprite.Vertices<cVertexColorTex>()[3].z = 7.0f;
+        EXPECT_EQ(Build(sprite)[3].z, 7.0f) << c.what;
+        c.change(sprite);
+        const cVertexColorTex* v = Build(sprite);
+        EXPECT_TRUE(c.shows(v)) << c.what;
+        EXPECT_EQ(v[3].z, 0.0f) << c.what << ": written again";
+        EXPECT_TRUE(sprite.IsDirty()) << c.what;
+    }
+}
+
 TEST(SpriteSize, KeepAspectWithoutTextureUsesTheWidth)
 {
     cSprite sprite;

@@ -52,6 +52,17 @@ class HeadlessAdapter : public platform::Adapter
     platform::AdapterMode mDesktop;
 };
 
+// Renderers made from now on draw on llvmpipe through the headless adapter.
+inline void UseHeadlessOpenGl()
+{
+    platform::SetAdapterFactory(
+        []() -> platform::Adapter*
+        {
+            platform::Adapter* gl = platform::gl::CreateAdapter();
+            return gl ? new HeadlessAdapter(gl) : nullptr;
+        });
+}
+
 // Writes back-buffer pixels (0xAARRGGBB, opaque) as a PNG in folder beside the build, for a look.
 inline void SavePicture(const std::vector<uint32_t>& pixels, int width, int height, const std::string& folder,
                         const std::string& name)

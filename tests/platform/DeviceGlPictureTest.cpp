@@ -429,6 +429,63 @@ TEST_F(DevicePicture, DrawsWithDifferentWorldMatricesShareOneBatch)
     device->BeginScene();
 }
 
+TEST_F(DevicePicture, DrawsThatFillNoPixelAreLeftOutAndOnlyThose)
+{
+    auto* gl = static_cast<gl::GlDevice*>(device);
+    struct Case
+    {
+        const char* what;
+        float x0, x1;
+        uint32_t color, source, dest;
+        bool depthWrites, scissored, skipped;
+        uint32_t middle; // the pixel at the middle afterwards, merging on or off
+    };
+    const uint32_t clear = 0x00FF0000; // alpha 0 red
+    const Case cases[] = {
+        {"left of the target", -30, -10, 0xFF00FF00, Blend::One, Blend::Zero, false, false, true, 0xFF000000},
+        {"right of the target", 70, 90, 0xFF00FF00, Blend::One, Blend::Zero, false, false, true, 0xFF000000},
+        {"no width", 20, 20, 0xFF00FF00, Blend::One, Blend::Zero, false, false, true, 0xFF000000},
+        {"outside the scissor", 40, 60, 0xFF00FF00, Blend::One, Blend::Zero, false, true, true, 0xFF000000},
+        {"alpha 0 over source alpha", 8, 56, clear, Blend::SrcAlpha, Blend::InvSrcAlpha, false, false, true,
+         0xFF000000},
+        {"alpha 0 added", 8, 56, clear, Blend::SrcAlpha, Blend::One, false, false, true, 0xFF000000},
+        {"alpha 0 not blended", 8, 56, clear, Blend::One, Blend::Zero, false, false, false, 0xFFFF0000},
+        {"alpha 0 writing depth", 8, 56, clear, Blend::SrcAlpha, Blend::InvSrcAlpha, true, false, false,
+         0xFF000000},
+        {"alpha 0 under a blend that keeps colour", 8, 56, clear, Blend::One, Blend::One, false, false, false,
+         0xFFFF0000},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool merging : {true, false})
+        {
+            gl->SetDrawMerging(merging);
+            device->Clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0);
+            const bool blended = c.source != Blend::One || c.dest != Blend::Zero;
+            device->SetRenderState(RenderState::AlphaBlendEnable, blended);
+            device->SetRenderState(RenderState::SrcBlend, c.source);
+            device->SetRenderState(RenderState::DestBlend, c.dest);
+            device->SetRenderState(RenderState::ZEnable, c.depthWrites);
+            device->SetRenderState(RenderState::ZWriteEnable, c.depthWrites);
+            device->SetRenderState(RenderState::ZFunc, Cmp::Always);
+            device->SetRenderState(RenderState::ScissorTestEnable, c.scissored);
+            device->SetScissorRect({0, 0, 20, 20});
+            const uint64_t before = gl->SkippedDrawCount();
+            EXPECT_EQ(Quad(c.x0, 8, c.x1, 56, c.color), Result::Ok);
+            EXPECT_EQ(gl->SkippedDrawCount() - before, c.skipped && merging ? 1u : 0u) << c.what;
+            device->EndScene();
+            pixels.clear();
+            EXPECT_EQ(At(32, 32), c.middle) << c.what << (merging ? "" : ", merging off");
+            EXPECT_EQ(At(2, 2), 0xFF000000u) << c.what;
+            device->BeginScene();
+        }
+    }
+    gl->SetDrawMerging(true);
+    device->SetRenderState(RenderState::ScissorTestEnable, 0);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device->SetRenderState(RenderState::ZEnable, 0);
+}
+
 TEST_F(DevicePicture, DrawsRefuseIndicesOutsideTheirVertices)
 {
     Vertex v[3] = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {64, 0, 0, 0xFFFFFFFF, 0, 0}, {0, 64, 0, 0xFFFFFFFF, 0, 0}};
