@@ -1,6 +1,7 @@
 // GlResources.cpp -- textures, surfaces and buffers of the OpenGL device
 #include "platform/gl/GlResources.h"
 
+#include "platform/MemoryTally.h"
 #include "platform/gl/GlDevice.h"
 #include "platform/gl/GlFunctions.h"
 
@@ -52,7 +53,10 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     {
         Level level{std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}, nullptr};
         if (!IsRenderTarget())
+        {
             level.bytes.assign(size_t(level.width) * level.height * bpp, 0);
+            Tally(Holding::TextureCopies, int64_t(level.bytes.size()));
+        }
         mLevels.push_back(std::move(level));
     }
     mMipChain = levels > 1 || (usage & Usage::AutoGenMipmap);
@@ -99,6 +103,8 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
 
 GlTexture::~GlTexture()
 {
+    for (const Level& level : mLevels)
+        Tally(Holding::TextureCopies, -int64_t(level.bytes.size()));
     if (mDevice)
     {
         mDevice->MakeCurrent();
