@@ -6,6 +6,7 @@
 #include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::gl
 {
@@ -51,8 +52,9 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     uint32_t bpp = BytesPerTexel(format);
     for (uint32_t l = 0; l < levels; ++l)
     {
-        Level level{std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}, nullptr};
-        if (!IsRenderTarget())
+        Level level{std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}, nullptr, false, 0};
+        // Only what keeps its copy for good has one from the start (the OpenGL texture is not made yet).
+        if (!IsRenderTarget() && (pool == Pool::SystemMem || (usage & Usage::Dynamic)))
         {
             level.bytes.assign(size_t(level.width) * level.height * bpp, 0);
             Tally(Holding::TextureCopies, int64_t(level.bytes.size()));
@@ -74,9 +76,15 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     GLenum internal = format == Format::A8 ? GL_R8 : GL_RGBA8;
     GLenum layout = format == Format::A8 ? GL_RED : GL_BGRA;
     for (uint32_t l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, GLint(l), GLint(internal), GLsizei(mLevels[l].width),
-                     GLsizei(mLevels[l].height), 0, layout, GL_UNSIGNED_BYTE,
-                     mLevels[l].bytes.empty() ? nullptr : mLevels[l].bytes.data());
+    {
+        // A new texture reads as zero; untouched pages of a fresh allocation cost nothing to read.
+        const Level& level = mLevels[l];
+        const size_t size = size_t(level.width) * level.height * bpp;
+        void* zeros = IsRenderTarget() || !level.bytes.empty() ? nullptr : std::calloc(size, 1);
+        glTexImage2D(GL_TEXTURE_2D, GLint(l), GLint(internal), GLsizei(level.width), GLsizei(level.height), 0,
+                     layout, GL_UNSIGNED_BYTE, level.bytes.empty() ? zeros : level.bytes.data());
+        std::free(zeros);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL,
                     (usage & Usage::AutoGenMipmap) ? 1000 : GLint(levels - 1));
     // An alpha texture reads as black with its alpha; a texture without alpha reads as opaque.
@@ -138,10 +146,12 @@ Result GlTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc)
 
 Result GlTexture::LockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags)
 {
-    if (!mDevice || level >= mLevels.size() || mLevels[level].locked || mLevels[level].bytes.empty())
+    if (!mDevice || level >= mLevels.size() || mLevels[level].locked || IsRenderTarget())
         return Result::InvalidCall;
     // Textures of the Default pool live on the card only, unless they are dynamic.
     if (mPool == Pool::Default && !(mUsage & Usage::Dynamic))
+        return Result::InvalidCall;
+    if (!FillCopy(level))
         return Result::InvalidCall;
     Level& l = mLevels[level];
     Rect whole{0, 0, int32_t(l.width), int32_t(l.height)};
@@ -164,9 +174,48 @@ Result GlTexture::UnlockRect(uint32_t level)
         return Result::InvalidCall;
     Level& l = mLevels[level];
     l.locked = false;
+    if (!l.readOnly)
+        ++l.writeLocks;
     if (!l.readOnly && mDevice && mName)
         Upload(level, l.rect);
+    if (!KeepsCopy(l))
+        DropCopy(l);
     return Result::Ok;
+}
+
+bool GlTexture::KeepsCopy(const Level& level) const
+{
+    // Without an OpenGL texture the bytes are all there is; a level written again and again would
+    // otherwise be read back at every lock.
+    return mPool == Pool::SystemMem || (mUsage & Usage::Dynamic) || !mName || level.writeLocks > 1;
+}
+
+bool GlTexture::FillCopy(uint32_t level)
+{
+    Level& l = mLevels[level];
+    if (!l.bytes.empty())
+        return true;
+    l.bytes.assign(size_t(l.width) * l.height * BytesPerTexel(mFormat), 0);
+    Tally(Holding::TextureCopies, int64_t(l.bytes.size()));
+    if (!l.stored)
+        return true;
+    if (!mName)
+        return false;
+    mDevice->MakeCurrent();
+    mDevice->BindForUpload(mName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, GLint(level), mFormat == Format::A8 ? GL_RED : GL_BGRA, GL_UNSIGNED_BYTE,
+                  l.bytes.data());
+    return true;
+}
+
+void GlTexture::DropCopy(Level& level)
+{
+    if (level.bytes.empty())
+        return;
+    Tally(Holding::TextureCopies, -int64_t(level.bytes.size()));
+    std::vector<uint8_t>().swap(level.bytes);
+    level.stored = true;
 }
 
 void GlTexture::Upload(uint32_t level, const Rect& r)
