@@ -144,10 +144,8 @@ inline void ThreadCpuSeconds(pid_t pid, double& driver, double& others)
     closedir(dir);
 }
 
-// Takes the game's frames as the editor would; true once the start notice came. The console lines
-// the game sends are added to lines when given.
-inline bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform::FrameReader& reader,
-                        std::vector<std::string>* lines = nullptr)
+// Takes the game's frames as the editor would; true once the start notice came.
+inline bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform::FrameReader& reader)
 {
     bool started = false;
     for (int32_t fd; (fd = platform::AcceptFrom(listenFd, geteuid())) >= 0;)
@@ -162,11 +160,8 @@ inline bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform:
         std::vector<uint8_t> data;
         while (reader.Next(header, data))
         {
-            const std::string channel = data.size() >= 64 ? platform::LineFromCopyData(data.data(), 64) : "";
-            if (channel == "start")
+            if (data.size() >= 64 && platform::LineFromCopyData(data.data(), 64) == "start")
                 started = true;
-            if (lines && channel == "consoleoutput")
-                lines->push_back(platform::LineFromCopyData(data.data() + 64, data.size() - 64));
             const uint8_t answer[4] = {1, 0, 0, 0};
             platform::WriteAll(fd, answer, 4, 500);
         }

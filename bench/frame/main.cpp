@@ -49,10 +49,13 @@ struct Game
     int32_t listenFd = -1;
     std::vector<int32_t> peers;
     platform::FrameReader reader;
-    std::vector<std::string> lines;
     Run run;
 
-    void Serve() { ServeEditor(listenFd, peers, reader, &lines); }
+    void Serve()
+    {
+        if (listenFd >= 0)
+            ServeEditor(listenFd, peers, reader);
+    }
     Totals Read() const { return ReadTotals(totalsPath); }
     // Waits (serving the link) until the totals say pred, at most seconds.
     template <typename P> bool WaitFor(P pred, double seconds)
@@ -116,17 +119,24 @@ bool Start(Game& g, const std::string& gamePath, const std::string& build, const
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("TIDEWYN_MEASURE=" + g.totalsPath);
     g.run = Launch(gamePath, build, g.home, env, prefix);
-    return g.listenFd >= 0 && g.run.pid > 0 && WaitForStart(g.run, g.listenFd, g.peers, g.reader, startLimit) >= 0;
+    const bool started =
+        g.listenFd >= 0 && g.run.pid > 0 && WaitForStart(g.run, g.listenFd, g.peers, g.reader, startLimit) >= 0;
+    // A player's game has no editor: one that listens would hold every logged line's frame up until
+    // it answers.
+    for (int32_t fd : g.peers)
+        close(fd);
+    g.peers.clear();
+    if (g.listenFd >= 0)
+        close(g.listenFd);
+    g.listenFd = -1;
+    unlink((folder.path + "/" + platform::kEditorSocketName).c_str());
+    return started;
 }
 
 void Stop(Game& g)
 {
     if (g.run.pid > 0)
         Quit(g.run.pid, g.linkFolder, g.listenFd, g.peers, g.reader, 60.0);
-    for (int32_t fd : g.peers)
-        close(fd);
-    if (g.listenFd >= 0)
-        close(g.listenFd);
     g.run.pid = -1;
 }
 
@@ -334,8 +344,15 @@ int RunCallgrind(const std::string& gamePath, const std::string& build, const st
 int main(int argc, char** argv)
 {
     const bool callgrind = argc > 1 && std::strcmp(argv[1], "callgrind") == 0;
-    const std::string build = TIDEWYN_BUILD_DIR;
+    const int folderArg = callgrind ? 2 : 1;
+    const std::string build = argc > folderArg ? argv[folderArg] : TIDEWYN_BUILD_DIR;
     const std::string gamePath = build + "/tidewyn";
+    if (access(gamePath.c_str(), X_OK) != 0)
+    {
+        std::fprintf(stderr, "bench_frame: no game at %s (usage: bench_frame [callgrind] [build folder])\n",
+                     gamePath.c_str());
+        return 2;
+    }
     const char* threads = std::getenv("LP_NUM_THREADS");
     const std::string lpThreads = std::string("LP_NUM_THREADS=") + (threads ? threads : "4");
     const char* display = std::getenv("BENCH_DISPLAY");
