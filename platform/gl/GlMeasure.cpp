@@ -61,7 +61,8 @@ struct Storage
         long long sum = 0;
         for (long long b : levels)
             sum += b;
-        return mipmapped && !levels.empty() ? sum + levels[0] / 3 : sum;
+        // Levels made by the driver are a third of the first level's size more.
+        return mipmapped && levels.size() == 1 ? sum + levels[0] / 3 : sum;
     }
 };
 

@@ -98,8 +98,23 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
         GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
-    if (usage & Usage::AutoGenMipmap)
+    if ((usage & Usage::AutoGenMipmap) && IsRenderTarget())
         glGenerateMipmap(GL_TEXTURE_2D);
+    else if (usage & Usage::AutoGenMipmap)
+    {
+        // The smaller levels of a zero texture are zero too: given as such, they cost no drawing of the
+        // driver's, which a later upload into the texture would have to wait for.
+        uint32_t w = mLevels[0].width, h = mLevels[0].height;
+        for (GLint l = 1; w > 1 || h > 1; ++l)
+        {
+            w = std::max(1u, w / 2);
+            h = std::max(1u, h / 2);
+            void* zeros = std::calloc(size_t(w) * h * bpp, 1);
+            glTexImage2D(GL_TEXTURE_2D, l, GLint(internal), GLsizei(w), GLsizei(h), 0, layout, GL_UNSIGNED_BYTE,
+                         zeros);
+            std::free(zeros);
+        }
+    }
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
     {
