@@ -266,22 +266,8 @@ double LoadLevel(Game& g, const std::string& level, double limit = 60.0)
     return done ? longest : -1.0;
 }
 
-// Instructions of frames counted by callgrind (its control tool turns counting on and off).
-double CallgrindFrames(Game& g, const std::string& outFile)
-{
-    const std::string pid = std::to_string(g.run.pid);
-    std::system(("callgrind_control -i on " + pid + " >/dev/null").c_str());
-    const double f0 = g.Read()["frames"];
-    g.WaitFor([&](const Totals& t) { return t.at("frames") >= f0 + kCallgrindFrames; }, 600.0);
-    std::system(("callgrind_control -i off " + pid + " >/dev/null").c_str());
-    const double frames = g.Read()["frames"] - f0;
-    std::system(("callgrind_control -d " + pid + " >/dev/null").c_str());
-    (void)outFile;
-    return frames;
-}
-
-// The instructions of the last dump in the folder's callgrind files.
-double LastDumpInstructions(const std::string& folder)
+// The instructions of the newest dump in the folder (callgrind's "summary:" or "totals:" line), or -1.
+double NewestDumpInstructions(const std::string& folder)
 {
     double newest = -1;
     std::string newestName;
@@ -290,12 +276,13 @@ double LastDumpInstructions(const std::string& folder)
         while (dirent* e = readdir(dir))
         {
             const std::string name = e->d_name;
-            if (name.rfind("callgrind.out", 0) != 0)
-                continue;
             struct stat st;
-            if (stat((folder + "/" + name).c_str(), &st) == 0 && double(st.st_mtime) >= newest)
+            if (name.rfind("callgrind.out", 0) != 0 || stat((folder + "/" + name).c_str(), &st) != 0)
+                continue;
+            const double at = double(st.st_mtim.tv_sec) + 1e-9 * double(st.st_mtim.tv_nsec);
+            if (at >= newest)
             {
-                newest = double(st.st_mtime);
+                newest = at;
                 newestName = name;
             }
         }
@@ -307,6 +294,23 @@ double LastDumpInstructions(const std::string& folder)
         if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
             return std::atof(line.c_str() + line.find(':') + 1);
     return -1;
+}
+
+// Instructions a frame over kCallgrindFrames frames: counting is turned on with zeroed counters and
+// dumped at the end, so the dump holds those frames alone.
+double CallgrindFrames(Game& g, const std::string& folder)
+{
+    const std::string pid = " " + std::to_string(g.run.pid) + " >/dev/null";
+    std::system(("callgrind_control -z" + pid).c_str());
+    std::system(("callgrind_control -i on" + pid).c_str());
+    const double f0 = g.Read()["frames"];
+    g.WaitFor([&](const Totals& t) { return t.at("frames") >= f0 + kCallgrindFrames; }, 1200.0);
+    std::system(("callgrind_control -i off" + pid).c_str());
+    const double frames = g.Read()["frames"] - f0;
+    std::system(("callgrind_control -d" + pid).c_str());
+    g.Idle(5.0);
+    const double instructions = NewestDumpInstructions(folder);
+    return frames > 0 && instructions > 0 ? instructions / frames : -1.0;
 }
 
 int RunCallgrind(const std::string& gamePath, const std::string& build, const std::string& root)
@@ -324,19 +328,15 @@ int RunCallgrind(const std::string& gamePath, const std::string& build, const st
     if (ClickToMainMenu(g, 1024, 768, 1800.0) < 0)
         return 1;
     g.Idle(10.0);
-    double frames = CallgrindFrames(g, out);
-    g.Idle(5.0);
-    const double menu = LastDumpInstructions(out);
+    const double menu = CallgrindFrames(g, out);
     if (LoadLevel(g, kLevelInPlay, 1200.0) < 0)
         return 1;
     g.Idle(10.0);
-    const double levelFrames = CallgrindFrames(g, out);
-    g.Idle(5.0);
-    const double level = LastDumpInstructions(out);
+    const double level = CallgrindFrames(g, out);
     Stop(g);
-    std::printf("callgrind: a main menu frame %.0f M instructions (%.0f frames)\n", menu / frames / 1e6, frames);
-    std::printf("callgrind: a frame of %s at 1024 x 768 %.0f M instructions (%.0f frames)\n", kLevelInPlay,
-                level / levelFrames / 1e6, levelFrames);
+    std::printf("callgrind (LP_NUM_THREADS=0, %d frames each): a main menu frame %.0f M instructions, a frame of "
+                "%s at 1024 x 768 %.0f M\n",
+                kCallgrindFrames, menu / 1e6, kLevelInPlay, level / 1e6);
     return 0;
 }
 } // namespace
