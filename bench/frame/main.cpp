@@ -119,8 +119,8 @@ bool Start(Game& g, const std::string& gamePath, const std::string& build, const
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("TIDEWYN_MEASURE=" + g.totalsPath);
     g.run = Launch(gamePath, build, g.home, env, prefix);
-    const bool started =
-        g.listenFd >= 0 && g.run.pid > 0 && WaitForStart(g.run, g.listenFd, g.peers, g.reader, startLimit) >= 0;
+    const bool started = g.listenFd >= 0 && g.run.pid > 0 &&
+                         WaitForStart(g.run, g.listenFd, g.peers, g.reader, startLimit) >= 0;
     // A player's game has no editor: one that listens would hold every logged line's frame up until
     // it answers.
     for (int32_t fd : g.peers)
@@ -205,15 +205,15 @@ double PixelsPerFrame(Game& g, double seconds)
 void PrintWindow(const char* what, const Window& w, double pixels)
 {
     const double n = w.frames > 0 ? w.frames : 1;
-    std::printf("%s: %.1f fps; CPU a frame: game threads %.2f ms, rasteriser threads %.2f ms (%.0f %% of a core "
-                "in all)\n",
-                what, w.frames / w.seconds, 1000.0 * w.gameCpu / n, 1000.0 * w.driverCpu / n,
-                100.0 * (w.gameCpu + w.driverCpu) / w.seconds);
+    std::printf(
+        "%s: %.1f fps; CPU a frame: game threads %.2f ms, rasteriser threads %.2f ms (%.0f %% of a core "
+        "in all)\n",
+        what, w.frames / w.seconds, 1000.0 * w.gameCpu / n, 1000.0 * w.driverCpu / n,
+        100.0 * (w.gameCpu + w.driverCpu) / w.seconds);
     std::printf("%s: a frame %.1f draws, %.1f program switches (%.1f programs set), %.1f texture binds, %.0f "
                 "triangles, %.2f M pixels filled\n",
                 what, w.PerFrame("draws"), w.PerFrame("program_switches"), w.PerFrame("program_calls"),
-                w.PerFrame("texture_binds"),
-                w.PerFrame("triangles"), pixels / 1e6);
+                w.PerFrame("texture_binds"), w.PerFrame("triangles"), pixels / 1e6);
 }
 
 void PrintMemory(const char* when, pid_t pid, const Totals& t)
@@ -310,6 +310,9 @@ double CallgrindFrames(Game& g, const std::string& folder)
     std::system(("callgrind_control -d" + pid).c_str());
     g.Idle(5.0);
     const double instructions = NewestDumpInstructions(folder);
+    if (frames <= 0 || instructions <= 0)
+        std::fprintf(stderr, "bench_frame: %.0f frames counted, %.0f instructions dumped in %s\n", frames,
+                     instructions, folder.c_str());
     return frames > 0 && instructions > 0 ? instructions / frames : -1.0;
 }
 
@@ -334,9 +337,10 @@ int RunCallgrind(const std::string& gamePath, const std::string& build, const st
     g.Idle(10.0);
     const double level = CallgrindFrames(g, out);
     Stop(g);
-    std::printf("callgrind (LP_NUM_THREADS=0, %d frames each): a main menu frame %.0f M instructions, a frame of "
-                "%s at 1024 x 768 %.0f M\n",
-                kCallgrindFrames, menu / 1e6, kLevelInPlay, level / 1e6);
+    std::printf(
+        "callgrind (LP_NUM_THREADS=0, %d frames each): a main menu frame %.0f M instructions, a frame of "
+        "%s at 1024 x 768 %.0f M\n",
+        kCallgrindFrames, menu / 1e6, kLevelInPlay, level / 1e6);
     return 0;
 }
 } // namespace
@@ -364,7 +368,8 @@ int main(int argc, char** argv)
     if (callgrind)
     {
         const int status = RunCallgrind(gamePath, build, root);
-        std::system(("rm -rf '" + root + "'").c_str());
+        // The dumps stay for a closer look.
+        std::printf("callgrind dumps in %s/callgrind\n", root.c_str());
         return status;
     }
 
@@ -396,8 +401,8 @@ int main(int argc, char** argv)
     }
     std::sort(loads.begin(), loads.end());
     if (!loads.empty())
-        std::printf("loads (goal: 150 ms): median %.0f ms, fastest %.0f, slowest %.0f\n", loads[loads.size() / 2],
-                    loads.front(), loads.back());
+        std::printf("loads (goal: 150 ms): median %.0f ms, fastest %.0f, slowest %.0f\n",
+                    loads[loads.size() / 2], loads.front(), loads.back());
     std::printf("peak memory: %.1f MB\n", double(PeakKilobytes(menu.run.pid)) / 1024.0);
     Stop(menu);
 
@@ -412,7 +417,8 @@ int main(int argc, char** argv)
             LoadLevel(level, kLevelInPlay);
             level.Idle(kSettleSeconds);
             const Window play = Measure(level, kWindowSeconds);
-            PrintWindow((std::string(kLevelInPlay) + " 1600 x 1200").c_str(), play, PixelsPerFrame(level, 2.0));
+            PrintWindow((std::string(kLevelInPlay) + " 1600 x 1200").c_str(), play,
+                        PixelsPerFrame(level, 2.0));
         }
         Stop(level);
     }

@@ -115,13 +115,15 @@ void WriteTotals()
     if (!out)
         return;
     std::fprintf(out,
-                 "frames %llu\ndraws %llu\nprogram_calls %llu\nprogram_switches %llu\ntexture_binds %llu\ntriangles %llu\n"
-                 "pixels %llu\npixel_frames %llu\nlong_frames %llu\nlast_long_frame_ms %.1f\nmax_frame_ms %.1f\n"
+                 "frames %llu\ndraws %llu\nprogram_calls %llu\nprogram_switches %llu\ntexture_binds %llu\n"
+                 "triangles %llu\npixels %llu\npixel_frames %llu\nlong_frames %llu\nlast_long_frame_ms "
+                 "%.1f\nmax_frame_ms %.1f\n"
                  "texture_storage %lld\nrenderbuffer_storage %lld\ntexture_copies %lld\nsound_cache %lld\n",
-                 gTotals.frames, gTotals.draws, gTotals.programCalls, gTotals.programSwitches, gTotals.textureBinds, gTotals.triangles,
-                 gTotals.pixels, gTotals.pixelFrames, gTotals.longFrames, gTotals.lastLongFrameMs, gTotals.maxFrameMs,
-                 Sum(gTextures), renderbuffers,
-                 (long long)Tallied(Holding::TextureCopies), (long long)Tallied(Holding::SoundCache));
+                 gTotals.frames, gTotals.draws, gTotals.programCalls, gTotals.programSwitches,
+                 gTotals.textureBinds, gTotals.triangles, gTotals.pixels, gTotals.pixelFrames,
+                 gTotals.longFrames, gTotals.lastLongFrameMs, gTotals.maxFrameMs, Sum(gTextures),
+                 renderbuffers, (long long)Tallied(Holding::TextureCopies),
+                 (long long)Tallied(Holding::SoundCache));
     std::fclose(out);
     std::rename(temp.c_str(), gPath.c_str());
 }
@@ -175,8 +177,8 @@ void APIENTRY BindTexture(GLenum target, GLuint name)
     gReal.bindTexture(target, name);
 }
 
-void APIENTRY TexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height, GLint border,
-                         GLenum format, GLenum type, const void* pixels)
+void APIENTRY TexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
+                         GLint border, GLenum format, GLenum type, const void* pixels)
 {
     if (target == GL_TEXTURE_2D && level >= 0 && gBound[gUnit])
     {

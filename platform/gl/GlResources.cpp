@@ -52,7 +52,8 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     uint32_t bpp = BytesPerTexel(format);
     for (uint32_t l = 0; l < levels; ++l)
     {
-        Level level{std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}, nullptr, false, 0};
+        Level level{
+            std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}, nullptr, false, 0};
         // Only what keeps its copy for good has one from the start (the OpenGL texture is not made yet).
         if (!IsRenderTarget() && (pool == Pool::SystemMem || (usage & Usage::Dynamic)))
         {
@@ -110,8 +111,8 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
             w = std::max(1u, w / 2);
             h = std::max(1u, h / 2);
             void* zeros = std::calloc(size_t(w) * h * bpp, 1);
-            glTexImage2D(GL_TEXTURE_2D, l, GLint(internal), GLsizei(w), GLsizei(h), 0, layout, GL_UNSIGNED_BYTE,
-                         zeros);
+            glTexImage2D(GL_TEXTURE_2D, l, GLint(internal), GLsizei(w), GLsizei(h), 0, layout,
+                         GL_UNSIGNED_BYTE, zeros);
             std::free(zeros);
         }
     }
