@@ -266,7 +266,7 @@ double LoadLevel(Game& g, const std::string& level, double limit = 60.0)
     return done ? longest : -1.0;
 }
 
-// The instructions of the newest dump in the folder (callgrind's "summary:" or "totals:" line), or -1.
+// The instructions of the newest dump in the folder, or -1.
 double NewestDumpInstructions(const std::string& folder)
 {
     double newest = -1;
@@ -288,12 +288,14 @@ double NewestDumpInstructions(const std::string& folder)
         }
         closedir(dir);
     }
+    // The summary at the top may say 0 where counting started late; the totals at the end do not.
     std::ifstream in(folder + "/" + newestName);
     std::string line;
+    double instructions = -1;
     while (std::getline(in, line))
         if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
-            return std::atof(line.c_str() + line.find(':') + 1);
-    return -1;
+            instructions = std::max(instructions, std::atof(line.c_str() + line.find(':') + 1));
+    return instructions;
 }
 
 // Instructions a frame over kCallgrindFrames frames: counting is turned on with zeroed counters and
