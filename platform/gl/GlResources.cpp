@@ -211,12 +211,13 @@ bool GlTexture::FillCopy(uint32_t level)
     Level& l = mLevels[level];
     if (!l.bytes.empty())
         return true;
+    // Texels that only OpenGL held are gone with its texture.
+    if (l.stored && !mName)
+        return false;
     l.bytes.assign(size_t(l.width) * l.height * BytesPerTexel(mFormat), 0);
     Tally(Holding::TextureCopies, int64_t(l.bytes.size()));
     if (!l.stored)
         return true;
-    if (!mName)
-        return false;
     mDevice->MakeCurrent();
     mDevice->BindForUpload(mName);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
