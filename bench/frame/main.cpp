@@ -385,6 +385,11 @@ int main(int argc, char** argv)
     const double toMenu = ClickToMainMenu(menu, 1024, 768, 60.0);
     std::printf("%s\n", lpThreads.c_str());
     std::printf("start to the main menu, each intro page clicked through: %.2f s (goal: 5 s)\n", toMenu);
+    const Totals atMenu = menu.Read();
+    std::printf("by then: %.0f frames, %.2f s in texture uploads and %.2f s in mip level generation\n",
+                atMenu.count("frames") ? atMenu.at("frames") : 0.0,
+                atMenu.count("upload_ms") ? atMenu.at("upload_ms") / 1000.0 : 0.0,
+                atMenu.count("mipmap_ms") ? atMenu.at("mipmap_ms") / 1000.0 : 0.0);
     menu.Idle(kSettleSeconds);
     const Window idle = Measure(menu, kWindowSeconds);
     PrintWindow("main menu 1024 x 768", idle, PixelsPerFrame(menu, 2.0));

@@ -27,6 +27,7 @@ struct Real
     PFNGLBINDTEXTUREPROC bindTexture;
     PFNGLACTIVETEXTUREPROC activeTexture;
     PFNGLTEXIMAGE2DPROC texImage2D;
+    PFNGLTEXSUBIMAGE2DPROC texSubImage2D;
     PFNGLGENERATEMIPMAPPROC generateMipmap;
     PFNGLDELETETEXTURESPROC deleteTextures;
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
@@ -48,6 +49,9 @@ struct Totals
     double lastLongFrameMs;
     // The longest frame since the totals were last written.
     double maxFrameMs;
+    // Wall time inside texture uploads and mip level generation (the driver may wait for its
+    // rasteriser there).
+    double uploadMs, mipmapMs;
 };
 constexpr std::chrono::milliseconds kLongFrame(60);
 
@@ -117,12 +121,12 @@ void WriteTotals()
     std::fprintf(out,
                  "frames %llu\ndraws %llu\nprogram_calls %llu\nprogram_switches %llu\ntexture_binds %llu\n"
                  "triangles %llu\npixels %llu\npixel_frames %llu\nlong_frames %llu\nlast_long_frame_ms "
-                 "%.1f\nmax_frame_ms %.1f\n"
+                 "%.1f\nmax_frame_ms %.1f\nupload_ms %.1f\nmipmap_ms %.1f\n"
                  "texture_storage %lld\nrenderbuffer_storage %lld\ntexture_copies %lld\nsound_cache %lld\n",
                  gTotals.frames, gTotals.draws, gTotals.programCalls, gTotals.programSwitches,
                  gTotals.textureBinds, gTotals.triangles, gTotals.pixels, gTotals.pixelFrames,
-                 gTotals.longFrames, gTotals.lastLongFrameMs, gTotals.maxFrameMs, Sum(gTextures),
-                 renderbuffers, (long long)Tallied(Holding::TextureCopies),
+                 gTotals.longFrames, gTotals.lastLongFrameMs, gTotals.maxFrameMs, gTotals.uploadMs,
+                 gTotals.mipmapMs, Sum(gTextures), renderbuffers, (long long)Tallied(Holding::TextureCopies),
                  (long long)Tallied(Holding::SoundCache));
     std::fclose(out);
     std::rename(temp.c_str(), gPath.c_str());
@@ -190,11 +194,26 @@ void APIENTRY TexImage2D(GLenum target, GLint level, GLint internal, GLsizei wid
     gReal.texImage2D(target, level, internal, width, height, border, format, type, pixels);
 }
 
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void APIENTRY TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                            GLenum format, GLenum type, const void* pixels)
+{
+    const Clock::time_point start = Clock::now();
+    gReal.texSubImage2D(target, level, x, y, width, height, format, type, pixels);
+    gTotals.uploadMs += MsSince(start);
+}
+
 void APIENTRY GenerateMipmap(GLenum target)
 {
     if (target == GL_TEXTURE_2D && gBound[gUnit])
         gTextures[gBound[gUnit]].mipmapped = true;
+    const Clock::time_point start = Clock::now();
     gReal.generateMipmap(target);
+    gTotals.mipmapMs += MsSince(start);
 }
 
 void APIENTRY DeleteTextures(GLsizei n, const GLuint* names)
@@ -268,6 +287,7 @@ void InstallMeasure()
     Wrap(glActiveTexture, gReal.activeTexture, &ActiveTexture);
     Wrap(glBindTexture, gReal.bindTexture, &BindTexture);
     Wrap(glTexImage2D, gReal.texImage2D, &TexImage2D);
+    Wrap(glTexSubImage2D, gReal.texSubImage2D, &TexSubImage2D);
     Wrap(glGenerateMipmap, gReal.generateMipmap, &GenerateMipmap);
     Wrap(glDeleteTextures, gReal.deleteTextures, &DeleteTextures);
     Wrap(glBindRenderbuffer, gReal.bindRenderbuffer, &BindRenderbuffer);
