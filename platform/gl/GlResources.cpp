@@ -250,7 +250,53 @@ void GlTexture::Upload(uint32_t level, const Rect& r)
                     l.bytes.data() + size_t(r.top) * l.width * bpp + size_t(r.left) * bpp);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (level == 0 && (mUsage & Usage::AutoGenMipmap))
+        MakeMipLevels(l);
+}
+
+namespace
+{
+bool IsPowerOfTwo(uint32_t n)
+{
+    return n && !(n & (n - 1));
+}
+} // namespace
+
+void GlTexture::MakeMipLevels(const Level& first)
+{
+    // The driver draws each level from the one before and waits for its rasteriser between them; a
+    // power-of-two colour texture's levels are 2 x 2 averages, made here from the copy at hand.
+    if (!IsPowerOfTwo(first.width) || !IsPowerOfTwo(first.height) || first.bytes.empty() ||
+        mFormat == Format::A8)
+    {
         glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    const uint32_t bpp = BytesPerTexel(mFormat);
+    std::vector<uint8_t> from = first.bytes, to;
+    uint32_t w = first.width, h = first.height;
+    const GLenum layout = mFormat == Format::A8 ? GL_RED : GL_BGRA;
+    for (GLint l = 1; w > 1 || h > 1; ++l)
+    {
+        const uint32_t nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
+        const uint32_t dx = w > 1 ? bpp : 0, dy = h > 1 ? w * bpp : 0;
+        to.resize(size_t(nw) * nh * bpp);
+        for (uint32_t y = 0; y < nh; ++y)
+            for (uint32_t x = 0; x < nw; ++x)
+            {
+                const uint8_t* p =
+                    from.data() + (size_t(y) * (h > 1 ? 2 : 1) * w + size_t(x) * (w > 1 ? 2 : 1)) * bpp;
+                uint8_t* q = to.data() + (size_t(y) * nw + x) * bpp;
+                // Two rounded halvings, across and then down: the driver's own filter.
+                for (uint32_t c = 0; c < bpp; ++c)
+                    q[c] = uint8_t(
+                        (((p[c] + p[c + dx] + 1) >> 1) + ((p[c + dy] + p[c + dx + dy] + 1) >> 1) + 1) >> 1);
+            }
+        glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, GLsizei(nw), GLsizei(nh), layout, GL_UNSIGNED_BYTE,
+                        to.data());
+        from.swap(to);
+        w = nw;
+        h = nh;
+    }
 }
 
 Result GlTexture::GetSurfaceLevel(uint32_t level, Surface** surface)

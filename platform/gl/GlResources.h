@@ -76,6 +76,7 @@ class GlTexture : public Texture, public GlResource
         uint32_t writeLocks;
     };
     void Upload(uint32_t level, const Rect& rect);
+    void MakeMipLevels(const Level& first);
     bool KeepsCopy(const Level& level) const;
     // Makes the level's bytes, with the texels OpenGL holds; false when they cannot be read.
     bool FillCopy(uint32_t level);

@@ -2,6 +2,8 @@
 #include "platform/Device.h"
 #include "platform/MemoryTally.h"
 #include "platform/gl/GlDevice.h"
+#include "platform/gl/GlFunctions.h"
+#include "platform/gl/GlResources.h"
 
 #include <SDL2/SDL.h>
 #include <csignal>
@@ -568,5 +570,44 @@ TEST_F(DevicePicture, LocksSeeTheTexelsTheTextureHoldsWhetherOrNotACopyIsKept)
         ASSERT_EQ(t->UnlockRect(0), Result::Ok);
         t->Release();
         EXPECT_EQ(Tallied(Holding::TextureCopies), copiesBefore);
+    }
+}
+
+TEST_F(DevicePicture, MipLevelsMadeFromTheCopyMatchTheDriversOwn)
+{
+    using namespace platform::gl;
+    for (auto [w, h] : {std::pair<uint32_t, uint32_t>{64, 64}, {32, 8}, {4, 32}})
+    {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        std::vector<uint32_t> texels(size_t(w) * h);
+        uint32_t seed = 12345;
+        for (uint32_t& t : texels)
+            t = seed = seed * 1664525u + 1013904223u;
+        Texture* made = MakeTexture(w, h, texels, Usage::AutoGenMipmap);
+        // The driver's levels of the same texels, for comparison.
+        GLuint reference = 0;
+        glGenTextures(1, &reference);
+        glBindTexture(GL_TEXTURE_2D, reference);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     texels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        int worst = 0;
+        uint32_t lw = w, lh = h;
+        for (GLint level = 1; lw > 1 || lh > 1; ++level)
+        {
+            lw = std::max(1u, lw / 2);
+            lh = std::max(1u, lh / 2);
+            std::vector<uint8_t> ours(size_t(lw) * lh * 4), theirs(ours.size());
+            glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture*>(made)->Name());
+            glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, ours.data());
+            glBindTexture(GL_TEXTURE_2D, reference);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, theirs.data());
+            for (size_t i = 0; i < ours.size(); ++i)
+                worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
+        }
+        glDeleteTextures(1, &reference);
+        EXPECT_EQ(worst, 0) << "the same levels as the driver's";
+        made->Release();
     }
 }
