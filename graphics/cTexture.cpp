@@ -8,6 +8,7 @@
 #include "kernel/cConsoleLog.h"
 #include "kernel/cDataFile.h"
 #include "kernel/cFileSystem.h"
+#include "platform/MemoryTally.h"
 
 #include <algorithm>
 #include <climits>
@@ -296,6 +297,8 @@ void cTexture::FreeChannels()
 {
     for (float*& plane : mChannels)
     {
+        if (plane)
+            platform::Tally(platform::Holding::TextureCopies, -int64_t(PlaneBytes()));
         delete[] plane;
         plane = nullptr;
     }
@@ -312,7 +315,10 @@ void cTexture::CreateChannels()
     }
     size_t texels = size_t(mWidth) * mHeight;
     for (int32_t p = 0; p < PlaneCount(); ++p)
+    {
         mChannels[p] = new float[texels]();
+        platform::Tally(platform::Holding::TextureCopies, int64_t(PlaneBytes()));
+    }
     mHasChannels = true;
 }
 

@@ -173,6 +173,7 @@ class cTexture : public cModule
     // Unlocks and lets go of the device texture, logging references that others still hold.
     void ReleaseDeviceTexture();
     int32_t PlaneCount() const { return mFormat == kTextureFormatA8 ? 1 : 4; }
+    size_t PlaneBytes() const { return size_t(mWidth) * mHeight * sizeof(float); }
     // Fills the planes from RGBA pixels of the image (0 outside it).
     void PlanesFromImage(const uint8_t* rgba, int32_t width, int32_t height);
 

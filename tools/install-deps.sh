@@ -7,7 +7,7 @@ packages=(
   libvorbis-dev libogg-dev libstb-dev zlib1g-dev
   libgtest-dev googletest
   fonts-dejavu-core locales
-  xvfb xdotool
+  xvfb xdotool valgrind
   tcl libbox2d-dev libchipmunk-dev libsdl2-mixer-dev
 )
 missing=()

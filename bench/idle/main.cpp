@@ -2,6 +2,7 @@
 // start-up time, resident memory at the intro and the main menu split off the GL driver's libraries,
 // the main menu's CPU by thread kind; then floods a second run's link and reports its worst frame interval
 // and peak memory
+#include "bench/common/GameProcess.h"
 #include "platform/Link.h"
 
 #include <signal.h>
@@ -23,11 +24,9 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
 constexpr double kIdleSeconds = 10.0;
 constexpr double kIntroAtSeconds = 1.5;
@@ -39,146 +38,6 @@ constexpr double kSettleSeconds = 3.0;
 constexpr int kFloodPeers = 16;
 constexpr double kFrameGapGoalMs = 100.0;
 
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// User plus system time in seconds from a /proc stat file (a process's or a thread's), and the name
-// it gives in brackets; -1 when it cannot be read.
-double StatCpuSeconds(const std::string& path, std::string* name = nullptr)
-{
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t open = text.find('('), close = text.rfind(')');
-    if (open == std::string::npos || close == std::string::npos)
-        return -1.0;
-    if (name)
-        *name = text.substr(open + 1, close - open - 1);
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    // Fields from the state (3rd) on; utime and stime are the 14th and 15th.
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-    {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
-// User plus system time of the process, in seconds.
-double CpuSeconds(pid_t pid)
-{
-    return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
-}
-
-// The peak resident size in kilobytes.
-long PeakKilobytes(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-// Resident memory of the game now, split by what holds it: the GL driver's libraries (code and their
-// data, file-backed mappings of Mesa, LLVM and their kin) and the rest (our code, the heap and all
-// anonymous memory, which also holds the driver's own allocations and its texture storage).
-struct Resident
-{
-    long totalKb = 0, driverLibrariesKb = 0;
-};
-
-bool IsDriverLibrary(const std::string& path)
-{
-    static const char* const kParts[] = {"libLLVM",       "libgallium", "_dri.so", "mesa",       "libglapi",
-                                         "libGLdispatch", "libGLX",     "libEGL",  "libgbm",     "libdrm",
-                                         "libz3",         "libxml2",    "libelf",  "libsensors", "libedit",
-                                         "libvulkan",     "libxcb"};
-    for (const char* part : kParts)
-        if (path.find(part) != std::string::npos)
-            return true;
-    return false;
-}
-
-Resident ResidentNow(pid_t pid)
-{
-    Resident r;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
-    std::string line;
-    bool driver = false;
-    while (std::getline(in, line))
-    {
-        // A mapping's header: "start-end perms offset dev inode [path]"; its fields have a colon
-        // in their first word.
-        const std::string first = line.substr(0, line.find(' '));
-        if (first.find(':') == std::string::npos && first.find('-') != std::string::npos)
-        {
-            const size_t slash = line.find('/');
-            driver = slash != std::string::npos && IsDriverLibrary(line.substr(slash));
-            continue;
-        }
-        if (line.rfind("Rss:", 0) == 0)
-        {
-            const long kb = std::atol(line.c_str() + 4);
-            r.totalKb += kb;
-            if (driver)
-                r.driverLibrariesKb += kb;
-        }
-    }
-    return r;
-}
-
-// CPU seconds of the game's threads, split into the GL rasteriser's (llvmpipe) and the others.
-void ThreadCpuSeconds(pid_t pid, double& driver, double& others)
-{
-    driver = others = 0.0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (!dir)
-        return;
-    while (dirent* entry = readdir(dir))
-    {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::string name;
-        const double seconds = StatCpuSeconds(tasks + "/" + entry->d_name + "/stat", &name);
-        if (seconds < 0.0)
-            continue;
-        (name.rfind("llvmpipe", 0) == 0 ? driver : others) += seconds;
-    }
-    closedir(dir);
-}
-
-// Takes the game's frames as the editor would; true once the start notice came.
-bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform::FrameReader& reader)
-{
-    bool started = false;
-    for (int32_t fd; (fd = platform::AcceptFrom(listenFd, geteuid())) >= 0;)
-        peers.push_back(fd);
-    for (int32_t fd : peers)
-    {
-        uint8_t bytes[65536];
-        ssize_t got;
-        while ((got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
-            reader.Feed(bytes, size_t(got));
-        platform::FrameHeader header;
-        std::vector<uint8_t> data;
-        while (reader.Next(header, data))
-        {
-            if (data.size() >= 64 && platform::LineFromCopyData(data.data(), 64) == "start")
-                started = true;
-            const uint8_t answer[4] = {1, 0, 0, 0};
-            platform::WriteAll(fd, answer, 4, 500);
-        }
-    }
-    return started;
-}
 size_t FilesIn(const std::string& folder)
 {
     size_t n = 0;
@@ -189,86 +48,6 @@ size_t FilesIn(const std::string& folder)
         closedir(dir);
     }
     return n;
-}
-
-struct Run
-{
-    pid_t pid = -1;
-    Clock::time_point launched;
-};
-
-// Starts the game headless in the build folder, with HOME at home and any extra environment.
-Run Launch(const std::string& game, const std::string& build, const std::string& home,
-           const std::vector<std::string>& extra)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-    {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
-            entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("HOME=" + home);
-    env.push_back("SDL_VIDEODRIVER=offscreen");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    env.insert(env.end(), extra.begin(), extra.end());
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char* args[] = {const_cast<char*>(game.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, build.c_str());
-    Run run;
-    run.launched = Clock::now();
-    if (posix_spawn(&run.pid, game.c_str(), &actions, nullptr, args, envp.data()) != 0)
-        run.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
-// Ends the game the way an editor would (killed when it does not end); true when it ended cleanly.
-bool Quit(pid_t pid, const std::string& linkFolder, int32_t listenFd, std::vector<int32_t>& peers,
-          platform::FrameReader& reader)
-{
-    const int32_t gameFd = platform::ConnectTo(linkFolder + "/" + platform::kEngineSocketName);
-    bool quitSent = false;
-    if (gameFd >= 0)
-    {
-        const char line[] = "quit";
-        quitSent = platform::SendFrame(gameFd, {platform::kFrameCopyData, 0, sizeof line},
-                                       reinterpret_cast<const uint8_t*>(line), 5000, nullptr);
-        close(gameFd);
-    }
-    int status = 0;
-    const Clock::time_point quitAt = Clock::now();
-    while (waitpid(pid, &status, WNOHANG) == 0)
-    {
-        if (Since(quitAt) > 10.0 || !quitSent)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        ServeEditor(listenFd, peers, reader);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Waits for the start notice at the editor; the seconds it took, or -1.
-double WaitForStart(const Run& run, int32_t listenFd, std::vector<int32_t>& peers,
-                    platform::FrameReader& reader)
-{
-    while (Since(run.launched) < 60.0)
-    {
-        if (ServeEditor(listenFd, peers, reader))
-            return Since(run.launched);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return -1.0;
 }
 
 struct FloodResult

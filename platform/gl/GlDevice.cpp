@@ -4,6 +4,7 @@
 #include "platform/gl/FrameCapture.h"
 #include "platform/gl/GlAdapter.h"
 #include "platform/gl/GlFunctions.h"
+#include "platform/gl/GlMeasure.h"
 #include "platform/gl/GlResources.h"
 
 #include <algorithm>
@@ -466,6 +467,7 @@ Result GlDevice::Present()
 {
     MakeCurrent();
     Flush();
+    MeasureFrame();
     if (TakeCaptureRequest())
     {
         std::vector<uint32_t> pixels;

@@ -1,6 +1,8 @@
 // GlFunctions.cpp -- loads the OpenGL entry points
 #include "platform/gl/GlFunctions.h"
 
+#include "platform/gl/GlMeasure.h"
+
 #include <SDL2/SDL.h>
 
 namespace platform::gl
@@ -17,6 +19,8 @@ bool LoadFunctions()
     complete = complete && name != nullptr;
     TIDEWYN_GL_FUNCTIONS(TIDEWYN_GL_LOAD)
 #undef TIDEWYN_GL_LOAD
+    if (complete)
+        InstallMeasure();
     return complete;
 }
 } // namespace platform::gl

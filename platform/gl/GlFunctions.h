@@ -30,6 +30,7 @@
     X(glActiveTexture, PFNGLACTIVETEXTUREPROC)                                                               \
     X(glTexImage2D, PFNGLTEXIMAGE2DPROC)                                                                     \
     X(glTexSubImage2D, PFNGLTEXSUBIMAGE2DPROC)                                                               \
+    X(glGetTexImage, PFNGLGETTEXIMAGEPROC)                                                                   \
     X(glTexParameteri, PFNGLTEXPARAMETERIPROC)                                                               \
     X(glTexParameteriv, PFNGLTEXPARAMETERIVPROC)                                                             \
     X(glGenerateMipmap, PFNGLGENERATEMIPMAPPROC)                                                             \

@@ -1,10 +1,12 @@
 // GlResources.cpp -- textures, surfaces and buffers of the OpenGL device
 #include "platform/gl/GlResources.h"
 
+#include "platform/MemoryTally.h"
 #include "platform/gl/GlDevice.h"
 #include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::gl
 {
@@ -50,9 +52,14 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     uint32_t bpp = BytesPerTexel(format);
     for (uint32_t l = 0; l < levels; ++l)
     {
-        Level level{std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}, nullptr};
-        if (!IsRenderTarget())
+        Level level{
+            std::max(1u, width >> l), std::max(1u, height >> l), {}, false, false, {}, nullptr, false, 0};
+        // Only what keeps its copy for good has one from the start (the OpenGL texture is not made yet).
+        if (!IsRenderTarget() && (pool == Pool::SystemMem || (usage & Usage::Dynamic)))
+        {
             level.bytes.assign(size_t(level.width) * level.height * bpp, 0);
+            Tally(Holding::TextureCopies, int64_t(level.bytes.size()));
+        }
         mLevels.push_back(std::move(level));
     }
     mMipChain = levels > 1 || (usage & Usage::AutoGenMipmap);
@@ -70,9 +77,15 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
     GLenum internal = format == Format::A8 ? GL_R8 : GL_RGBA8;
     GLenum layout = format == Format::A8 ? GL_RED : GL_BGRA;
     for (uint32_t l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, GLint(l), GLint(internal), GLsizei(mLevels[l].width),
-                     GLsizei(mLevels[l].height), 0, layout, GL_UNSIGNED_BYTE,
-                     mLevels[l].bytes.empty() ? nullptr : mLevels[l].bytes.data());
+    {
+        // A new texture reads as zero; untouched pages of a fresh allocation cost nothing to read.
+        const Level& level = mLevels[l];
+        const size_t size = size_t(level.width) * level.height * bpp;
+        void* zeros = IsRenderTarget() || !level.bytes.empty() ? nullptr : std::calloc(size, 1);
+        glTexImage2D(GL_TEXTURE_2D, GLint(l), GLint(internal), GLsizei(level.width), GLsizei(level.height), 0,
+                     layout, GL_UNSIGNED_BYTE, level.bytes.empty() ? zeros : level.bytes.data());
+        std::free(zeros);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL,
                     (usage & Usage::AutoGenMipmap) ? 1000 : GLint(levels - 1));
     // An alpha texture reads as black with its alpha; a texture without alpha reads as opaque.
@@ -86,8 +99,23 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
         GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
-    if (usage & Usage::AutoGenMipmap)
+    if ((usage & Usage::AutoGenMipmap) && IsRenderTarget())
         glGenerateMipmap(GL_TEXTURE_2D);
+    else if (usage & Usage::AutoGenMipmap)
+    {
+        // The smaller levels of a zero texture are zero too: given as such, they cost no drawing of the
+        // driver's, which a later upload into the texture would have to wait for.
+        uint32_t w = mLevels[0].width, h = mLevels[0].height;
+        for (GLint l = 1; w > 1 || h > 1; ++l)
+        {
+            w = std::max(1u, w / 2);
+            h = std::max(1u, h / 2);
+            void* zeros = std::calloc(size_t(w) * h * bpp, 1);
+            glTexImage2D(GL_TEXTURE_2D, l, GLint(internal), GLsizei(w), GLsizei(h), 0, layout,
+                         GL_UNSIGNED_BYTE, zeros);
+            std::free(zeros);
+        }
+    }
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
     {
@@ -99,6 +127,8 @@ GlTexture::GlTexture(GlDevice* device, uint32_t width, uint32_t height, uint32_t
 
 GlTexture::~GlTexture()
 {
+    for (const Level& level : mLevels)
+        Tally(Holding::TextureCopies, -int64_t(level.bytes.size()));
     if (mDevice)
     {
         mDevice->MakeCurrent();
@@ -132,10 +162,12 @@ Result GlTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc)
 
 Result GlTexture::LockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags)
 {
-    if (!mDevice || level >= mLevels.size() || mLevels[level].locked || mLevels[level].bytes.empty())
+    if (!mDevice || level >= mLevels.size() || mLevels[level].locked || IsRenderTarget())
         return Result::InvalidCall;
     // Textures of the Default pool live on the card only, unless they are dynamic.
     if (mPool == Pool::Default && !(mUsage & Usage::Dynamic))
+        return Result::InvalidCall;
+    if (!FillCopy(level))
         return Result::InvalidCall;
     Level& l = mLevels[level];
     Rect whole{0, 0, int32_t(l.width), int32_t(l.height)};
@@ -158,9 +190,49 @@ Result GlTexture::UnlockRect(uint32_t level)
         return Result::InvalidCall;
     Level& l = mLevels[level];
     l.locked = false;
+    if (!l.readOnly)
+        ++l.writeLocks;
     if (!l.readOnly && mDevice && mName)
         Upload(level, l.rect);
+    if (!KeepsCopy(l))
+        DropCopy(l);
     return Result::Ok;
+}
+
+bool GlTexture::KeepsCopy(const Level& level) const
+{
+    // Without an OpenGL texture the bytes are all there is; a level written again and again would
+    // otherwise be read back at every lock.
+    return mPool == Pool::SystemMem || (mUsage & Usage::Dynamic) || !mName || level.writeLocks > 1;
+}
+
+bool GlTexture::FillCopy(uint32_t level)
+{
+    Level& l = mLevels[level];
+    if (!l.bytes.empty())
+        return true;
+    // Texels that only OpenGL held are gone with its texture.
+    if (l.stored && !mName)
+        return false;
+    l.bytes.assign(size_t(l.width) * l.height * BytesPerTexel(mFormat), 0);
+    Tally(Holding::TextureCopies, int64_t(l.bytes.size()));
+    if (!l.stored)
+        return true;
+    mDevice->MakeCurrent();
+    mDevice->BindForUpload(mName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, GLint(level), mFormat == Format::A8 ? GL_RED : GL_BGRA, GL_UNSIGNED_BYTE,
+                  l.bytes.data());
+    return true;
+}
+
+void GlTexture::DropCopy(Level& level)
+{
+    if (level.bytes.empty())
+        return;
+    Tally(Holding::TextureCopies, -int64_t(level.bytes.size()));
+    std::vector<uint8_t>().swap(level.bytes);
+    level.stored = true;
 }
 
 void GlTexture::Upload(uint32_t level, const Rect& r)
@@ -178,7 +250,53 @@ void GlTexture::Upload(uint32_t level, const Rect& r)
                     l.bytes.data() + size_t(r.top) * l.width * bpp + size_t(r.left) * bpp);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (level == 0 && (mUsage & Usage::AutoGenMipmap))
+        MakeMipLevels(l);
+}
+
+namespace
+{
+bool IsPowerOfTwo(uint32_t n)
+{
+    return n && !(n & (n - 1));
+}
+} // namespace
+
+void GlTexture::MakeMipLevels(const Level& first)
+{
+    // The driver draws each level from the one before and waits for its rasteriser between them; a
+    // power-of-two colour texture's levels are 2 x 2 averages, made here from the copy at hand.
+    if (!IsPowerOfTwo(first.width) || !IsPowerOfTwo(first.height) || first.bytes.empty() ||
+        mFormat == Format::A8)
+    {
         glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    const uint32_t bpp = BytesPerTexel(mFormat);
+    std::vector<uint8_t> from = first.bytes, to;
+    uint32_t w = first.width, h = first.height;
+    const GLenum layout = mFormat == Format::A8 ? GL_RED : GL_BGRA;
+    for (GLint l = 1; w > 1 || h > 1; ++l)
+    {
+        const uint32_t nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
+        const uint32_t dx = w > 1 ? bpp : 0, dy = h > 1 ? w * bpp : 0;
+        to.resize(size_t(nw) * nh * bpp);
+        for (uint32_t y = 0; y < nh; ++y)
+            for (uint32_t x = 0; x < nw; ++x)
+            {
+                const uint8_t* p =
+                    from.data() + (size_t(y) * (h > 1 ? 2 : 1) * w + size_t(x) * (w > 1 ? 2 : 1)) * bpp;
+                uint8_t* q = to.data() + (size_t(y) * nw + x) * bpp;
+                // Two rounded halvings, across and then down: the driver's own filter.
+                for (uint32_t c = 0; c < bpp; ++c)
+                    q[c] = uint8_t(
+                        (((p[c] + p[c + dx] + 1) >> 1) + ((p[c + dy] + p[c + dx + dy] + 1) >> 1) + 1) >> 1);
+            }
+        glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, GLsizei(nw), GLsizei(nh), layout, GL_UNSIGNED_BYTE,
+                        to.data());
+        from.swap(to);
+        w = nw;
+        h = nh;
+    }
 }
 
 Result GlTexture::GetSurfaceLevel(uint32_t level, Surface** surface)

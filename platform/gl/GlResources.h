@@ -64,13 +64,23 @@ class GlTexture : public Texture, public GlResource
     struct Level
     {
         uint32_t width, height;
-        std::vector<uint8_t> bytes; // the texels a lock sees; empty for render targets
+        // The texels a lock sees. Kept between locks only where the texels are wanted again and again
+        // (system memory, dynamic textures, levels written more than once); otherwise made at the lock
+        // and read back from OpenGL when it holds texels of its own.
+        std::vector<uint8_t> bytes;
         bool locked;
         bool readOnly;
         Rect rect;
         GlSurface* surface; // not a reference: the surface holds one on the texture
+        bool stored;        // OpenGL holds texels that bytes does not (else they are all zero)
+        uint32_t writeLocks;
     };
     void Upload(uint32_t level, const Rect& rect);
+    void MakeMipLevels(const Level& first);
+    bool KeepsCopy(const Level& level) const;
+    // Makes the level's bytes, with the texels OpenGL holds; false when they cannot be read.
+    bool FillCopy(uint32_t level);
+    void DropCopy(Level& level);
 
     uint32_t mUsage;
     Format mFormat;

@@ -1,6 +1,9 @@
 // DeviceGlPictureTest.cpp -- small pictures drawn by the OpenGL device and read back
 #include "platform/Device.h"
+#include "platform/MemoryTally.h"
 #include "platform/gl/GlDevice.h"
+#include "platform/gl/GlFunctions.h"
+#include "platform/gl/GlResources.h"
 
 #include <SDL2/SDL.h>
 #include <csignal>
@@ -579,3 +582,89 @@ TEST_F(DevicePicture, SignalWritesThePresentedFrameWhenCaptureIsOn)
     std::filesystem::remove_all(folder);
 }
 } // namespace
+
+TEST_F(DevicePicture, LocksSeeTheTexelsTheTextureHoldsWhetherOrNotACopyIsKept)
+{
+    for (Format format : {Format::A8R8G8B8, Format::A8})
+    {
+        SCOPED_TRACE(format == Format::A8 ? "a8" : "argb");
+        const uint32_t bpp = format == Format::A8 ? 1 : 4;
+        Texture* t = nullptr;
+        ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, format, Pool::Managed, &t), Result::Ok);
+        const int64_t copiesBefore = Tallied(Holding::TextureCopies);
+        auto texel = [&](const LockedRect& r, uint32_t x, uint32_t y)
+        { return static_cast<uint8_t*>(r.bits) + y * r.pitch + x * bpp; };
+        // A new texture reads as zero.
+        LockedRect r;
+        ASSERT_EQ(t->LockRect(0, r, nullptr, LockFlag::ReadOnly), Result::Ok);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(*texel(r, i % 4, i / 4), 0);
+        ASSERT_EQ(t->UnlockRect(0), Result::Ok);
+        // Written once, the texels live in the device alone and come back at the next lock.
+        ASSERT_EQ(t->LockRect(0, r, nullptr, 0), Result::Ok);
+        for (uint32_t i = 0; i < 16; ++i)
+            std::memset(texel(r, i % 4, i / 4), int(i * 16 + 1), bpp);
+        ASSERT_EQ(t->UnlockRect(0), Result::Ok);
+        EXPECT_EQ(Tallied(Holding::TextureCopies), copiesBefore) << "no copy kept after one write";
+        ASSERT_EQ(t->LockRect(0, r, nullptr, LockFlag::ReadOnly), Result::Ok);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(*texel(r, i % 4, i / 4), uint8_t(i * 16 + 1)) << i;
+        ASSERT_EQ(t->UnlockRect(0), Result::Ok);
+        // A rectangle written into it keeps the texels around it; written twice, the level keeps its copy.
+        Rect inner{1, 1, 3, 3};
+        ASSERT_EQ(t->LockRect(0, r, &inner, 0), Result::Ok);
+        for (uint32_t y = 0; y < 2; ++y)
+            std::memset(static_cast<uint8_t*>(r.bits) + y * r.pitch, 0xEE, 2 * bpp);
+        ASSERT_EQ(t->UnlockRect(0), Result::Ok);
+        EXPECT_EQ(Tallied(Holding::TextureCopies), copiesBefore + 16 * bpp) << "kept after a second write";
+        ASSERT_EQ(t->LockRect(0, r, nullptr, LockFlag::ReadOnly), Result::Ok);
+        for (uint32_t i = 0; i < 16; ++i)
+        {
+            const uint32_t x = i % 4, y = i / 4;
+            const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+            EXPECT_EQ(*texel(r, x, y), inside ? 0xEE : uint8_t(i * 16 + 1)) << i;
+        }
+        ASSERT_EQ(t->UnlockRect(0), Result::Ok);
+        t->Release();
+        EXPECT_EQ(Tallied(Holding::TextureCopies), copiesBefore);
+    }
+}
+
+TEST_F(DevicePicture, MipLevelsMadeFromTheCopyMatchTheDriversOwn)
+{
+    using namespace platform::gl;
+    for (auto [w, h] : {std::pair<uint32_t, uint32_t>{64, 64}, {32, 8}, {4, 32}})
+    {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        std::vector<uint32_t> texels(size_t(w) * h);
+        uint32_t seed = 12345;
+        for (uint32_t& t : texels)
+            t = seed = seed * 1664525u + 1013904223u;
+        Texture* made = MakeTexture(w, h, texels, Usage::AutoGenMipmap);
+        // The driver's levels of the same texels, for comparison.
+        GLuint reference = 0;
+        glGenTextures(1, &reference);
+        glBindTexture(GL_TEXTURE_2D, reference);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     texels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        int worst = 0;
+        uint32_t lw = w, lh = h;
+        for (GLint level = 1; lw > 1 || lh > 1; ++level)
+        {
+            lw = std::max(1u, lw / 2);
+            lh = std::max(1u, lh / 2);
+            std::vector<uint8_t> ours(size_t(lw) * lh * 4), theirs(ours.size());
+            glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture*>(made)->Name());
+            glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, ours.data());
+            glBindTexture(GL_TEXTURE_2D, reference);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, theirs.data());
+            for (size_t i = 0; i < ours.size(); ++i)
+                worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
+        }
+        glDeleteTextures(1, &reference);
+        EXPECT_EQ(worst, 0) << "the same levels as the driver's";
+        made->Release();
+    }
+}

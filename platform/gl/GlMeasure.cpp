@@ -1,0 +1,332 @@
+// GlMeasure.cpp -- counting wrappers over the device's entry points, and the totals file
+#include "platform/gl/GlMeasure.h"
+
+#include "platform/MemoryTally.h"
+#include "platform/gl/GlFunctions.h"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::gl
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+struct Real
+{
+    PFNGLDRAWELEMENTSBASEVERTEXPROC drawElementsBaseVertex;
+    PFNGLUSEPROGRAMPROC useProgram;
+    PFNGLBINDTEXTUREPROC bindTexture;
+    PFNGLACTIVETEXTUREPROC activeTexture;
+    PFNGLTEXIMAGE2DPROC texImage2D;
+    PFNGLTEXSUBIMAGE2DPROC texSubImage2D;
+    PFNGLGENERATEMIPMAPPROC generateMipmap;
+    PFNGLDELETETEXTURESPROC deleteTextures;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
+    PFNGLGENQUERIESPROC genQueries;
+    PFNGLBEGINQUERYPROC beginQuery;
+    PFNGLENDQUERYPROC endQuery;
+    PFNGLGETQUERYOBJECTUIVPROC getQueryObjectuiv;
+};
+
+struct Totals
+{
+    unsigned long long frames, draws, programCalls, programSwitches, textureBinds, triangles, pixels,
+        pixelFrames;
+    // Frames that took longer than kLongFrame since the frame before (a load, say), and the last one's
+    // length.
+    unsigned long long longFrames;
+    double lastLongFrameMs;
+    // The longest frame since the totals were last written.
+    double maxFrameMs;
+    // Wall time inside texture uploads and mip level generation (the driver may wait for its
+    // rasteriser there).
+    double uploadMs, mipmapMs;
+};
+constexpr std::chrono::milliseconds kLongFrame(60);
+
+// Storage the driver holds for one texture: its levels' bytes, a third more once mip levels are made.
+struct Storage
+{
+    std::vector<long long> levels;
+    bool mipmapped = false;
+    long long Bytes() const
+    {
+        long long sum = 0;
+        for (long long b : levels)
+            sum += b;
+        // Levels made by the driver are a third of the first level's size more.
+        return mipmapped && levels.size() == 1 ? sum + levels[0] / 3 : sum;
+    }
+};
+
+Real gReal = {};
+bool gOn = false, gPixels = false, gQueriesLoaded = false;
+// SIGUSR2 turns the pixel queries on and off, from the next frame on.
+volatile std::sig_atomic_t gPixelsAsked = 0;
+Clock::time_point gLastFrame;
+std::string gPath;
+Totals gTotals = {};
+GLuint gProgram = 0;
+GLuint gUnit = 0;
+GLuint gBound[32] = {};
+GLuint gRenderbuffer = 0;
+std::unordered_map<GLuint, Storage> gTextures;
+std::unordered_map<GLuint, long long> gRenderbuffers;
+// The queries of the frame being drawn, in use order; reused frame after frame.
+std::vector<GLuint> gQueries;
+size_t gQueriesUsed = 0;
+Clock::time_point gWritten;
+
+long long TexelBytes(GLint internal)
+{
+    switch (internal)
+    {
+    case GL_R8:
+        return 1;
+    case GL_DEPTH_COMPONENT16:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+long long Sum(const std::unordered_map<GLuint, Storage>& textures)
+{
+    long long sum = 0;
+    for (const auto& [name, storage] : textures)
+        sum += storage.Bytes();
+    return sum;
+}
+
+void WriteTotals()
+{
+    long long renderbuffers = 0;
+    for (const auto& [name, bytes] : gRenderbuffers)
+        renderbuffers += bytes;
+    const std::string temp = gPath + ".new";
+    FILE* out = std::fopen(temp.c_str(), "w");
+    if (!out)
+        return;
+    std::fprintf(out,
+                 "frames %llu\ndraws %llu\nprogram_calls %llu\nprogram_switches %llu\ntexture_binds %llu\n"
+                 "triangles %llu\npixels %llu\npixel_frames %llu\nlong_frames %llu\nlast_long_frame_ms "
+                 "%.1f\nmax_frame_ms %.1f\nupload_ms %.1f\nmipmap_ms %.1f\n"
+                 "texture_storage %lld\nrenderbuffer_storage %lld\ntexture_copies %lld\nsound_cache %lld\n",
+                 gTotals.frames, gTotals.draws, gTotals.programCalls, gTotals.programSwitches,
+                 gTotals.textureBinds, gTotals.triangles, gTotals.pixels, gTotals.pixelFrames,
+                 gTotals.longFrames, gTotals.lastLongFrameMs, gTotals.maxFrameMs, gTotals.uploadMs,
+                 gTotals.mipmapMs, Sum(gTextures), renderbuffers, (long long)Tallied(Holding::TextureCopies),
+                 (long long)Tallied(Holding::SoundCache));
+    std::fclose(out);
+    std::rename(temp.c_str(), gPath.c_str());
+}
+
+void APIENTRY DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint base)
+{
+    ++gTotals.draws;
+    if (mode == GL_TRIANGLES)
+        gTotals.triangles += (unsigned long long)count / 3;
+    else if ((mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN) && count > 2)
+        gTotals.triangles += (unsigned long long)count - 2;
+    if (!gPixels)
+    {
+        gReal.drawElementsBaseVertex(mode, count, type, indices, base);
+        return;
+    }
+    if (gQueriesUsed == gQueries.size())
+    {
+        GLuint query = 0;
+        gReal.genQueries(1, &query);
+        gQueries.push_back(query);
+    }
+    const GLuint query = gQueries[gQueriesUsed++];
+    gReal.beginQuery(GL_SAMPLES_PASSED, query);
+    gReal.drawElementsBaseVertex(mode, count, type, indices, base);
+    gReal.endQuery(GL_SAMPLES_PASSED);
+}
+
+void APIENTRY UseProgram(GLuint program)
+{
+    ++gTotals.programCalls;
+    if (program != gProgram)
+        ++gTotals.programSwitches;
+    gProgram = program;
+    gReal.useProgram(program);
+}
+
+void APIENTRY ActiveTexture(GLenum unit)
+{
+    gUnit = (unit - GL_TEXTURE0) % 32;
+    gReal.activeTexture(unit);
+}
+
+void APIENTRY BindTexture(GLenum target, GLuint name)
+{
+    if (target == GL_TEXTURE_2D && gBound[gUnit] != name)
+    {
+        ++gTotals.textureBinds;
+        gBound[gUnit] = name;
+    }
+    gReal.bindTexture(target, name);
+}
+
+void APIENTRY TexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
+                         GLint border, GLenum format, GLenum type, const void* pixels)
+{
+    if (target == GL_TEXTURE_2D && level >= 0 && gBound[gUnit])
+    {
+        Storage& s = gTextures[gBound[gUnit]];
+        if (s.levels.size() <= size_t(level))
+            s.levels.resize(size_t(level) + 1, 0);
+        s.levels[size_t(level)] = (long long)width * height * TexelBytes(internal);
+    }
+    gReal.texImage2D(target, level, internal, width, height, border, format, type, pixels);
+}
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void APIENTRY TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                            GLenum format, GLenum type, const void* pixels)
+{
+    const Clock::time_point start = Clock::now();
+    gReal.texSubImage2D(target, level, x, y, width, height, format, type, pixels);
+    gTotals.uploadMs += MsSince(start);
+}
+
+void APIENTRY GenerateMipmap(GLenum target)
+{
+    if (target == GL_TEXTURE_2D && gBound[gUnit])
+        gTextures[gBound[gUnit]].mipmapped = true;
+    const Clock::time_point start = Clock::now();
+    gReal.generateMipmap(target);
+    gTotals.mipmapMs += MsSince(start);
+}
+
+void APIENTRY DeleteTextures(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        gTextures.erase(names[i]);
+        for (GLuint& bound : gBound)
+            if (bound == names[i])
+                bound = 0;
+    }
+    gReal.deleteTextures(n, names);
+}
+
+void APIENTRY BindRenderbuffer(GLenum target, GLuint name)
+{
+    gRenderbuffer = name;
+    gReal.bindRenderbuffer(target, name);
+}
+
+void APIENTRY RenderbufferStorage(GLenum target, GLenum internal, GLsizei width, GLsizei height)
+{
+    if (gRenderbuffer)
+        gRenderbuffers[gRenderbuffer] = (long long)width * height * TexelBytes(GLint(internal));
+    gReal.renderbufferStorage(target, internal, width, height);
+}
+
+void APIENTRY DeleteRenderbuffers(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+        gRenderbuffers.erase(names[i]);
+    gReal.deleteRenderbuffers(n, names);
+}
+
+// Puts the wrapper in place of the loaded entry point, keeping the loaded one.
+template <typename T> void Wrap(T& entry, T& real, T wrapper)
+{
+    if (entry != wrapper)
+        real = entry;
+    entry = wrapper;
+}
+} // namespace
+
+void InstallMeasure()
+{
+    const char* path = std::getenv("TIDEWYN_MEASURE");
+    if (!path || !*path)
+        return;
+    gPath = path;
+    gReal.genQueries = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
+    gReal.beginQuery = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
+    gReal.endQuery = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
+    gReal.getQueryObjectuiv =
+        reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+    gQueriesLoaded = gReal.genQueries && gReal.beginQuery && gReal.endQuery && gReal.getQueryObjectuiv;
+    gPixels = false;
+    struct sigaction action = {};
+    action.sa_handler = [](int) { gPixelsAsked = !gPixelsAsked; };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR2, &action, nullptr);
+    // A new context knows none of the old one's queries or bindings.
+    gQueries.clear();
+    gQueriesUsed = 0;
+    gProgram = 0;
+    gUnit = 0;
+    for (GLuint& bound : gBound)
+        bound = 0;
+    Wrap(glDrawElementsBaseVertex, gReal.drawElementsBaseVertex, &DrawElementsBaseVertex);
+    Wrap(glUseProgram, gReal.useProgram, &UseProgram);
+    Wrap(glActiveTexture, gReal.activeTexture, &ActiveTexture);
+    Wrap(glBindTexture, gReal.bindTexture, &BindTexture);
+    Wrap(glTexImage2D, gReal.texImage2D, &TexImage2D);
+    Wrap(glTexSubImage2D, gReal.texSubImage2D, &TexSubImage2D);
+    Wrap(glGenerateMipmap, gReal.generateMipmap, &GenerateMipmap);
+    Wrap(glDeleteTextures, gReal.deleteTextures, &DeleteTextures);
+    Wrap(glBindRenderbuffer, gReal.bindRenderbuffer, &BindRenderbuffer);
+    Wrap(glRenderbufferStorage, gReal.renderbufferStorage, &RenderbufferStorage);
+    Wrap(glDeleteRenderbuffers, gReal.deleteRenderbuffers, &DeleteRenderbuffers);
+    gOn = true;
+    gWritten = gLastFrame = Clock::now();
+}
+
+void MeasureFrame()
+{
+    if (!gOn)
+        return;
+    ++gTotals.frames;
+    const Clock::time_point now = Clock::now();
+    const double frameMs = std::chrono::duration<double, std::milli>(now - gLastFrame).count();
+    gTotals.maxFrameMs = std::max(gTotals.maxFrameMs, frameMs);
+    if (now - gLastFrame >= kLongFrame)
+    {
+        ++gTotals.longFrames;
+        gTotals.lastLongFrameMs = frameMs;
+        // A reader waiting for the load sees it at once.
+        gWritten = now - std::chrono::seconds(1);
+    }
+    gLastFrame = now;
+    gTotals.pixelFrames += gPixels;
+    for (size_t i = 0; i < gQueriesUsed; ++i)
+    {
+        GLuint samples = 0;
+        gReal.getQueryObjectuiv(gQueries[i], GL_QUERY_RESULT, &samples);
+        gTotals.pixels += samples;
+    }
+    gQueriesUsed = 0;
+    gPixels = gPixelsAsked && gQueriesLoaded;
+    if (now - gWritten >= std::chrono::milliseconds(100))
+    {
+        WriteTotals();
+        gTotals.maxFrameMs = 0.0;
+        gWritten = Clock::now();
+    }
+}
+} // namespace platform::gl

@@ -1,0 +1,14 @@
+// GlMeasure.h -- the device's measuring mode: what the frames send to the driver, and what it stores
+#pragma once
+
+namespace platform::gl
+{
+// When TIDEWYN_MEASURE names a file, wraps the entry points that draw, switch programs, bind textures
+// and give them storage, and writes the running totals into that file (rewritten whole, at most ten
+// times a second, so a reader always finds one consistent set). SIGUSR2 turns on (and again off) an
+// occlusion query around each draw, which makes every frame wait for its pixels: off in play. Call
+// it once the entry points are loaded (again after each load); without the variable it does nothing.
+void InstallMeasure();
+// At each presented frame: folds the frame's figures into the totals.
+void MeasureFrame();
+} // namespace platform::gl
