@@ -530,6 +530,25 @@ void cTexture::PlanesFromImage(const uint8_t* rgba, int32_t width, int32_t heigh
 
 // ---- loading
 
+namespace
+{
+// Without a device known yet, the largest texture every device we run on takes.
+constexpr uint32_t kLargestTextureWithoutDevice = 4096;
+
+// A picture larger than the device's largest texture is refused before it is decoded: a small file can
+// ask for gigabytes of pixels, and the device could not hold them anyway.
+bool FitsDevice(const cTexture& texture, int width, int height, const cString& path)
+{
+    const uint32_t largest = gMaxTextureSize ? gMaxTextureSize : kLargestTextureWithoutDevice;
+    if (width > 0 && height > 0 && uint32_t(width) <= largest && uint32_t(height) <= largest)
+        return true;
+    texture.Log(3, "Texture file '" + path + "' is " + cString::FromInt(width) + " x " +
+                       cString::FromInt(height) + " pixels, larger than the largest texture (" +
+                       cString::FromInt(int32_t(largest)) + "); it is not loaded.");
+    return false;
+}
+} // namespace
+
 bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kind, bool withChannels)
 {
     ColorShift shift;
@@ -564,7 +583,15 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
     int w = 0, h = 0, n = 0;
     stbi_uc* rgba = nullptr;
     if (data->GetData() && data->GetSize() > 0)
+    {
+        if (stbi_info_from_memory(data->GetData(), data->GetSize(), &w, &h, &n) &&
+            !FitsDevice(*this, w, h, path))
+        {
+            files->Close(data);
+            return false;
+        }
         rgba = stbi_load_from_memory(data->GetData(), data->GetSize(), &w, &h, &n, 4);
+    }
     if (!rgba)
     {
         files->Close(data);
@@ -593,6 +620,8 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
 bool cTexture::LoadFromFile(const cString& path, const cString& name)
 {
     int w = 0, h = 0, n = 0;
+    if (stbi_info(path.CStr(), &w, &h, &n) && !FitsDevice(*this, w, h, path))
+        return false;
     stbi_uc* rgba = stbi_load(path.CStr(), &w, &h, &n, 4);
     if (!rgba)
         return false;

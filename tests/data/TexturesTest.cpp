@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,7 @@ namespace
 
 fs::path BuildDir()
 {
-    const char* dir = std::getenv("TIDEWYN_BUILD_DIR");
-    return dir ? fs::path(dir) : fs::path(".");
+    return testfolders::BuildDir();
 }
 
 fs::path Staged(const std::string& name)

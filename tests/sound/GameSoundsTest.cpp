@@ -2,6 +2,7 @@
 #include "SoundTestSupport.h"
 
 #include <cstdlib>
+#include "support/TestFolders.h"
 
 namespace
 {
@@ -69,8 +70,7 @@ const char* const kGameSounds[] = {"sfx/background_appear",
 
 std::string AudioFolder()
 {
-    const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-    return std::string(build ? build : ".") + "/pakroot/audio";
+    return (testfolders::BuildDir() / "pakroot" / "audio").string();
 }
 
 bool IsBed(const std::string& name)
