@@ -1,6 +1,8 @@
 // cTexture.cpp -- textures: device textures, channel planes, loading from the pak and from disk
 #include "graphics/cTexture.h"
 
+#include "graphics/PictureDecoder.h"
+
 #include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
 #include "graphics/cRenderer.h"
@@ -12,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <stb_image.h>
 
 namespace
 {
@@ -580,17 +581,17 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
             return false;
         }
     }
-    int w = 0, h = 0, n = 0;
-    stbi_uc* rgba = nullptr;
+    int w = 0, h = 0;
+    uint8_t* rgba = nullptr;
     if (data->GetData() && data->GetSize() > 0)
     {
-        if (stbi_info_from_memory(data->GetData(), data->GetSize(), &w, &h, &n) &&
+        if (picture::ReadSize(data->GetData(), size_t(data->GetSize()), w, h) &&
             !FitsDevice(*this, w, h, path))
         {
             files->Close(data);
             return false;
         }
-        rgba = stbi_load_from_memory(data->GetData(), data->GetSize(), &w, &h, &n, 4);
+        rgba = picture::Decode(data->GetData(), size_t(data->GetSize()), w, h);
     }
     if (!rgba)
     {
@@ -612,17 +613,17 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
         if (mHasChannels)
             ReadChannels();
     }
-    stbi_image_free(rgba);
+    picture::FreePixels(rgba);
     files->Close(data);
     return true;
 }
 
 bool cTexture::LoadFromFile(const cString& path, const cString& name)
 {
-    int w = 0, h = 0, n = 0;
-    if (stbi_info(path.CStr(), &w, &h, &n) && !FitsDevice(*this, w, h, path))
+    int w = 0, h = 0;
+    if (picture::ReadSize(path.CStr(), w, h) && !FitsDevice(*this, w, h, path))
         return false;
-    stbi_uc* rgba = stbi_load(path.CStr(), &w, &h, &n, 4);
+    uint8_t* rgba = picture::Decode(path.CStr(), w, h);
     if (!rgba)
         return false;
     Create(name, uint32_t(std::max(1024, w)), uint32_t(std::max(1024, h)), kTextureFormatArgb32,
@@ -637,7 +638,7 @@ bool cTexture::LoadFromFile(const cString& path, const cString& name)
         if (mHasChannels)
             ReadChannels();
     }
-    stbi_image_free(rgba);
+    picture::FreePixels(rgba);
     // A picture the device cannot hold is of no use: the caller drops it.
     return drawn;
 }

@@ -17,9 +17,10 @@ run() {
   mkdir -p "$work/$name/corpus"
   local args=("$work/$name/corpus")
   [ -d "$seeds" ] && args+=("$seeds")
-  # The largest seed sets the longest input (at least 4096 bytes).
+  # The largest seed sets the longest input (at least 4096 bytes). The paths are absolute: the targets
+  # work in a folder of their own.
   ( cd "$work/$name" && nice "$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
-      -malloc_limit_mb=1024 -print_final_stats=1 "${args[@]}" >/dev/null 2>log.txt
+      -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$work/$name/" "${args[@]}" >/dev/null 2>log.txt
     echo $? > rc )
 }
 running=0

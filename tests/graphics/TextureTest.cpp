@@ -169,8 +169,8 @@ TEST_F(TextureTest, PicturesLargerThanTheLargestTextureAreRefusedBeforeDecoding)
             EXPECT_EQ(refused->GetWidth(), 0u);
             EXPECT_EQ(refused->GetD3DTexture(), nullptr);
             EXPECT_EQ(refused->GetChannels()[0], nullptr);
-            EXPECT_TRUE(log.Logged(std::string("Texture file 'textures/") + name +
-                                   ".png' is " + (name[0] == 'w' ? "4097 x 1" : "1 x 5000") +
+            EXPECT_TRUE(log.Logged(std::string("Texture file 'textures/") + name + ".png' is " +
+                                   (name[0] == 'w' ? "4097 x 1" : "1 x 5000") +
                                    " pixels, larger than the largest texture (4096); it is not loaded."))
                 << log.AllLines();
         }
@@ -178,7 +178,8 @@ TEST_F(TextureTest, PicturesLargerThanTheLargestTextureAreRefusedBeforeDecoding)
     EXPECT_TRUE(Device()->Calls().empty());
     cTexture splash;
     EXPECT_FALSE(splash.LoadFromFile("branding/wide.jpg", "splash"));
-    EXPECT_TRUE(log.Logged("Texture file 'branding/wide.jpg' is 4100 x 8 pixels, larger than the largest texture"));
+    EXPECT_TRUE(
+        log.Logged("Texture file 'branding/wide.jpg' is 4100 x 8 pixels, larger than the largest texture"));
     EXPECT_TRUE(Device()->Calls().empty());
     cTexture* largest = Load("largest", kTextureNormal, true);
     EXPECT_EQ(largest->GetWidth(), 4096u);

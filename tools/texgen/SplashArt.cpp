@@ -197,7 +197,8 @@ void SplashWater(Canvas& c, Color top, Color bottom, uint32_t seed)
                                     sum += std::exp(-d * d);
                                 }
                                 // The field samples a step past the bottom edge, where the base is below 0.
-                                return Clamp01(sum * 0.12f * std::pow(std::max(0.0f, 1.0f - y / float(h)), 1.5f));
+                                return Clamp01(sum * 0.12f *
+                                               std::pow(std::max(0.0f, 1.0f - y / float(h)), 1.5f));
                             });
     for (int y = 0; y < h; ++y)
     {
