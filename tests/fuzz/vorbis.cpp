@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "OggPages.h"
 #include "kernel/cDataFile.h"
 #include "kernel/cFileSystem.h"
 #include "kernel/cInterpreter.h"
@@ -15,46 +16,6 @@
 
 namespace
 {
-// Ogg's page checksum: CRC-32, polynomial 0x04c11db7, not reflected, from 0.
-uint32_t PageCrc(const uint8_t* bytes, size_t size)
-{
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= uint32_t(bytes[i]) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc & 0x80000000u ? crc << 1 ^ 0x04c11db7u : crc << 1;
-    }
-    return crc;
-}
-
-// Seals every whole page again, so that a changed byte reaches the decoder instead of failing the
-// page's checksum.
-void SealPages(std::vector<uint8_t>& stream)
-{
-    for (size_t at = 0; at + 27 <= stream.size();)
-    {
-        if (std::memcmp(&stream[at], "OggS", 4) != 0)
-        {
-            ++at;
-            continue;
-        }
-        const size_t segments = stream[at + 26];
-        size_t length = 27 + segments;
-        if (at + length > stream.size())
-            break;
-        for (size_t i = 0; i < segments; ++i)
-            length += stream[at + 27 + i];
-        if (at + length > stream.size())
-            break;
-        std::memset(&stream[at + 22], 0, 4);
-        const uint32_t crc = PageCrc(&stream[at], length);
-        for (int i = 0; i < 4; ++i)
-            stream[at + 22 + size_t(i)] = uint8_t(crc >> (8 * i));
-        at += length;
-    }
-}
-
 // Decodes at most limit bytes of PCM; every call gives whole frames of what it was asked.
 void Decode(OggVorbis_File* decoder, int32_t channels, int32_t limit)
 {
@@ -82,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 20)
         return 0;
     std::vector<uint8_t> stream(data, data + size);
-    SealPages(stream);
+    oggpages::SealPages(stream);
     fuzz::WriteInput(fuzz::Folder() / "data" / "audio" / "fuzz.ogg", stream.data(), stream.size());
 
     // An effect, as the sound manager pulls it into memory (a fresh cache each time).
