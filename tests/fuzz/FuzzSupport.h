@@ -5,12 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
 
+#include "graphics/cRenderer.h"
 #include "kernel/FatalError.h"
 #include "kernel/cConsoleLog.h"
+#include "kernel/cFileSystem.h"
+#include "kernel/cInterpreter.h"
+#include "platform/Clock.h"
+#include "platform/recording/RecordingDevice.h"
 
 namespace fuzz
 {
@@ -59,4 +65,58 @@ inline void WriteInput(const fs::path& path, const uint8_t* data, size_t size)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
+
+// The interpreter and the file system every reader stands on, made once per process (in its folder).
+struct Services
+{
+    Services() { Folder(); }
+    std::unique_ptr<cInterpreter> interpreter = std::make_unique<cInterpreter>();
+    std::unique_ptr<cFileSystem> files = std::make_unique<cFileSystem>();
+};
+inline Services& GetServices()
+{
+    static Services* services = new Services;
+    return *services;
+}
+
+// A renderer on a recording device whose largest texture is largestTexture, with sleeps that return at
+// once and a clock that stands still.
+class RecordingRenderer
+{
+  public:
+    explicit RecordingRenderer(uint32_t largestTexture)
+    {
+        GetServices();
+        platform::ClockHooks hooks;
+        hooks.sleep = [](uint32_t) {};
+        hooks.tickCount = [] { return 12345u; };
+        platform::SetClockHooks(hooks);
+        platform::AdapterDescription description =
+            platform::recording::RecordingAdapter::DefaultDescription();
+        description.caps.maxTextureWidth = description.caps.maxTextureHeight = largestTexture;
+        mAdapter = new platform::recording::RecordingAdapter(description);
+        platform::SetAdapterFactory(
+            [this]
+            {
+                mAdapter->AddRef();
+                return mAdapter;
+            });
+        mRenderer = std::make_unique<cRenderer>();
+        if (!mRenderer->CreateDirect3D() || !mRenderer->InitDevice("Fuzz", 800, 600, true))
+            std::abort();
+    }
+    ~RecordingRenderer()
+    {
+        mRenderer.reset();
+        platform::SetAdapterFactory({});
+        mAdapter->Release();
+        platform::SetClockHooks({});
+    }
+    RecordingRenderer(const RecordingRenderer&) = delete;
+    RecordingRenderer& operator=(const RecordingRenderer&) = delete;
+
+  private:
+    platform::recording::RecordingAdapter* mAdapter = nullptr;
+    std::unique_ptr<cRenderer> mRenderer;
+};
 } // namespace fuzz

@@ -5,11 +5,6 @@
 #include "FuzzSupport.h"
 #include "entities/EntityPlay.h"
 #include "game/cLevel.h"
-#include "graphics/cRenderer.h"
-#include "kernel/cFileSystem.h"
-#include "kernel/cInterpreter.h"
-#include "platform/Clock.h"
-#include "platform/recording/RecordingDevice.h"
 
 namespace fuzz
 {
@@ -26,37 +21,10 @@ class LevelWorld
              fs::directory_iterator(fs::path(TIDEWYN_SOURCE_DIR) / "data" / "scripts"))
             if (entry.path().filename() != "levels")
                 fs::create_symlink(entry.path(), scripts / entry.path().filename());
-        platform::ClockHooks hooks;
-        hooks.sleep = [](uint32_t) {};
-        hooks.tickCount = [] { return 12345u; };
-        platform::SetClockHooks(hooks);
-        interpreter = std::make_unique<cInterpreter>();
-        files = std::make_unique<cFileSystem>();
-        adapter = new platform::recording::RecordingAdapter();
-        platform::SetAdapterFactory(
-            [this]
-            {
-                adapter->AddRef();
-                return adapter;
-            });
-        renderer = std::make_unique<cRenderer>();
-        if (!renderer->CreateDirect3D() || !renderer->InitDevice("Fuzz", 800, 600, true))
-            std::abort();
         root = std::make_unique<cModule>();
         root->SetName("Root");
         root->SetType("ROOT");
-        interpreter->SetRoot(root.get());
-    }
-
-    ~LevelWorld()
-    {
-        root.reset();
-        renderer.reset();
-        platform::SetAdapterFactory({});
-        adapter->Release();
-        files.reset();
-        interpreter.reset();
-        platform::SetClockHooks({});
+        GetServices().interpreter->SetRoot(root.get());
     }
 
     // A fresh live level under the root.
@@ -81,10 +49,7 @@ class LevelWorld
         level.reset();
     }
 
-    std::unique_ptr<cInterpreter> interpreter;
-    std::unique_ptr<cFileSystem> files;
-    platform::recording::RecordingAdapter* adapter = nullptr;
-    std::unique_ptr<cRenderer> renderer;
+    RecordingRenderer renderer{4096};
     std::unique_ptr<cModule> root;
 };
 } // namespace fuzz

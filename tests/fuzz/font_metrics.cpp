@@ -1,15 +1,10 @@
 // font_metrics.cpp -- fuzzes the ".vfm" font metrics reader in both grids, and text measured with them
 #include "FuzzSupport.h"
 #include "gui/cFont.h"
-#include "kernel/cFileSystem.h"
-#include "kernel/cInterpreter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static cInterpreter* interpreter = new cInterpreter;
-    static cFileSystem* files = new cFileSystem;
-    (void)interpreter;
-    (void)files;
+    fuzz::GetServices();
     if (size > 1 << 16)
         return 0;
     fuzz::WriteInput(fuzz::Folder() / "data" / "fontmetrics" / "fuzz.vfm", data, size);

@@ -1,8 +1,6 @@
 // profile.cpp -- fuzzes the profile reader and its integrity check: whatever loads saves and reads back
 #include "FuzzSupport.h"
 #include "game/cProfile.h"
-#include "kernel/cFileSystem.h"
-#include "kernel/cInterpreter.h"
 
 namespace
 {
@@ -23,10 +21,7 @@ bool SameStates(const cNamedList& a, const cNamedList& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static cInterpreter* interpreter = new cInterpreter;
-    static cFileSystem* files = new cFileSystem;
-    (void)interpreter;
-    (void)files;
+    fuzz::GetServices();
     if (size > 1 << 16)
         return 0;
     std::error_code error;

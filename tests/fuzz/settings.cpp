@@ -7,8 +7,6 @@
 #include "game/cProfile.h"
 #include "kernel/DataScript.h"
 #include "kernel/cCommand.h"
-#include "kernel/cFileSystem.h"
-#include "kernel/cInterpreter.h"
 
 namespace
 {
@@ -27,10 +25,7 @@ std::string ReadAndWrite()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static cInterpreter* interpreter = new cInterpreter;
-    static cFileSystem* files = new cFileSystem;
-    (void)interpreter;
-    (void)files;
+    fuzz::GetServices();
     if (size > 1 << 16)
         return 0;
     cProfile::SetIntegrityKey(cProfile::kDefaultIntegrityKey0, cProfile::kDefaultIntegrityKey1);

@@ -8,7 +8,6 @@
 #include "OggPages.h"
 #include "kernel/cDataFile.h"
 #include "kernel/cFileSystem.h"
-#include "kernel/cInterpreter.h"
 #include "platform/virtualaudio/VirtualAudioDevice.h"
 #include "sound/VorbisFileCallbacks.h"
 #include "sound/cSoundData.h"
@@ -37,9 +36,7 @@ void Decode(OggVorbis_File* decoder, int32_t channels, int32_t limit)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static cInterpreter* interpreter = new cInterpreter;
-    static cFileSystem* files = new cFileSystem;
-    (void)interpreter;
+    cFileSystem* files = fuzz::GetServices().files.get();
     if (size > 1 << 20)
         return 0;
     std::vector<uint8_t> stream(data, data + size);
