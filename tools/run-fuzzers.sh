@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs every fuzz_* program in the given build folder for a fixed time, at most JOBS at once (4 unless
+# Runs every fuzz_* program in the given build folder for a fixed time, at most FUZZ_JOBS at once (4 unless
 # set), each on its own corpus seeded from seeds/<name> beside it; fails on any crash, leak, input slower
 # than 1 s or more than 2 GB. Usage: run-fuzzers.sh <build folder> [seconds] [folder to keep the runs in]
 set -uo pipefail
 dir=$(cd "$1" && pwd); seconds=${2:-30}; keep=${3:-}
-jobs=${JOBS:-4}
+jobs=${FUZZ_JOBS:-4}
 source=$(cd "$(dirname "$0")/.." && pwd)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 export LSAN_OPTIONS="suppressions=$source/tests/sanitizers/lsan.supp"
