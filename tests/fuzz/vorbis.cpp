@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "OggPages.h"
+#include "tests/support/OggPages.h"
 #include "kernel/cDataFile.h"
 #include "kernel/cFileSystem.h"
 #include "platform/virtualaudio/VirtualAudioDevice.h"
