@@ -1,6 +1,8 @@
 // cTexture.cpp -- textures: device textures, channel planes, loading from the pak and from disk
 #include "graphics/cTexture.h"
 
+#include "graphics/PictureDecoder.h"
+
 #include "graphics/cMaterial.h"
 #include "graphics/cModel.h"
 #include "graphics/cRenderer.h"
@@ -13,7 +15,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <stb_image.h>
 
 namespace
 {
@@ -536,6 +537,25 @@ void cTexture::PlanesFromImage(const uint8_t* rgba, int32_t width, int32_t heigh
 
 // ---- loading
 
+namespace
+{
+// Without a device known yet, the largest texture every device we run on takes.
+constexpr uint32_t kLargestTextureWithoutDevice = 4096;
+
+// A picture larger than the device's largest texture is refused before it is decoded: a small file can
+// ask for gigabytes of pixels, and the device could not hold them anyway.
+bool FitsDevice(const cTexture& texture, int width, int height, const cString& path)
+{
+    const uint32_t largest = gMaxTextureSize ? gMaxTextureSize : kLargestTextureWithoutDevice;
+    if (width > 0 && height > 0 && uint32_t(width) <= largest && uint32_t(height) <= largest)
+        return true;
+    texture.Log(3, "Texture file '" + path + "' is " + cString::FromInt(width) + " x " +
+                       cString::FromInt(height) + " pixels, larger than the largest texture (" +
+                       cString::FromInt(int32_t(largest)) + "); it is not loaded.");
+    return false;
+}
+} // namespace
+
 bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kind, bool withChannels)
 {
     ColorShift shift;
@@ -567,10 +587,18 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
             return false;
         }
     }
-    int w = 0, h = 0, n = 0;
-    stbi_uc* rgba = nullptr;
+    int w = 0, h = 0;
+    uint8_t* rgba = nullptr;
     if (data->GetData() && data->GetSize() > 0)
-        rgba = stbi_load_from_memory(data->GetData(), data->GetSize(), &w, &h, &n, 4);
+    {
+        if (picture::ReadSize(data->GetData(), size_t(data->GetSize()), w, h) &&
+            !FitsDevice(*this, w, h, path))
+        {
+            files->Close(data);
+            return false;
+        }
+        rgba = picture::Decode(data->GetData(), size_t(data->GetSize()), w, h);
+    }
     if (!rgba)
     {
         files->Close(data);
@@ -591,15 +619,17 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
         if (mHasChannels)
             ReadChannels();
     }
-    stbi_image_free(rgba);
+    picture::FreePixels(rgba);
     files->Close(data);
     return true;
 }
 
 bool cTexture::LoadFromFile(const cString& path, const cString& name)
 {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* rgba = stbi_load(path.CStr(), &w, &h, &n, 4);
+    int w = 0, h = 0;
+    if (picture::ReadSize(path.CStr(), w, h) && !FitsDevice(*this, w, h, path))
+        return false;
+    uint8_t* rgba = picture::Decode(path.CStr(), w, h);
     if (!rgba)
         return false;
     Create(name, uint32_t(std::max(1024, w)), uint32_t(std::max(1024, h)), kTextureFormatArgb32,
@@ -614,7 +644,7 @@ bool cTexture::LoadFromFile(const cString& path, const cString& name)
         if (mHasChannels)
             ReadChannels();
     }
-    stbi_image_free(rgba);
+    picture::FreePixels(rgba);
     // A picture the device cannot hold is of no use: the caller drops it.
     return drawn;
 }

@@ -61,7 +61,16 @@ bool OpenVorbisRecord(cDataFile* file, OggVorbis_File* decoder)
     if (!file || !file->Exists() || !file->IsLoaded())
         return false;
     file->SetPosition(0);
-    return ov_open_callbacks(file, decoder, nullptr, 0, DataFileCallbacks()) == 0;
+    if (ov_open_callbacks(file, decoder, nullptr, 0, DataFileCallbacks()) != 0)
+        return false;
+    // The first seek builds the decoder. When that fails (a codebook that makes no code), the system's
+    // decoder must not be used again: a second try runs on its half-built books and divides by zero.
+    if (ov_pcm_seek(decoder, 0) != 0)
+    {
+        ov_clear(decoder);
+        return false;
+    }
+    return true;
 }
 
 long ReadVorbisPcm(OggVorbis_File* decoder, uint8_t* dest, int32_t bytes, int32_t channels,

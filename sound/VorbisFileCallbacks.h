@@ -11,8 +11,8 @@ class cDataFile;
 // opened the record closes it with cFileSystem::Close.
 ov_callbacks DataFileCallbacks();
 
-// Opens the decoder over the record; false (and nothing to clear) when the record was not found or
-// does not hold a Vorbis stream.
+// Opens the decoder over the record at its start; false (and nothing to clear) when the record was not
+// found, does not hold a Vorbis stream or holds one whose decoder cannot be built.
 bool OpenVorbisRecord(cDataFile* file, OggVorbis_File* decoder);
 
 // Decodes up to bytes of 16-bit signed little-endian PCM with the given channel count (1 or 2) into

@@ -12,7 +12,8 @@
 #include "DataPictures.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +22,7 @@ namespace datatest
 
 fs::path BuildDir()
 {
-    const char* dir = std::getenv("TIDEWYN_BUILD_DIR");
-    return dir ? fs::path(dir) : fs::path(".");
+    return testfolders::BuildDir();
 }
 
 fs::path Staged(const std::string& name)

@@ -6,6 +6,7 @@
 #include "platform/virtualaudio/VirtualAudioDevice.h"
 #include "sound/cSoundChannel.h"
 #include "sound/cSoundManager.h"
+#include "support/TestFolders.h"
 
 namespace
 {
@@ -345,9 +346,8 @@ TEST_F(OrbelTest, ImpactSoundsBySurfaceAndImpulse)
 // with the volume and the pan of the table.
 TEST_F(OrbelTest, ImpactSoundsReachTheVirtualAudioOutput)
 {
-    const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-    if (!build)
-        GTEST_SKIP() << "run under ctest: the game's sounds come from the built pak";
+    const std::filesystem::path build = testfolders::BuildDir();
+    ASSERT_TRUE(testfolders::IsFolder(build));
     const std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(build);
     {

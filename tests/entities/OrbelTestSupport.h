@@ -17,6 +17,7 @@
 #include "scene/cPhysicsWorld.h"
 #include "scene/cpComposite.h"
 #include "scene/cpLine.h"
+#include "support/TestFolders.h"
 
 struct cPlayedSound
 {
@@ -120,8 +121,9 @@ class OrbelTest : public ::testing::Test
         mPreviousSink = gLogSink;
         SetLogSink(&mHistory);
         mOldPath = std::filesystem::current_path();
-        if (const char* source = std::getenv("TIDEWYN_SOURCE_DIR"))
-            std::filesystem::current_path(source);
+        // The kinds are read from the source tree's scripts.
+        ASSERT_TRUE(testfolders::IsFolder(testfolders::SourceDir() / "data" / "scripts"));
+        std::filesystem::current_path(testfolders::SourceDir());
         files = std::make_unique<cFileSystem>();
         root = new cModule;
         root->SetName("Root");
@@ -137,7 +139,7 @@ class OrbelTest : public ::testing::Test
     void TearDown() override
     {
         ceOrbel::SetGameLink(nullptr);
-        while (level->GetChildCount() > 0)
+        while (level && level->GetChildCount() > 0)
             Remove(level->GetChildBody(level->GetChildCount() - 1));
         delete world;
         delete level;

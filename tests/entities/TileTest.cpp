@@ -9,6 +9,7 @@
 #include "graphics/cModel.h"
 #include "graphics/cSprite.h"
 #include "scene/cpLine.h"
+#include "support/TestFolders.h"
 
 namespace
 {
@@ -320,9 +321,8 @@ TEST_F(TileTest, HeldTilesNeitherCollideNorTurn)
 TEST_F(TileTest, OurTileKindsHaveOutlinesOnTheirPictures)
 {
     namespace fs = std::filesystem;
-    const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const fs::path scripts = fs::path(source) / "data" / "scripts";
+    const fs::path scripts = testfolders::SourceDir() / "data" / "scripts";
+    ASSERT_TRUE(testfolders::IsFolder(scripts));
     fs::copy(scripts / "tiles", Data() / "scripts" / "tiles",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::copy(scripts / "tilemasks", Data() / "scripts" / "tilemasks",

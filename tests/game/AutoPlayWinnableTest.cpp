@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include "support/TestFolders.h"
 
 namespace
 {
@@ -14,10 +15,9 @@ namespace fs = std::filesystem;
 std::vector<std::string> StoryLevels()
 {
     std::vector<std::string> names;
-    const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-    const fs::path folder = source ? fs::path(source) / "data" / "scripts" / "levels" : fs::path();
+    const fs::path folder = testfolders::SourceDir() / "data" / "scripts" / "levels";
     std::error_code error;
-    if (!source || !fs::is_directory(folder, error))
+    if (!fs::is_directory(folder, error))
         return names;
     const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))

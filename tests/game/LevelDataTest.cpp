@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include "support/TestFolders.h"
 
 namespace
 {
@@ -20,9 +21,9 @@ class LevelDataTest : public LevelTest
     void SetUp() override
     {
         LevelTest::SetUp();
-        const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
-        fs::create_directory_symlink(fs::path(source) / "data", Data());
+        const fs::path data = testfolders::SourceDir() / "data";
+        ASSERT_TRUE(testfolders::IsFolder(data));
+        fs::create_directory_symlink(data, Data());
     }
     // The sixty story levels of the data, by name.
     std::vector<std::string> StoryLevels()

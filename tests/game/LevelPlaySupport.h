@@ -10,6 +10,7 @@
 
 #include "game/cLevel.h"
 #include "game/cProfile.h"
+#include "support/TestFolders.h"
 
 namespace playtest
 {
@@ -162,9 +163,9 @@ class DataLevelTest : public leveltest::LevelTest
     void SetUp() override
     {
         leveltest::LevelTest::SetUp();
-        const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "run under ctest";
-        std::filesystem::create_directory_symlink(std::filesystem::path(source) / "data", Data());
+        const std::filesystem::path data = testfolders::SourceDir() / "data";
+        ASSERT_TRUE(testfolders::IsFolder(data));
+        std::filesystem::create_directory_symlink(data, Data());
         level->SetPlayLinks(&links);
     }
     void TearDown() override

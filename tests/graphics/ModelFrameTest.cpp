@@ -1,4 +1,6 @@
-// ModelFrameTest.cpp -- once running, model updates, particle updates and geometry rebuilds allocate nothing
+// ModelFrameTest.cpp -- once running, model updates, particle updates and geometry rebuilds allocate nothing;
+// a damaged picture's decode stays within its budget (the allocation counter lives in this file)
+#include "graphics/PictureDecoder.h"
 #include "graphics/cAnimSprite.h"
 #include "graphics/cBone.h"
 #include "graphics/cFoliage.h"
@@ -186,3 +188,35 @@ TEST(ModelFrame, RunningFramesAllocateNothing)
 #endif
     EXPECT_GT(scene.skinShape->GetIndexCount(0), 0);
 }
+
+namespace
+{
+// A 16 x 16 PNG whose compressed pixels run past their end: read on as zeros, they decode to a copy
+// that repeats without end.
+const uint8_t kEndlessPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x91, 0x68, 0x36, 0x5d, 0x00, 0x00,
+    0x1e, 0x49, 0x44, 0x41, 0x54, 0x78, 0x28, 0x5e, 0x63, 0xfc, 0xff, 0xff, 0x3f, 0x03, 0x29, 0x80, 0x09, 0x5d,
+    0x80, 0x10, 0x18, 0xd5, 0x40, 0x0c, 0x18, 0xd5, 0x40, 0x0c, 0xa0, 0xbd, 0x06, 0x00, 0x55, 0x6d, 0x03, 0x1d,
+    0x70, 0x1f, 0x26, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+TEST(PictureDecoder, APictureThatDecodesWithoutEndFailsWithinItsBudget)
+{
+#if !defined(TIDEWYN_COUNTS_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are counted only without the sanitizers";
+#else
+    int width = 0, height = 0;
+    ASSERT_TRUE(picture::ReadSize(kEndlessPng, sizeof kEndlessPng, width, height));
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+    AllocationCounter::Start();
+    uint8_t* pixels = picture::Decode(kEndlessPng, sizeof kEndlessPng, width, height);
+    const size_t largest = AllocationCounter::Largest();
+    AllocationCounter::Stop();
+    EXPECT_EQ(pixels, nullptr);
+    picture::FreePixels(pixels);
+    // Sixteen by sixteen pixels never need a buffer of more than about a megabyte.
+    EXPECT_LE(largest, size_t(4) << 20);
+#endif
+}
+} // namespace

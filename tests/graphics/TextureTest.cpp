@@ -150,20 +150,41 @@ TEST_F(TextureTest, MissingAndUndecodableFilesAreLoggedAndLeaveAnEmptyListedText
     EXPECT_FALSE(log.Logged("not found"));
 }
 
-TEST_F(TextureTest, TextureTheDeviceRefusesIsNeverLockedOrBound)
+// A picture wider or taller than the device's largest texture (4096 here) is refused before it is
+// decoded, whatever its kind, with a log line; one at the largest size loads.
+TEST_F(TextureTest, PicturesLargerThanTheLargestTextureAreRefusedBeforeDecoding)
 {
-    WritePng(Data() / "textures/huge.png", 5000, 1, std::vector<uint32_t>(5000, 0xFFFFFFFF));
+    WritePng(Data() / "textures/wide.png", 4097, 1, std::vector<uint32_t>(4097, 0xFFFFFFFF));
+    WritePng(Data() / "textures/tall.png", 1, 5000, std::vector<uint32_t>(5000, 0xFFFFFFFF));
+    WritePng(Data() / "textures/largest.png", 4096, 1, std::vector<uint32_t>(4096, 0xFFFFFFFF));
+    WriteJpg(folder.Path() / "branding/wide.jpg", 4100, 8, 0x000000);
     Device()->ClearCalls();
-    cTexture* huge = Load("huge", kTextureNormal, true);
-    EXPECT_EQ(huge->GetWidth(), 8192u);
-    EXPECT_EQ(huge->GetD3DTexture(), nullptr);
-    EXPECT_TRUE(log.Logged("Texture cannot be prepared for rendering."));
-    EXPECT_TRUE(Device()->CallsStartingWith("LockRect").empty());
-    EXPECT_TRUE(Device()->Faults().empty());
-    // The planes keep the picture all the same.
-    EXPECT_FLOAT_EQ(huge->GetChannels()[1][0], 255.0f / 256.0f);
-    huge->WriteChannels();
-    EXPECT_TRUE(Device()->CallsStartingWith("LockRect").empty());
+    for (int32_t kind : {int32_t(kTextureNormal), int32_t(kTextureTemporary)})
+    {
+        for (const char* name : {"wide", "tall"})
+        {
+            SCOPED_TRACE(name);
+            log.Clear();
+            cTexture* refused = Load(name, kind, true);
+            EXPECT_EQ(refused->GetWidth(), 0u);
+            EXPECT_EQ(refused->GetD3DTexture(), nullptr);
+            EXPECT_EQ(refused->GetChannels()[0], nullptr);
+            EXPECT_TRUE(log.Logged(std::string("Texture file 'textures/") + name + ".png' is " +
+                                   (name[0] == 'w' ? "4097 x 1" : "1 x 5000") +
+                                   " pixels, larger than the largest texture (4096); it is not loaded."))
+                << log.AllLines();
+        }
+    }
+    EXPECT_TRUE(Device()->Calls().empty());
+    cTexture splash;
+    EXPECT_FALSE(splash.LoadFromFile("branding/wide.jpg", "splash"));
+    EXPECT_TRUE(
+        log.Logged("Texture file 'branding/wide.jpg' is 4100 x 8 pixels, larger than the largest texture"));
+    EXPECT_TRUE(Device()->Calls().empty());
+    cTexture* largest = Load("largest", kTextureNormal, true);
+    EXPECT_EQ(largest->GetWidth(), 4096u);
+    EXPECT_NE(largest->GetD3DTexture(), nullptr);
+    EXPECT_FLOAT_EQ(largest->GetChannels()[1][4095], 255.0f / 256.0f);
 }
 
 TEST_F(TextureTest, ClearColourWritesBackAsBytes)

@@ -21,6 +21,7 @@
 #include "kernel/cTarq.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
+#include "support/TestFolders.h"
 
 namespace guitest
 {
@@ -75,8 +76,8 @@ class BuildPak
     // False, with nothing changed, when the build folder is not known.
     bool Open()
     {
-        const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-        if (!build)
+        const std::filesystem::path build = testfolders::BuildDir();
+        if (!testfolders::IsFolder(build))
             return false;
         mOldPath = std::filesystem::current_path();
         std::filesystem::current_path(build);
@@ -112,7 +113,7 @@ class GuiTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
+        ASSERT_TRUE(mPak.Open()) << testfolders::IsFolder(testfolders::BuildDir()).message();
         mWindow = platform::Window::Create("gui", 0, 0, 1600, 1200, platform::WindowStyle::Fixed);
         ASSERT_TRUE(mWindow) << platform::LastError();
         DrainMessages();

@@ -26,7 +26,7 @@ class Picture : public ::testing::Test
 
     void SetUp() override
     {
-        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
+        ASSERT_TRUE(mPak.Open()) << testfolders::IsFolder(testfolders::BuildDir()).message();
         platform::SetAdapterFactory(
             []() -> platform::Adapter*
             {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/TestFolders.h"
 
 extern char** environ;
 
@@ -30,8 +31,7 @@ inline const char* CommaDecimalLocale()
         // Built once per build folder: each test process compiles its own copy and the first to finish
         // renames it into place. The C library remembers a failed lookup in a folder, so LOCPATH is
         // set only once the folder holds the locale.
-        const char* build = getenv("TIDEWYN_BUILD_DIR");
-        std::string shared = std::string(build ? build : "/tmp") + "/test-locales";
+        std::string shared = (testfolders::BuildDir() / "test-locales").string();
         struct stat info;
         if (stat((shared + "/de_DE.UTF-8").c_str(), &info) != 0)
         {

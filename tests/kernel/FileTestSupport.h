@@ -18,6 +18,7 @@
 #include "kernel/cConsoleLog.h"
 #include "kernel/cFileSystem.h"
 #include "kernel/cInterpreter.h"
+#include "support/TestFolders.h"
 
 extern char** environ;
 
@@ -168,8 +169,7 @@ class FileSystemTest : public ::testing::Test
 // The path of one of the data tools built beside the tests ("pak" gives tools/pak/tidewyn_pak).
 inline std::string ToolPath(const char* name)
 {
-    const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-    return std::string(build ? build : ".") + "/tools/" + name + "/tidewyn_" + name;
+    return (testfolders::BuildDir() / "tools" / name / (std::string("tidewyn_") + name)).string();
 }
 
 // Runs a program with its arguments (no shell); its stdout and stderr end up in output.

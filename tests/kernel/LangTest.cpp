@@ -2,6 +2,7 @@
 #include "FileTestSupport.h"
 
 #include "kernel/cLanguage.h"
+#include "support/TestFolders.h"
 
 using namespace filetest;
 
@@ -152,10 +153,10 @@ TEST_F(LangTest, TheToolWritesTheVlnForm)
 
 TEST_F(LangTest, TheGameTextsLoadFromThePak)
 {
-    const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "run under ctest";
-    fs::create_symlink(fs::path(build) / "tidewyn_pc.vpx", "tidewyn_pc.vpx");
-    fs::create_directory_symlink(fs::path(build) / "pakroot", "data");
+    const fs::path build = testfolders::BuildDir();
+    ASSERT_TRUE(testfolders::IsFolder(build));
+    fs::create_symlink(build / "tidewyn_pc.vpx", "tidewyn_pc.vpx");
+    fs::create_directory_symlink(build / "pakroot", "data");
     mFileSystem->InitPak();
     cDataFile* texts = mFileSystem->Open("scripts/lang0.vln");
     EXPECT_TRUE(texts->IsInPak());

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/Files.h"
+#include "support/TestFolders.h"
 
 using namespace filetest;
 
@@ -329,10 +330,10 @@ TEST_F(PakTest, ThePackerRefusesWhatCannotBeReadBack)
 
 TEST_F(PakTest, TheGamePakHoldsTheStagedDataUnchanged)
 {
-    const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    fs::path pak = fs::path(build) / "tidewyn_pc.vpx";
-    fs::path staging = fs::path(build) / "pakroot";
+    const fs::path build = testfolders::BuildDir();
+    ASSERT_TRUE(testfolders::IsFolder(build));
+    fs::path pak = build / "tidewyn_pc.vpx";
+    fs::path staging = build / "pakroot";
     ASSERT_TRUE(fs::exists(pak)) << "the build makes " << pak;
     fs::create_symlink(pak, "tidewyn_pc.vpx");
     fs::create_directory_symlink(staging, "data");

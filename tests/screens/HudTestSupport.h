@@ -28,6 +28,7 @@
 #include "platform/recording/RecordingDevice.h"
 #include "screens/cGameInterface.h"
 #include "screens/cMenuInterface.h"
+#include "support/TestFolders.h"
 
 // The game's parts that a test puts in place.
 struct cGameTestAccess
@@ -91,8 +92,8 @@ class HudTest : public ::testing::Test
 
     void SetUp() override
     {
-        const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "run under ctest";
+        const std::filesystem::path build = testfolders::BuildDir();
+        ASSERT_TRUE(testfolders::IsFolder(build));
         mOldPath = std::filesystem::current_path();
         std::filesystem::current_path(build);
         platform::ClockHooks hooks;

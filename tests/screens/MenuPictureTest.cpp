@@ -56,7 +56,7 @@ class MenuPicture : public ::testing::Test
 
     void SetUp() override
     {
-        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
+        ASSERT_TRUE(mPak.Open()) << testfolders::IsFolder(testfolders::BuildDir()).message();
         GetInterpreter()->LoadLanguage();
         platform::SetAdapterFactory(
             []() -> platform::Adapter*

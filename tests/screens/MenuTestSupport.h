@@ -266,7 +266,7 @@ class MenuTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
+        ASSERT_TRUE(mPak.Open()) << testfolders::IsFolder(testfolders::BuildDir()).message();
         GetInterpreter()->LoadLanguage();
         platform::SetLocalDateHook([] { return gToday; });
         mWindow = platform::Window::Create("menu", 0, 0, 800, 600, platform::WindowStyle::Fixed);

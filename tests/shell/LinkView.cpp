@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include "support/TestFolders.h"
 
 namespace shelltest
 {
@@ -46,8 +47,7 @@ void Sleep(int ms)
 
 std::string DataFolder()
 {
-    const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/data/scripts";
+    return (testfolders::SourceDir() / "data" / "scripts").string();
 }
 
 std::vector<float> Numbers(const std::string& text)

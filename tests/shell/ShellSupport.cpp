@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include "support/TestFolders.h"
 
 extern char** environ;
 
@@ -227,7 +228,6 @@ bool WaitForPath(const std::string& path, int ms)
 
 std::string BuildFolder()
 {
-    const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-    return build ? build : ".";
+    return testfolders::BuildDir().string();
 }
 } // namespace shelltest

@@ -73,6 +73,6 @@ class Child
 
 // Waits until the path exists.
 bool WaitForPath(const std::string& path, int ms);
-// The build folder (TIDEWYN_BUILD_DIR).
+// The build folder (TIDEWYN_BUILD_DIR, else the one the tests were built in).
 std::string BuildFolder();
 } // namespace shelltest

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include "support/TestFolders.h"
 
 namespace
 {
@@ -72,8 +73,7 @@ const char* const kGameSounds[] = {"sfx/background_appear",
 
 std::string AudioFolder()
 {
-    const char* build = std::getenv("TIDEWYN_BUILD_DIR");
-    return std::string(build ? build : ".") + "/pakroot/audio";
+    return (testfolders::BuildDir() / "pakroot" / "audio").string();
 }
 
 bool IsBed(const std::string& name)

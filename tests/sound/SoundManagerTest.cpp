@@ -1,6 +1,8 @@
 // SoundManagerTest.cpp -- the effect channels, the sound cache, volumes, no device, and damaged files
 #include "SoundTestSupport.h"
+#include "support/OggPages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -193,6 +195,32 @@ TEST_F(SoundTest, DamagedFilesGiveALogLineAndSilence)
         EXPECT_TRUE(Logged(std::string("audio/") + name)) << name;
     }
     capture.Take();
+}
+
+// A stream whose first codebook makes no code (eight codes of one bit) opens, but its decoder cannot be
+// built: it is refused at once, before a second try could run on half-built books.
+TEST_F(SoundTest, AStreamWhoseDecoderCannotBeBuiltIsRefused)
+{
+    WriteTone("sfx/books", 0.3, 1);
+    const std::vector<char> good = ReadBytes("sfx/books");
+    std::vector<uint8_t> bad(good.begin(), good.end());
+    const std::string setup("\x05vorbis", 7);
+    const auto at = std::search(bad.begin(), bad.end(), setup.begin(), setup.end());
+    ASSERT_NE(at, bad.end());
+    const size_t payload = size_t(at - bad.begin()) + setup.size();
+    // Count, sync, dimensions and entries take 72 bits, the ordered and sparse flags two more; then
+    // come the eight lengths, five bits each (length - 1).
+    ASSERT_EQ(std::memcmp(&bad[payload + 1], "BCV", 3), 0);
+    ASSERT_EQ(bad[payload + 6], 8);
+    ASSERT_EQ(bad[payload + 9] & 3, 0) << "the first codebook is unordered and not sparse";
+    for (size_t bit = 74; bit < 74 + 40; ++bit)
+        bad[payload + bit / 8] &= uint8_t(~(1u << (bit % 8)));
+    oggpages::SealPages(bad);
+    WriteBytes("sfx/books", std::vector<char>(bad.begin(), bad.end()));
+    StdoutCapture capture;
+    EXPECT_EQ(mManager->GetSound("sfx/books"), nullptr);
+    capture.Take();
+    EXPECT_TRUE(Logged("Cannot load the sound audio/sfx/books.ogg"));
 }
 
 TEST_F(SoundTest, EffectsOfAnotherLayoutOrRateKeepTheirSpeed)

@@ -1,4 +1,5 @@
-// AllocationCounter.h -- counts the calling thread's heap allocations, for tests of allocation-free frames
+// AllocationCounter.h -- counts the calling thread's heap allocations and their largest size, for tests
+// of allocation-free frames and of bounded decoders
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,14 @@ namespace
 {
 thread_local bool tCountAllocations = false;
 thread_local long tAllocations = 0;
+thread_local size_t tLargest = 0;
+
+inline void CountAllocation(size_t size)
+{
+    tAllocations += tCountAllocations;
+    if (tCountAllocations && size > tLargest)
+        tLargest = size;
+}
 } // namespace
 extern "C"
 {
@@ -21,17 +30,17 @@ extern "C"
     void* __libc_calloc(size_t count, size_t size);
     void* malloc(size_t size)
     {
-        tAllocations += tCountAllocations;
+        CountAllocation(size);
         return __libc_malloc(size);
     }
     void* realloc(void* block, size_t size)
     {
-        tAllocations += tCountAllocations;
+        CountAllocation(size);
         return __libc_realloc(block, size);
     }
     void* calloc(size_t count, size_t size)
     {
-        tAllocations += tCountAllocations;
+        CountAllocation(count * size);
         return __libc_calloc(count, size);
     }
 }
@@ -42,6 +51,7 @@ namespace AllocationCounter
 inline void Start()
 {
     tAllocations = 0;
+    tLargest = 0;
     tCountAllocations = true;
 }
 
@@ -49,6 +59,12 @@ inline void Start()
 inline long Count()
 {
     return tAllocations;
+}
+
+// The largest block this thread asked for since Start.
+inline size_t Largest()
+{
+    return tLargest;
 }
 
 // Stops counting and returns how many allocations this thread made since Start.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NameList.h"
+#include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -16,8 +17,7 @@ namespace
 {
 fs::path SourceDir()
 {
-    const char* dir = std::getenv("TIDEWYN_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::path(".");
+    return testfolders::SourceDir();
 }
 
 // A listed name as the code writes it: music and layouts carry their folder in the code.

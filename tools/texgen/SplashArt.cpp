@@ -196,7 +196,9 @@ void SplashWater(Canvas& c, Color top, Color bottom, uint32_t seed)
                                     const float d = (x - (r - y * 0.25f)) / (70.0f + y * 0.12f);
                                     sum += std::exp(-d * d);
                                 }
-                                return Clamp01(sum * 0.12f * std::pow(1.0f - y / float(h), 1.5f));
+                                // The field samples a step past the bottom edge, where the base is below 0.
+                                return Clamp01(sum * 0.12f *
+                                               std::pow(std::max(0.0f, 1.0f - y / float(h)), 1.5f));
                             });
     for (int y = 0; y < h; ++y)
     {

@@ -1,0 +1,20 @@
+# Copies the made data into the seed folders: pictures (PNG textures and JPEG splash pictures), Ogg
+# Vorbis sounds (the smaller ones: a seed is read whole on every run) and font metrics.
+# -DSTAGED=<pak staging folder> -DBUILD=<build folder> -DSEEDS=<seed folder>
+file(GLOB_RECURSE pictures ${STAGED}/textures/*.png ${BUILD}/branding/*.jpg)
+file(GLOB_RECURSE sounds ${STAGED}/audio/*.ogg)
+file(GLOB_RECURSE metrics ${STAGED}/fontmetrics/*.vfm)
+function(copy_seeds folder limit)
+  file(MAKE_DIRECTORY ${SEEDS}/${folder})
+  foreach(f ${ARGN})
+    file(SIZE ${f} size)
+    if(size LESS_EQUAL ${limit})
+      file(RELATIVE_PATH name ${BUILD} ${f})
+      string(REPLACE "/" "_" name "${name}")
+      file(COPY_FILE ${f} ${SEEDS}/${folder}/${name})
+    endif()
+  endforeach()
+endfunction()
+copy_seeds(picture 65536 ${pictures})
+copy_seeds(vorbis 65536 ${sounds})
+copy_seeds(font_metrics 65536 ${metrics})
