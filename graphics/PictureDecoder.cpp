@@ -1,4 +1,4 @@
-// PictureDecoder.cpp -- our own copy of the picture decoder, limited to PNG and JPEG and to a budget
+// PictureDecoder.cpp -- the system picture decoder compiled here, limited to PNG and JPEG and to a budget
 #include "graphics/PictureDecoder.h"
 
 #include <cstdlib>

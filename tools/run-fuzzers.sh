@@ -7,7 +7,7 @@ dir=$(cd "$1" && pwd); seconds=${2:-30}; keep=${3:-}
 jobs=${FUZZ_JOBS:-4}
 source=$(cd "$(dirname "$0")/.." && pwd)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS="suppressions=$source/tests/sanitizers/lsan.supp"
+export LSAN_OPTIONS="suppressions=$source/tests/fuzz/lsan.supp"
 mapfile -t targets < <(find "$dir" -maxdepth 3 -type f -name 'fuzz_*' -perm -u+x | sort)
 if [ ${#targets[@]} -eq 0 ]; then echo "no fuzz targets"; exit 1; fi
 if [ -n "$keep" ]; then mkdir -p "$keep"; work=$(cd "$keep" && pwd); else work=$(mktemp -d); fi
