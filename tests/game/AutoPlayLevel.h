@@ -21,7 +21,7 @@ struct Result
 {
     // The results opened (or a cut-scene led on).
     bool ended = false;
-    // A time or drop limit ran out before the end.
+    // A time or drop limit ran out before the end (its task's star is lost; the level plays on).
     bool overLimit = false;
     // Tasks done when the results opened: the stars.
     int32_t stars = 0;
@@ -30,8 +30,8 @@ struct Result
     std::vector<std::pair<int32_t, float>> dropped;
     int32_t frames = 0;
     float seconds = 0.0f;
-    // Won: ended with at least one star and within its limits.
-    bool Won() const { return ended && !overLimit && stars >= 1; }
+    // Won: ended with at least one star, as the game counts it.
+    bool Won() const { return ended && stars >= 1; }
 };
 
 // What the player sees of the level, in playfield units.
@@ -164,7 +164,7 @@ class AutoPlayTest : public playtest::DataLevelTest
                     result.stars += level->GetTaskSlot(i).state == TaskSlot::kDone;
                 break;
             }
-            if (result.overLimit)
+            if (result.overLimit && !playPastLimits)
                 break;
         }
         level->SetPlayLinks(&links);
@@ -172,6 +172,8 @@ class AutoPlayTest : public playtest::DataLevelTest
     }
 
     cProfile* profile = nullptr;
+    // A limit running out costs its task's star only: play on to the end (else the play stops there).
+    bool playPastLimits = false;
 
     // One frame as the game runs it: the level's rules, then its bodies drawn (which also places the
     // tiles' outlines where the tiles are drawn), then the frame rendered.

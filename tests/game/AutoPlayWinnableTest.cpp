@@ -46,6 +46,13 @@ uint32_t SeedOf(int32_t i)
 class AutoPlayWinnableTest : public autoplaytest::AutoPlayTest,
                              public ::testing::WithParamInterface<std::string>
 {
+  protected:
+    void SetUp() override
+    {
+        autoplaytest::AutoPlayTest::SetUp();
+        // A level whose time or drops ran out is still won with the stars of its other tasks.
+        playPastLimits = true;
+    }
 };
 } // namespace
 
@@ -64,10 +71,9 @@ TEST_P(AutoPlayWinnableTest, TheAutomaticPlayerWinsTheLevel)
         drops += r.drops;
         seconds += r.seconds;
         lines += "  seed " + std::to_string(SeedOf(i)) + ": " +
-                 (r.Won()       ? "won"
-                  : r.overLimit ? "over its limit"
-                  : r.ended     ? "no star"
-                                : "unfinished") +
+                 (r.Won()     ? (r.overLimit ? "won past a limit" : "won")
+                  : r.ended   ? "no star"
+                              : "unfinished") +
                  ", " + std::to_string(r.stars) + " stars, " + std::to_string(r.drops) + " drops, " +
                  std::to_string(int32_t(r.seconds)) + " s\n";
     }

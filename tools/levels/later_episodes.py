@@ -1,7 +1,7 @@
 # later_episodes.py -- episodes 2 to 4 of the design table, built from four level patterns
 import random
 
-from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, deal, figure_gears, quest_gears
+from levelkit import under_meter, entity_half, QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, deal, figure_gears, quest_gears
 
 # Hidden objects by kind: (definition, goal picture, HiddenGroup).
 HIDDEN = {
@@ -21,14 +21,18 @@ def throw_outs(layout, y=1110):
 
 
 def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=None, gears=False, twice=(),
-          sides=6):
+          sides=5, split=0):
     """Three combs holding a pair of each colour (two pairs of the colours in twice), stones, a skull
     pair, a special pair, time orbels as partners and a power-up pickup as a partner. A side comb holds
-    up to sides orbels: six reach the wall, the outer one under the treasure meter."""
+    up to sides orbels (six would reach the wall). The last split colours come as two lone orbels dealt apart
+    instead of a pair: each then asks for two drops of its colour and a plan where to put them."""
     units = []
+    lone = set(colours[len(colours) - split:]) if split else set()
     for c in colours:
         for _ in range(2 if c in twice else 1):
-            if c in time_of:
+            if c in lone and c not in time_of and c != pickup:
+                units += [[str(c)], [str(c)]]
+            elif c in time_of:
                 units.append([str(c), "t%02d" % c])
             elif pickup and c == pickup:
                 units.append([str(c), "p%02d" % c])
@@ -40,20 +44,26 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
         units.append(["K", "K"])
     if special:
         units.append(["x%02d" % special, "x%02d" % special])
-    left, right, bottom = deal(rng, units, (sides, sides, 6))
+    # The raised combs of a gear level keep four pockets a side, so that the outer one stays clear of
+    # the treasure meter.
+    if gears:
+        sides = min(sides, 4)
+    left, right, bottom = deal(rng, units, (sides, sides, 6 if gears else 5))
     if gears:
         # Higher combs leave room for the gear under the lower one above the HUD.
         L = Layout().comb(300, QUEST_GEAR_TOP, left).comb(1300, QUEST_GEAR_TOP, right)
         quest_gears(L.comb(800, QUEST_GEAR_BOTTOM, bottom))
     else:
-        L = Layout().comb(300, 720, left).comb(1300, 720, right).comb(800, 1000, bottom)
+        # The upper combs stand clear of the treasure meter, and their inner posts clear of the drops
+        # onto the lower comb.
+        L = Layout().comb(340, 720, left).comb(1260, 720, right).comb(800, 1000, bottom)
         throw_outs(L)
     return L
 
 
-def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3):
+def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0):
     """Three locked rows "a a S b b", each with a figure beside its stone; a pickup may sit on the
-    other side of a stone."""
+    other side of a stone. The last split rows read "a b S a b": no pair to start from."""
     cs = colours[:]
     rng.shuffle(cs)
     pairs = [(cs[i % len(cs)], cs[(i + 1) % len(cs)]) for i in range(0, 6, 2)]
@@ -63,6 +73,8 @@ def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3):
     for k, ((a, b), (x, y)) in enumerate(zip(pairs, places)):
         ta = "t%02d" % a if a in time_of else str(a)
         tokens = "%s %s S %s %s" % (a, ta, b, b)
+        if k >= 3 - split:
+            tokens = "%s %s S %s %s" % (ta, b, a, b)
         on = {}
         if k < figs:
             # A figure of neither neighbour's colour.
@@ -89,10 +101,10 @@ def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
         # The bottom corners: the menu button at the left, the star coins and task icons at the right.
         return y > 1030 and (x < 280 or x > 940)
 
-    def place(w=120):
+    def place(w=120, half=48):
         for _ in range(500):
             x, y = rng.randrange(120, 1480), rng.randrange(330, 1110)
-            if under_hud(x, y):
+            if under_hud(x, y) or under_meter(x, y, half):
                 continue
             if all(abs(x - a) > w or abs(y - b) > w for a, b in taken):
                 taken.append((x, y))
@@ -101,10 +113,10 @@ def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
 
     n = 0
     if chest:
-        L.entity("chest", "hidden/chest_0%d" % rng.randrange(1, 3), *place(180))
+        L.entity("chest", "hidden/chest_0%d" % rng.randrange(1, 3), *place(180, 80))
         L.entity("key", "hidden/key_01", *place())
     for k in range(oysters):
-        L.entity("oyster%d" % (k + 1), "hidden/oyster_0%d" % rng.randrange(1, 3), *place(150))
+        L.entity("oyster%d" % (k + 1), "hidden/oyster_0%d" % rng.randrange(1, 3), *place(150, 64))
     for kind, count in zip(kinds, counts):
         definition = HIDDEN[kind][0]
         for _ in range(count + extra):
@@ -143,11 +155,12 @@ def add_all(level, plain):
             w[17] = 40
         if kw.get("special"):
             w[kw["special"]] = 35
-        return level(name, "quest", title, inst, tasks, w, quest(R(name), colours, **kw), **EXTRA.get(name, {}))
+        return level(name, "quest", title, inst, tasks, w, quest(R(name), colours, split=SPLIT.get(name, 0), **kw),
+                     **EXTRA.get(name, {}))
 
     def F(name, title, inst, colours, time=300, drops=60, **kw):
         return level(name, "orbels", title, inst, [("complete", 0), ("time", time), ("orbels", drops)],
-                     plain(colours), figures(R(name), colours, **kw), **EXTRA.get(name, {}))
+                     plain(colours), figures(R(name), colours, split=SPLIT.get(name, 0), **kw), **EXTRA.get(name, {}))
 
     def H(name, title, inst, kinds, counts, time=150, chest=False, **kw):
         tasks = [("hidden", 0), ("time", time)] + ([("stars", 1)] if chest else [])
@@ -155,7 +168,7 @@ def add_all(level, plain):
                      **EXTRA.get(name, {}))
 
     def P(name, title, inst):
-        return level(name, "orbels", title, inst, [("stars", 3), ("orbels", 30), ("time", 240)], {}, pachinko(),
+        return level(name, "orbels", title, inst, [("stars", SPLIT[name]), ("orbels", 30), ("time", 240)], {}, pachinko(),
                      pachinko=True, **EXTRA.get(name, {}))
 
     # ----- Episode 2: the Coral Halls. The power-ups, one by one.
@@ -217,7 +230,7 @@ def add_all(level, plain):
     F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
       [1, 3, 4, 5], pickup=3, gears=True)
     Q("level_3_15", "The Great Lantern", "Light the great lantern: clear the last orbels of the city.",
-      [1, 2, 3, 4, 6, 7], special=16, skull=True, pickup=7)
+      [1, 2, 3, 4, 7], special=16, skull=True, pickup=7)
 
     # ----- Episode 4: the Heart of the Tide.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
@@ -254,6 +267,18 @@ def add_all(level, plain):
 # put no clock on the orbels its instruction names; level_4_13's filled the upper left comb, whose end
 # lay under the treasure meter; level_4_08's put a shell under the task icons.
 VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_08": 5, "level_4_13": 1}
+
+# The ramp within each episode: for quest levels the colours dealt as lone orbels, for figure levels
+# the rows with no pair, for the boards the stars to collect. Early levels are short, the last ones
+# ask for a plan.
+SPLIT = {
+    "level_2_01": 1, "level_2_04": 1, "level_2_06": 1, "level_2_07": 1, "level_2_09": 6, "level_2_10": 3,
+    "level_2_11": 2, "level_2_12": 3, "level_2_13": 2, "level_2_15": 4,
+    "level_3_01": 2, "level_3_02": 1, "level_3_03": 2, "level_3_05": 2, "level_3_06": 1, "level_3_07": 9,
+    "level_3_09": 3, "level_3_10": 2, "level_3_11": 4, "level_3_13": 4, "level_3_14": 3, "level_3_15": 5,
+    "level_4_01": 4, "level_4_02": 2, "level_4_04": 3, "level_4_05": 2, "level_4_06": 4, "level_4_07": 12,
+    "level_4_09": 4, "level_4_10": 3, "level_4_11": 4, "level_4_13": 6, "level_4_14": 3, "level_4_15": 5,
+}
 
 # Cut-scenes, sayings and end texts of the later levels.
 EXTRA = {
