@@ -145,7 +145,7 @@ level("level_1_10", "quest", "Borrowed Time",
 # Collectibles on a Pachinko board.
 level("level_1_11", "orbels", "Falling Stars",
       "Golden balls bounce between the pegs. Let them touch the stars to collect them.",
-      [("stars", 3), ("orbels", 30), ("time", 240)], {},
+      [("stars", 12), ("orbels", 30), ("time", 240)], {},
       Layout().pachinko(range(100, 1600, 140), [520, 720, 920]),
       bg=0, tutorial="LEVEL_1_11_INST", pachinko=True, intro="CS_1_11")
 

@@ -1,7 +1,9 @@
 // Difficulty.cpp -- the difficulty report: the automatic player plays every story level of our data
 // set on the real level rules, its generators seeded, and the rows show how hard each level and each
 // episode is. --seeds N plays N seeds (5 unless told); --check fails when an episode misses a target;
-// --only REGEX keeps the levels whose names match; --leftovers lists the orbels an unwon play left.
+// --only REGEX keeps the levels whose names match; --leftovers lists the orbels an unwon play left;
+// --pars prints each seed's drops and seconds, which tools/levels/set_pars.py turns into the levels'
+// limits.
 #include "AutoPlayLevel.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@ struct Options
     int32_t seeds = 5;
     bool check = false;
     bool leftovers = false;
+    bool pars = false;
     std::string only = ".*";
 };
 Options gOptions;
@@ -45,6 +48,8 @@ struct Row
     float seconds = 0.0f;
     float stars = 0.0f;
     int32_t threeStars = 0;
+    std::vector<int32_t> dropsBySeed;
+    std::vector<float> secondsBySeed;
     bool Hidden() const { return type == "hidden"; }
 };
 
@@ -99,7 +104,11 @@ TEST_F(DifficultyReport, StoryLevels)
         row.name = name;
         for (int32_t i = 0; i < seeds; ++i)
         {
-            const autoplaytest::Result r = Play(name.c_str(), SeedOf(i));
+            // A play still unfinished after five minutes is a level not won: no player waits longer.
+            const autoplaytest::Result r = Play(name.c_str(), SeedOf(i), 300.0f);
+            // The recording device keeps every call; a whole episode's would fill the memory.
+            Device()->ClearCalls();
+            log.Clear();
             if (row.type.empty())
                 row.type = level->GetStringProperty("Type").CStr();
             ++row.plays;
@@ -108,6 +117,8 @@ TEST_F(DifficultyReport, StoryLevels)
             row.seconds += r.seconds;
             row.stars += float(r.stars);
             row.threeStars += r.Won() && r.stars == 3;
+            row.dropsBySeed.push_back(r.drops);
+            row.secondsBySeed.push_back(r.seconds);
             // What a play left unwon, for the designer.
             for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
                 if (gOptions.leftovers && !r.Won())
@@ -121,6 +132,17 @@ TEST_F(DifficultyReport, StoryLevels)
                     seeds, double(row.drops), double(row.seconds), double(row.stars),
                     100.0 * row.threeStars / seeds, row.won < needed ? "  too seldom won" : "");
         std::fflush(stdout);
+        if (gOptions.pars)
+        {
+            // Each seed's drops and seconds, for the level generator's limits.
+            std::printf("  par %s drops", name.c_str());
+            for (const int32_t d : row.dropsBySeed)
+                std::printf(" %d", d);
+            std::printf(" seconds");
+            for (const float t : row.secondsBySeed)
+                std::printf(" %.1f", double(t));
+            std::printf("\n");
+        }
         if (gOptions.check)
         {
             EXPECT_GE(row.won, needed) << name << " is won in " << row.won << " of " << seeds << " seeds";
@@ -174,6 +196,8 @@ int main(int argc, char** argv)
     {
         if (!std::strcmp(argv[i], "--seeds") && i + 1 < argc)
             gOptions.seeds = std::clamp(std::atoi(argv[++i]), 1, 50);
+        else if (!std::strcmp(argv[i], "--pars"))
+            gOptions.pars = true;
         else if (!std::strcmp(argv[i], "--leftovers"))
             gOptions.leftovers = true;
         else if (!std::strcmp(argv[i], "--check"))
@@ -182,7 +206,7 @@ int main(int argc, char** argv)
             gOptions.only = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: %s [--seeds N] [--check] [--only REGEX] [--leftovers]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seeds N] [--check] [--only REGEX] [--leftovers] [--pars]\n", argv[0]);
             return 2;
         }
     }
