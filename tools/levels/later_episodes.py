@@ -237,15 +237,15 @@ def add_all(level, plain):
     F("level_3_10", "The Bridge", "Time orbels and a bomb: free the figures on the old bridge.",
       [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80, gears=True)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
-      [1, 2, 3, 5, 6], special=15, stones=1, pickup=2, gears=True)
+      [1, 2, 3, 4, 5, 6], special=15, gears=True)
     H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key.",
       ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
-      [2, 3, 4, 5, 6], gears=True, time_of=(5, 6))
+      [2, 3, 4, 5, 6, 7], gears=True, time_of=(5, 6))
     F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
       [1, 3, 4, 5], pickup=3, gears=True)
     Q("level_3_15", "The Great Lantern", "Light the great lantern: clear the last orbels of the city.",
-      [1, 2, 3, 4, 7], special=16, skull=True, pickup=7)
+      [1, 2, 3, 4, 7], special=16, skull=True)
 
     # ----- Episode 4: the Heart of the Tide.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
@@ -266,7 +266,7 @@ def add_all(level, plain):
       [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,), gears=True)
     F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6, gears=True)
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
-      [2, 4, 5, 6], stones=3, pickup=4, time=260, gears=True)
+      [2, 4, 5, 6], stones=3, time=260, gears=True)
     H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses and the bottles.",
       ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
@@ -274,7 +274,7 @@ def add_all(level, plain):
     F("level_4_14", "Last Keepers", "The last figures of the deep wait for you.", [3, 4, 6, 7], gears=True,
       pickup=4)
     Q("level_4_15", "Heart of the Tide", "Free the Heart of the Tide from the storm's last orbels.",
-      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, pickup=7, time=300)
+      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, time=300)
 
 
 # Levels whose first draws the automatic player could not win every time; level_3_15's first draw
@@ -287,10 +287,10 @@ VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, 
 # the rows with no pair, for the boards the stars to collect. Early levels are short, the last ones
 # ask for a plan.
 SPLIT = {
-    "level_2_01": 1, "level_2_04": 1, "level_2_06": 1, "level_2_07": 1, "level_2_09": 28, "level_2_10": 3,
+    "level_2_01": 1, "level_2_04": 2, "level_2_06": 1, "level_2_07": 1, "level_2_09": 28, "level_2_10": 3,
     "level_2_11": 3, "level_2_12": 3, "level_2_13": 2, "level_2_15": 4,
     "level_3_01": 2, "level_3_02": 1, "level_3_03": 2, "level_3_05": 2, "level_3_06": 0, "level_3_07": 28,
-    "level_3_09": 4, "level_3_10": 3, "level_3_11": 5, "level_3_13": 4, "level_3_14": 3, "level_3_15": 5,
+    "level_3_09": 4, "level_3_10": 3, "level_3_11": 6, "level_3_13": 6, "level_3_14": 3, "level_3_15": 5,
     "level_4_01": 3, "level_4_02": 1, "level_4_04": 3, "level_4_05": 1, "level_4_06": 4, "level_4_07": 28,
     "level_4_09": 4, "level_4_10": 3, "level_4_11": 4, "level_4_13": 6, "level_4_14": 3, "level_4_15": 5,
 }
