@@ -1,5 +1,9 @@
 // AutoPlayLevel.h -- the automatic player on a live level of our data set, headless and seeded
 #pragma once
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
 
 #include "LevelPlaySupport.h"
@@ -33,6 +37,34 @@ struct Result
     // Won: ended with at least one star, as the game counts it.
     bool Won() const { return ended && stars >= 1; }
 };
+
+// "level_1_01" to "level_4_15" as our data folder holds them, in order, those matching only.
+inline std::vector<std::string> StoryLevels(const std::string& only = ".*")
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
+    const fs::path folder = source ? fs::path(source) / "data" / "scripts" / "levels" : fs::path();
+    std::error_code error;
+    if (!source || !fs::is_directory(folder, error))
+        return names;
+    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc"), wanted(only);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        const std::string file = entry.path().filename().string();
+        const std::string name = file.substr(0, file.size() - 4);
+        if (std::regex_match(file, story) && std::regex_search(name, wanted))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The seeds of the story levels' plays: the first is the one CI plays.
+inline uint32_t SeedOf(int32_t i)
+{
+    return 1009u + 7919u * uint32_t(i);
+}
 
 // What the player sees of the level, in playfield units.
 inline autoplay::View ViewOf(cLevel& level)

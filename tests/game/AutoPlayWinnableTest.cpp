@@ -4,31 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 
 namespace
 {
-namespace fs = std::filesystem;
-
-// "level_1_01" to "level_4_15" as our data folder holds them, in order.
-std::vector<std::string> StoryLevels()
-{
-    std::vector<std::string> names;
-    const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-    const fs::path folder = source ? fs::path(source) / "data" / "scripts" / "levels" : fs::path();
-    std::error_code error;
-    if (!source || !fs::is_directory(folder, error))
-        return names;
-    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc");
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    {
-        const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, story))
-            names.push_back(file.substr(0, file.size() - 4));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using autoplaytest::SeedOf;
 
 // One seed in CI; TIDEWYN_AUTOPLAY_SEEDS=5 plays five by hand.
 int32_t SeedCount()
@@ -36,11 +15,6 @@ int32_t SeedCount()
     const char* text = std::getenv("TIDEWYN_AUTOPLAY_SEEDS");
     const int32_t n = text ? std::atoi(text) : 1;
     return std::clamp(n, 1, 20);
-}
-
-uint32_t SeedOf(int32_t i)
-{
-    return 1009u + 7919u * uint32_t(i);
 }
 
 class AutoPlayWinnableTest : public autoplaytest::AutoPlayTest,
@@ -83,6 +57,6 @@ TEST_P(AutoPlayWinnableTest, TheAutomaticPlayerWinsTheLevel)
     EXPECT_GE(won, needed) << name << "\n" << lines;
 }
 
-INSTANTIATE_TEST_SUITE_P(StoryLevels, AutoPlayWinnableTest, ::testing::ValuesIn(StoryLevels()),
+INSTANTIATE_TEST_SUITE_P(StoryLevels, AutoPlayWinnableTest, ::testing::ValuesIn(autoplaytest::StoryLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AutoPlayWinnableTest);

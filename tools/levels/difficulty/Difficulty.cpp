@@ -10,11 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 namespace
 {
-namespace fs = std::filesystem;
+using autoplaytest::SeedOf;
 
 struct Options
 {
@@ -32,12 +31,6 @@ constexpr float kMinDrops[4] = {12.0f, 20.0f, 28.0f, 36.0f};
 constexpr float kMaxThreeStars[4] = {0.90f, 0.75f, 0.60f, 0.50f};
 constexpr float kRise = 1.5f;
 
-// The same seeds as the winnable test's, so that its one seed is this report's first.
-uint32_t SeedOf(int32_t i)
-{
-    return 1009u + 7919u * uint32_t(i);
-}
-
 struct Row
 {
     std::string name;
@@ -52,24 +45,6 @@ struct Row
     std::vector<float> secondsBySeed;
     bool Hidden() const { return type == "hidden"; }
 };
-
-std::vector<std::string> StoryLevels()
-{
-    std::vector<std::string> names;
-    const char* source = std::getenv("TIDEWYN_SOURCE_DIR");
-    if (!source)
-        return names;
-    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc"), only(gOptions.only);
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(source) / "data" / "scripts" / "levels"))
-    {
-        const std::string file = entry.path().filename().string();
-        const std::string name = file.substr(0, file.size() - 4);
-        if (std::regex_match(file, story) && std::regex_search(name, only))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 float Mean(const std::vector<const Row*>& rows, size_t from, size_t to)
 {
@@ -98,7 +73,7 @@ TEST_F(DifficultyReport, StoryLevels)
     const int32_t needed = seeds >= 5 ? (seeds * 4 + 4) / 5 : seeds;
     std::vector<Row> rows;
     std::printf("%-12s %-7s %5s %7s %8s %6s %7s\n", "level", "type", "won", "drops", "seconds", "stars", "3 stars");
-    for (const std::string& name : StoryLevels())
+    for (const std::string& name : autoplaytest::StoryLevels(gOptions.only))
     {
         Row row;
         row.name = name;
