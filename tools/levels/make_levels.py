@@ -4,6 +4,8 @@
 # Run from anywhere: python3 tools/levels/make_levels.py. It rewrites data/scripts/levels/level_*.vsc,
 # data/scripts/layouts/level_[1-5p]*.vsc, level_a_*.vsc and level_b_*.vsc, and the block of level texts in
 # data/scripts/lang0.lang between its two marker lines; nothing else in lang0.lang is touched.
+# The drop and time limits of episodes 2 to 4 come from pars.py, which set_pars.py writes from the
+# difficulty report's five seeds; after a layout changes, measure again before regenerating.
 import os
 import random
 import sys
