@@ -13,6 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import episodes  # noqa: E402
 import extras  # noqa: E402
+import hiding  # noqa: E402
 import story  # noqa: E402
 from levelkit import Layout, write_script  # noqa: E402
 
@@ -110,6 +111,9 @@ def write_level(design, next_level):
               'Script "tutorial %s 6"' % design.get("tutorial", inst)]
     write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
     layout = design["layout"]
+    if design["type"] == "hidden":
+        e = episodes.EPISODES[ep]
+        hiding.hide(name, layout, e["dark"], e["bright"])
     layout.check(name)
     write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), layout.lines())
 
