@@ -1,14 +1,6 @@
 // HiddenScenesTest.cpp -- the hidden-object scenes hide their objects: each stands among scenery, in
 // colours close to the picture around it, with look-alike scenery that no goal counts
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "StbImage.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +56,8 @@ const Picture& Texture(const std::string& image)
     {
         const fs::path path = Env("TIDEWYN_BUILD_DIR") / "pakroot" / "textures" / (image + ".png");
         int channels = 0;
-        unsigned char* data = stbi_load(path.string().c_str(), &it->second.width, &it->second.height, &channels, 4);
+        unsigned char* data =
+            stbi_load(path.string().c_str(), &it->second.width, &it->second.height, &channels, 4);
         EXPECT_TRUE(data) << path;
         if (data)
             it->second.rgba.assign(data, data + size_t(it->second.width) * size_t(it->second.height) * 4);
@@ -112,9 +105,15 @@ struct Piece
     int group = 0;
     float x = 0, y = 0, size = 0, cx = 0, cy = 0;
     std::array<float, 3> light{1.0f, 1.0f, 1.0f};
-    bool Object() const { return type == "hidden" && (group < 50 || group == 100 || group == 200 || group == 300); }
+    bool Object() const
+    {
+        return type == "hidden" && (group < 50 || group == 100 || group == 200 || group == 300);
+    }
     // Glints are faint light, the star coin a bubble that rises away: neither is scenery.
-    bool Drawn() const { return !image.empty() && !(type == "hidden" && ((group >= 50 && group < 60) || group == 101)); }
+    bool Drawn() const
+    {
+        return !image.empty() && !(type == "hidden" && ((group >= 50 && group < 60) || group == 101));
+    }
 };
 
 Piece Spawned(const std::vector<std::string>& w)
@@ -124,7 +123,8 @@ Piece Spawned(const std::vector<std::string>& w)
     p.definition = w[3];
     p.x = std::stof(w[4]);
     p.y = std::stof(w[5]);
-    for (const auto& d : ScriptLines(Env("TIDEWYN_SOURCE_DIR") / "data" / "scripts" / (p.definition + ".vsc")))
+    for (const auto& d :
+         ScriptLines(Env("TIDEWYN_SOURCE_DIR") / "data" / "scripts" / (p.definition + ".vsc")))
     {
         if (d.size() < 3 || d[0] != "sp")
             continue;
@@ -145,11 +145,11 @@ Piece Spawned(const std::vector<std::string>& w)
     return p;
 }
 
-
 // CIE L*a*b* of an sRGB colour (0-255), D65.
 Rgb Lab(const Rgb& c)
 {
-    auto linear = [](float v) {
+    auto linear = [](float v)
+    {
         v /= 255.0f;
         return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
     };
@@ -164,7 +164,8 @@ Rgb Lab(const Rgb& c)
 float DeltaE(const Rgb& a, const Rgb& b)
 {
     const Rgb p = Lab(a), q = Lab(b);
-    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                     (p[2] - q[2]) * (p[2] - q[2]));
 }
 
 // A scene drawn as the level draws it: the background, then each picture in spawn order over it.
@@ -202,24 +203,30 @@ struct Scene
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
             {
-                const int u = std::clamp(int((float(x) - kBackgroundLeft) / kBackgroundWidth * float(bg.width)), 0, bg.width - 1);
-                const int v = std::clamp(int((float(y) - kBackgroundTop) / kBackgroundHeight * float(bg.height)), 0, bg.height - 1);
+                const int u = std::clamp(
+                    int((float(x) - kBackgroundLeft) / kBackgroundWidth * float(bg.width)), 0, bg.width - 1);
+                const int v =
+                    std::clamp(int((float(y) - kBackgroundTop) / kBackgroundHeight * float(bg.height)), 0,
+                               bg.height - 1);
                 const unsigned char* c = bg.At(u, v);
                 const Rgb l = Between(dark, bright, kBackgroundLight);
-                colour[size_t(y) * kWidth + size_t(x)] = {float(c[0]) * l[0], float(c[1]) * l[1], float(c[2]) * l[2]};
+                colour[size_t(y) * kWidth + size_t(x)] = {float(c[0]) * l[0], float(c[1]) * l[1],
+                                                          float(c[2]) * l[2]};
             }
         for (const Piece& p : pieces)
         {
             if (!p.Drawn())
                 continue;
-            Each(p, false, [&](int x, int y, const unsigned char* c) {
-                const float a = float(c[3]) / 255.0f;
-                Rgb& d = colour[size_t(y) * kWidth + size_t(x)];
-                for (int k = 0; k < 3; ++k)
-                    d[size_t(k)] += (float(c[k]) * p.light[size_t(k)] - d[size_t(k)]) * a;
-                if (c[3] >= 128)
-                    ++cover[size_t(y) * kWidth + size_t(x)];
-            });
+            Each(p, false,
+                 [&](int x, int y, const unsigned char* c)
+                 {
+                     const float a = float(c[3]) / 255.0f;
+                     Rgb& d = colour[size_t(y) * kWidth + size_t(x)];
+                     for (int k = 0; k < 3; ++k)
+                         d[size_t(k)] += (float(c[k]) * p.light[size_t(k)] - d[size_t(k)]) * a;
+                     if (c[3] >= 128)
+                         ++cover[size_t(y) * kWidth + size_t(x)];
+                 });
         }
     }
 
@@ -227,10 +234,12 @@ struct Scene
     std::vector<char> Mask(const Piece& p, bool mirrored) const
     {
         std::vector<char> mask(size_t(kWidth) * kHeight, 0);
-        Each(p, mirrored, [&](int x, int y, const unsigned char* c) {
-            if (c[3] >= 128)
-                mask[size_t(y) * kWidth + size_t(x)] = 1;
-        });
+        Each(p, mirrored,
+             [&](int x, int y, const unsigned char* c)
+             {
+                 if (c[3] >= 128)
+                     mask[size_t(y) * kWidth + size_t(x)] = 1;
+             });
         return mask;
     }
 
@@ -256,7 +265,8 @@ struct Scene
                         for (int dx = -kNear; dx <= kNear && !found; ++dx)
                         {
                             const int qx = x + dx, qy = y + dy;
-                            if (qx < 0 || qy < 0 || qx >= kWidth || qy >= kHeight || dx * dx + dy * dy > kNear * kNear)
+                            if (qx < 0 || qy < 0 || qx >= kWidth || qy >= kHeight ||
+                                dx * dx + dy * dy > kNear * kNear)
                                 continue;
                             const size_t j = size_t(qy) * kWidth + size_t(qx);
                             // The cover counts drawn from the unmirrored object: take its own part out.
@@ -274,12 +284,14 @@ struct Scene
     {
         Rgb own{}, around{};
         float ownWeight = 0;
-        Each(p, false, [&](int, int, const unsigned char* c) {
-            const float a = float(c[3]) / 255.0f;
-            for (int k = 0; k < 3; ++k)
-                own[size_t(k)] += float(c[k]) * p.light[size_t(k)] * a;
-            ownWeight += a;
-        });
+        Each(p, false,
+             [&](int, int, const unsigned char* c)
+             {
+                 const float a = float(c[3]) / 255.0f;
+                 for (int k = 0; k < 3; ++k)
+                     own[size_t(k)] += float(c[k]) * p.light[size_t(k)] * a;
+                 ownWeight += a;
+             });
         const std::vector<char> mask = Mask(p, false);
         int n = 0;
         const int left = int(p.x - p.cx) - kRing, top = int(p.y - p.cy) - kRing;
@@ -294,8 +306,8 @@ struct Scene
                     for (int dx = -kRing; dx <= kRing && !inRing; dx += 2)
                     {
                         const int qx = x + dx, qy = y + dy;
-                        inRing = qx >= 0 && qy >= 0 && qx < kWidth && qy < kHeight && dx * dx + dy * dy <= kRing * kRing &&
-                                 mask[size_t(qy) * kWidth + size_t(qx)];
+                        inRing = qx >= 0 && qy >= 0 && qx < kWidth && qy < kHeight &&
+                                 dx * dx + dy * dy <= kRing * kRing && mask[size_t(qy) * kWidth + size_t(qx)];
                     }
                 if (!inRing)
                     continue;
@@ -387,7 +399,8 @@ TEST(HiddenScenes, ObjectsStandAmongSceneryInTheirSurroundingsColours)
         }
         EXPECT_GT(objects, 4) << s.level;
         std::printf("%s: %d objects, least among scenery %.2f, colour difference mean %.1f, largest %.1f\n",
-                    s.level.c_str(), objects, worstAmong, sumColour / float(std::max(objects, 1)), worstColour);
+                    s.level.c_str(), objects, worstAmong, sumColour / float(std::max(objects, 1)),
+                    worstColour);
     }
 }
 
@@ -398,14 +411,17 @@ TEST(HiddenScenes, LookAlikesStayOutOfTheObjectsAndObjectsShrinkLater)
     std::map<char, std::pair<float, int>> sizes; // episode: sum of sizes, objects
     for (Scene s : HiddenScenes())
     {
-        auto meanColour = [](const Piece& p) {
+        auto meanColour = [](const Piece& p)
+        {
             Rgb sum{};
             float weight = 0;
-            Scene::Each(p, false, [&](int, int, const unsigned char* c) {
-                for (int k = 0; k < 3; ++k)
-                    sum[size_t(k)] += float(c[k]) * p.light[size_t(k)] * float(c[3]);
-                weight += float(c[3]);
-            });
+            Scene::Each(p, false,
+                        [&](int, int, const unsigned char* c)
+                        {
+                            for (int k = 0; k < 3; ++k)
+                                sum[size_t(k)] += float(c[k]) * p.light[size_t(k)] * float(c[3]);
+                            weight += float(c[3]);
+                        });
             for (float& v : sum)
                 v /= std::max(weight, 1.0f);
             return sum;

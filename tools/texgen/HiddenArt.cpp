@@ -23,15 +23,16 @@ struct Tone
     const char* name;
     uint32_t rgb;
 };
-const Tone kTones[] = {{"sand", 0xe0a08a},  {"slate", 0x7a8c8c}, {"mud", 0xa08458},   {"iron", 0x5e6670},
-                       {"moss", 0x779a7c},  {"coral", 0xc05438}, {"amber", 0xd87c48}, {"straw", 0xc8a048},
+const Tone kTones[] = {{"sand", 0xe0a08a},  {"slate", 0x7a8c8c}, {"mud", 0xa08458},    {"iron", 0x5e6670},
+                       {"moss", 0x779a7c},  {"coral", 0xc05438}, {"amber", 0xd87c48},  {"straw", 0xc8a048},
                        {"brass", 0xc8ac7c}, {"rust", 0xb07434},  {"lagoon", 0x5c9cd0}, {"rose", 0xd898d0},
                        {"lilac", 0x847c8c}, {"wood", 0x7c5630}};
 
 // Paint that mottles a tone between a darker and a lighter shade, as stone and weed are.
 Paint Mottled(Color tone, uint32_t seed, float scale)
 {
-    return [tone, seed, scale](float x, float y) {
+    return [tone, seed, scale](float x, float y)
+    {
         const float n = Fbm(x / scale, y / scale, 4, seed);
         return Mix(Shade(tone, 0.84f), Tint(tone, 0.2f), Clamp01(n));
     };
@@ -40,9 +41,8 @@ Paint Mottled(Color tone, uint32_t seed, float scale)
 // A field whose edge wobbles by up to amount pixels, so that no piece of scenery is a plain ellipse.
 Field Ragged(Field shape, float amount, uint32_t seed)
 {
-    return [shape, amount, seed](float x, float y) {
-        return shape(x, y) + amount * (ValueNoise(x / 9.0f, y / 9.0f, seed) - 0.5f) * 2.0f;
-    };
+    return [shape, amount, seed](float x, float y)
+    { return shape(x, y) + amount * (ValueNoise(x / 9.0f, y / 9.0f, seed) - 0.5f) * 2.0f; };
 }
 
 // A soft patch of silt and weed the object lies on.
@@ -54,7 +54,8 @@ Canvas Bed(Color tone, uint32_t seed)
     for (int i = 0; i < 26; ++i)
     {
         const float x = 24 + 176 * Hash01(i, 1, seed), y = 40 + 84 * Hash01(i, 2, seed);
-        Fill(c, Circle(x, y, 3 + 6 * Hash01(i, 3, seed)), WithAlpha(Shade(tone, 0.6f + 0.5f * Hash01(i, 4, seed)), 0.8f));
+        Fill(c, Circle(x, y, 3 + 6 * Hash01(i, 3, seed)),
+             WithAlpha(Shade(tone, 0.6f + 0.5f * Hash01(i, 4, seed)), 0.8f));
     }
     return c;
 }
@@ -72,9 +73,11 @@ Canvas Cover(Color tone, uint32_t seed)
         for (int k = 0; k <= 6; ++k)
         {
             const float t = float(k) / 6.0f;
-            frond.push_back({x0 + lean * t + 8 * std::sin(t * kPi * 2 + float(i)), 150 - t * (90 + 40 * Hash01(i, 8, seed))});
+            frond.push_back({x0 + lean * t + 8 * std::sin(t * kPi * 2 + float(i)),
+                             150 - t * (90 + 40 * Hash01(i, 8, seed))});
         }
-        Fill(c, Polyline(frond, 5.0f - 1.5f * Hash01(i, 9, seed)), Shade(tone, 0.8f + 0.35f * Hash01(i, 5, seed)), 1.5f);
+        Fill(c, Polyline(frond, 5.0f - 1.5f * Hash01(i, 9, seed)),
+             Shade(tone, 0.8f + 0.35f * Hash01(i, 5, seed)), 1.5f);
     }
     Fill(c, rock, Mottled(tone, seed, 14), 1.5f);
     Bevel(c, rock, 6, WithAlpha(Tint(tone, 0.3f), 0.4f));
