@@ -27,9 +27,9 @@ constexpr int kHeight = 1200;
 constexpr float kBackgroundLeft = -267.0f, kBackgroundTop = -1.0f;
 constexpr float kBackgroundWidth = 2134.0f, kBackgroundHeight = 1201.0f;
 // The level lights its pictures with the water's colour between its dark and bright ends: a captured
-// frame shows the background at about 0.68 of the way, the hidden objects at about 0.4. Scenery takes
-// the light its layout gives it ("itemfade").
-constexpr float kBackgroundLight = 0.68f, kObjectLight = 0.4f;
+// frame shows the background at about 0.68 of the way, the hidden objects at 0.35 to 0.85 as the waves
+// pass, about half way on the whole. Scenery takes the light its layout gives it ("itemfade").
+constexpr float kBackgroundLight = 0.68f, kObjectLight = 0.5f;
 // An outline point counts as among scenery when another picture is this close (units).
 constexpr int kNear = 6;
 // The picture around an object: the ring this wide outside its outline.

@@ -18,8 +18,8 @@ COVER = (192, 192)
 DECOY = 144  # the largest look-alike, kept this far from the meters
 
 # The object size (units) by episode: the first scenes keep the pictures' own 96, later ones shrink them.
-# Where between the water's dark and bright colours the light of an object lies.
-LIGHT = 0.4
+# Where between the water's dark and bright colours the light of an object lies on the whole.
+LIGHT = 0.5
 
 SIZES = {"1": 96, "2": 84, "3": 76, "4": 68}
 
@@ -62,9 +62,9 @@ def scenery(kind, tone, width):
 
 
 def light(dark, bright):
-    """The light the level gives its hidden objects, as a captured frame shows it: the water's colour
-    about 0.4 of the way from its dark to its bright end (the waves move it either way). Scenery is
-    lit the same, so that it keeps the objects' colours."""
+    """The light the level gives its hidden objects: the water's colour about half way from its dark
+    to its bright end (captured frames show 0.35 to 0.85 as the waves pass). Scenery is lit the same,
+    so that it keeps the objects' colours."""
     a, b = int(dark[2:], 16), int(bright[2:], 16)
     return "FF" + "".join("%02X" % round(((a >> s) & 255) + (((b >> s) & 255) - ((a >> s) & 255)) * LIGHT)
                           for s in (16, 8, 0))
