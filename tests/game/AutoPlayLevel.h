@@ -1,5 +1,9 @@
 // AutoPlayLevel.h -- the automatic player on a live level of our data set, headless and seeded
 #pragma once
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
 
 #include "LevelPlaySupport.h"
@@ -21,7 +25,7 @@ struct Result
 {
     // The results opened (or a cut-scene led on).
     bool ended = false;
-    // A time or drop limit ran out before the end.
+    // A time or drop limit ran out before the end (its task's star is lost; the level plays on).
     bool overLimit = false;
     // Tasks done when the results opened: the stars.
     int32_t stars = 0;
@@ -30,9 +34,36 @@ struct Result
     std::vector<std::pair<int32_t, float>> dropped;
     int32_t frames = 0;
     float seconds = 0.0f;
-    // Won: ended with at least one star and within its limits.
-    bool Won() const { return ended && !overLimit && stars >= 1; }
+    // Won: ended with at least one star, as the game counts it.
+    bool Won() const { return ended && stars >= 1; }
 };
+
+// "level_1_01" to "level_4_15" as our data folder holds them, in order, those matching only.
+inline std::vector<std::string> StoryLevels(const std::string& only = ".*")
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    const fs::path folder = testfolders::SourceDir() / "data" / "scripts" / "levels";
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return names;
+    const std::regex story("level_[1-4]_(0[1-9]|1[0-5])\\.vsc"), wanted(only);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        const std::string file = entry.path().filename().string();
+        const std::string name = file.substr(0, file.size() - 4);
+        if (std::regex_match(file, story) && std::regex_search(name, wanted))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The seeds of the story levels' plays: the first is the one CI plays.
+inline uint32_t SeedOf(int32_t i)
+{
+    return 1009u + 7919u * uint32_t(i);
+}
 
 // What the player sees of the level, in playfield units.
 inline autoplay::View ViewOf(cLevel& level)
@@ -164,7 +195,7 @@ class AutoPlayTest : public playtest::DataLevelTest
                     result.stars += level->GetTaskSlot(i).state == TaskSlot::kDone;
                 break;
             }
-            if (result.overLimit)
+            if (result.overLimit && !playPastLimits)
                 break;
         }
         level->SetPlayLinks(&links);
@@ -172,6 +203,8 @@ class AutoPlayTest : public playtest::DataLevelTest
     }
 
     cProfile* profile = nullptr;
+    // A limit running out costs its task's star only: play on to the end (else the play stops there).
+    bool playPastLimits = false;
 
     // One frame as the game runs it: the level's rules, then its bodies drawn (which also places the
     // tiles' outlines where the tiles are drawn), then the frame rendered.

@@ -1,6 +1,8 @@
 // LevelDataTest.cpp -- the levels of our data set load into the live level
 #include "entities/ceGameEntity.h"
+#include "entities/ceOrbel.h"
 #include "entities/ceTile.h"
+#include "graphics/cSprite.h"
 #include "game/LevelTestSupport.h"
 #include "scene/cpLine.h"
 
@@ -131,5 +133,53 @@ TEST_F(LevelDataTest, NoHiddenObjectLiesUnderTheHudCorners)
         }
     }
     EXPECT_GT(objects, 100);
+}
+// The HUD's meters stand over the playfield: the treasure meter (or timer) column at the left and the
+// depth meter at the bottom right, at GUI places that follow the screen width. An orbel or an object
+// under one is hidden from the player, at 4:3 (1600 units wide) and at 16:9 (2133) alike.
+TEST_F(LevelDataTest, NoOrbelOrObjectLiesUnderAHudMeter)
+{
+    struct Box
+    {
+        const char* meter;
+        float left, top, right, bottom;
+    };
+    // GUI rectangles, x from the left edge or (for the depth meter) from the right one.
+    auto metersAt = [](float width) {
+        const float shift = width * 0.5f - 800.0f; // GUI x minus playfield x
+        return std::vector<Box>{{"treasure meter", 0.0f - shift, 192.0f, 128.0f - shift, 704.0f},
+                                {"depth meter", width - 272.0f - shift, 1072.0f, width - 16.0f - shift, 1200.0f}};
+    };
+    int32_t checked = 0;
+    for (const std::string& name : StoryLevels())
+    {
+        level->Load(name.c_str(), false);
+        level->StartScene();
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+        {
+            auto* child = dynamic_cast<cBody*>(level->GetChild(i));
+            float halfW = 0.0f, halfH = 0.0f;
+            if (!child)
+                continue;
+            if (dynamic_cast<ceOrbel*>(child))
+                halfW = halfH = ceOrbel::kDefinedRadius;
+            else if (auto* entity = dynamic_cast<ceGameEntity*>(child); entity && entity->GetImage())
+            {
+                halfW = entity->GetImage()->GetWidth() * 0.5f;
+                halfH = entity->GetImage()->GetHeight() * 0.5f;
+            }
+            else
+                continue;
+            ++checked;
+            const cVector3 at = child->GetLocalPosition();
+            for (const float width : {1600.0f, 1200.0f * 16.0f / 9.0f})
+                for (const Box& box : metersAt(width))
+                    EXPECT_FALSE(at.x + halfW > box.left && at.x - halfW < box.right && at.y + halfH > box.top &&
+                                 at.y - halfH < box.bottom)
+                        << name << " " << child->GetName().CStr() << " at " << at.x << "," << at.y << " lies under the "
+                        << box.meter << " at width " << width;
+        }
+    }
+    EXPECT_GT(checked, 500);
 }
 } // namespace

@@ -38,9 +38,10 @@ def plain(colours, weight=100):
     return {c: weight for c in colours}
 
 
-def trio(left, right, bottom, top_y=720, bottom_y=1000, on_left=None, on_right=None, on_bottom=None):
+def trio(left, right, bottom, top_y=750, bottom_y=1000, on_left=None, on_right=None, on_bottom=None):
     """Three combs of free orbels: upper left and upper right (up to five each) and the lower middle
-    (up to six), placed so that no comb's pegs stand above another comb's pockets."""
+    (up to six), placed so that no comb's pegs stand above another comb's pockets and the upper left
+    comb's end stays below the treasure meter."""
     return (Layout().comb(300, top_y, left, on_left).comb(1300, top_y, right, on_right)
             .comb(800, bottom_y, bottom, on_bottom))
 
@@ -94,7 +95,7 @@ level("level_1_04", "quest", "Turning Tides",
 level("level_1_05", "quest", "Stone Garden",
       "Grey stones never match. Clear every coloured orbel around them.",
       [("clear", 0), ("time", 240), ("orbels", 55)], plain([1, 2, 3, 5]),
-      throw_outs(trio("1 1 S 2 2", "3 3 S 5 5", "5 5 S 1 1 S", top_y=660, bottom_y=940))
+      throw_outs(trio("1 1 S 2 2", "3 3 S 5 5", "5 5 S 1 1 S"))
       .tile("block_a", 330, 1140).tile("block_a", 1142, 1140),
       bg=0, tutorial="LEVEL_1_05_INST", end="END_1_05")
 
@@ -123,7 +124,7 @@ level("level_1_08", "hidden", "The Captain's Chest",
       .entity("anchor1", "hidden/anchor_01", 520, 860).entity("anchor2", "hidden/anchor_01", 1020, 420)
       .entity("anchor3", "hidden/anchor_01", 180, 1010).entity("bottle1", "hidden/bottle_01", 800, 640)
       .entity("bottle2", "hidden/bottle_01", 1420, 560).entity("bottle3", "hidden/bottle_01", 640, 1060)
-      .entity("coin1", "controls/ho_starcoin", 1480, 1050)
+      .entity("coin1", "controls/ho_starcoin", 1480, STAR_COIN_Y)
       .entity("glint1", "hidden/glint_gold", 940, 1000).entity("glint2", "hidden/glint_white", 380, 560)
       .after("hiddengoal 0 exact 4 3 hidden/hid_anchor_01")
       .after("hiddengoal 1 exact 5 3 hidden/hid_bottle_01"),
@@ -146,7 +147,7 @@ level("level_1_10", "quest", "Borrowed Time",
 # Collectibles on a Pachinko board.
 level("level_1_11", "orbels", "Falling Stars",
       "Golden balls bounce between the pegs. Let them touch the stars to collect them.",
-      [("stars", 3), ("orbels", 30), ("time", 240)], {},
+      [("stars", 12), ("orbels", 30), ("time", 240)], {},
       Layout().pachinko(range(100, 1600, 140), [520, 720, 920]),
       bg=0, tutorial="LEVEL_1_11_INST", pachinko=True, intro="CS_1_11")
 

@@ -1,7 +1,9 @@
 # later_episodes.py -- episodes 2 to 4 of the design table, built from four level patterns
 import random
 
-from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, deal, figure_gears, quest_gears
+from pars import PARS
+
+from levelkit import under_meter, entity_half, QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, deal, figure_gears, quest_gears
 
 # Hidden objects by kind: (definition, goal picture, HiddenGroup).
 HIDDEN = {
@@ -21,14 +23,21 @@ def throw_outs(layout, y=1110):
 
 
 def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=None, gears=False, twice=(),
-          sides=6):
+          sides=5, split=0, crown=()):
     """Three combs holding a pair of each colour (two pairs of the colours in twice), stones, a skull
     pair, a special pair, time orbels as partners and a power-up pickup as a partner. A side comb holds
-    up to sides orbels: six reach the wall, the outer one under the treasure meter."""
+    up to sides orbels (six would reach the wall). The last split colours come as two lone orbels dealt apart
+    instead of a pair: each then asks for two drops of its colour and a plan where to put them. A
+    crown is a locked row of pairs over the lower comb (a lone locked orbel would hold no drop beside
+    it): its orbels, once matched, fall free onto the combs below and must be matched again, and until
+    then they keep the lower comb's middle from the drops."""
     units = []
+    lone = set(colours[len(colours) - split:]) if split else set()
     for c in colours:
         for _ in range(2 if c in twice else 1):
-            if c in time_of:
+            if c in lone and c not in time_of and c != pickup:
+                units += [[str(c)], [str(c)]]
+            elif c in time_of:
                 units.append([str(c), "t%02d" % c])
             elif pickup and c == pickup:
                 units.append([str(c), "p%02d" % c])
@@ -40,20 +49,29 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
         units.append(["K", "K"])
     if special:
         units.append(["x%02d" % special, "x%02d" % special])
-    left, right, bottom = deal(rng, units, (sides, sides, 6))
+    # The raised combs of a gear level keep four pockets a side, so that the outer one stays clear of
+    # the treasure meter.
+    if gears:
+        sides = min(sides, 4)
+    left, right, bottom = deal(rng, units, (sides, sides, 6 if gears else 5))
+    L_crown = " ".join(str(c) for c in crown)
     if gears:
         # Higher combs leave room for the gear under the lower one above the HUD.
         L = Layout().comb(300, QUEST_GEAR_TOP, left).comb(1300, QUEST_GEAR_TOP, right)
         quest_gears(L.comb(800, QUEST_GEAR_BOTTOM, bottom))
     else:
-        L = Layout().comb(300, 720, left).comb(1300, 720, right).comb(800, 1000, bottom)
+        # The upper combs stand clear of the treasure meter, and their inner posts clear of the drops
+        # onto the lower comb.
+        L = Layout().comb(340, 720, left).comb(1260, 720, right).comb(800, 1000, bottom)
         throw_outs(L)
+    if crown:
+        L.row(800, 480 if gears else 560, L_crown)
     return L
 
 
-def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3):
+def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0):
     """Three locked rows "a a S b b", each with a figure beside its stone; a pickup may sit on the
-    other side of a stone."""
+    other side of a stone. The last split rows read "a b S a b": no pair to start from."""
     cs = colours[:]
     rng.shuffle(cs)
     pairs = [(cs[i % len(cs)], cs[(i + 1) % len(cs)]) for i in range(0, 6, 2)]
@@ -63,6 +81,8 @@ def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3):
     for k, ((a, b), (x, y)) in enumerate(zip(pairs, places)):
         ta = "t%02d" % a if a in time_of else str(a)
         tokens = "%s %s S %s %s" % (a, ta, b, b)
+        if k >= 3 - split:
+            tokens = "%s %s S %s %s" % (ta, b, a, b)
         on = {}
         if k < figs:
             # A figure of neither neighbour's colour.
@@ -89,10 +109,10 @@ def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
         # The bottom corners: the menu button at the left, the star coins and task icons at the right.
         return y > 1030 and (x < 280 or x > 940)
 
-    def place(w=120):
+    def place(w=120, half=48):
         for _ in range(500):
             x, y = rng.randrange(120, 1480), rng.randrange(330, 1110)
-            if under_hud(x, y):
+            if under_hud(x, y) or under_meter(x, y, half):
                 continue
             if all(abs(x - a) > w or abs(y - b) > w for a, b in taken):
                 taken.append((x, y))
@@ -101,10 +121,10 @@ def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
 
     n = 0
     if chest:
-        L.entity("chest", "hidden/chest_0%d" % rng.randrange(1, 3), *place(180))
+        L.entity("chest", "hidden/chest_0%d" % rng.randrange(1, 3), *place(180, 80))
         L.entity("key", "hidden/key_01", *place())
     for k in range(oysters):
-        L.entity("oyster%d" % (k + 1), "hidden/oyster_0%d" % rng.randrange(1, 3), *place(150))
+        L.entity("oyster%d" % (k + 1), "hidden/oyster_0%d" % rng.randrange(1, 3), *place(150, 64))
     for kind, count in zip(kinds, counts):
         definition = HIDDEN[kind][0]
         for _ in range(count + extra):
@@ -128,13 +148,15 @@ def pachinko(gears=False):
 
 
 def add_all(level, plain):
-    """Episodes 2 to 4: each power-up brought by a level of its own, then everything mixed."""
+    """Episodes 2 to 4: each power-up brought by a level of its own, then everything mixed. Their drop
+    and time limits are the pars that set_pars.py measured."""
     def R(name):
         # Each level draws from its own generator, so that redesigning one leaves the others alone;
         # VARIANTS picks another draw for a level.
         return random.Random("%s/%d" % (name, VARIANTS.get(name, 0)))
 
     def Q(name, title, inst, colours, time=240, drops=40, extra_tasks=None, weights=None, **kw):
+        drops, time = PARS.get(name, (drops, time))
         tasks = [("clear", 0), ("time", time), extra_tasks or ("orbels", drops)]
         w = plain(colours)
         w.update(weights or {})
@@ -143,11 +165,15 @@ def add_all(level, plain):
             w[17] = 40
         if kw.get("special"):
             w[kw["special"]] = 35
-        return level(name, "quest", title, inst, tasks, w, quest(R(name), colours, **kw), **EXTRA.get(name, {}))
+        crown = [colours[(i * 2 + 1) % len(colours)] for i in range(CROWN.get(name, 0)) for _ in range(2)]
+        return level(name, "quest", title, inst, tasks, w,
+                     quest(R(name), colours, split=SPLIT.get(name, 0), crown=crown, **kw),
+                     **EXTRA.get(name, {}))
 
     def F(name, title, inst, colours, time=300, drops=60, **kw):
+        drops, time = PARS.get(name, (drops, time))
         return level(name, "orbels", title, inst, [("complete", 0), ("time", time), ("orbels", drops)],
-                     plain(colours), figures(R(name), colours, **kw), **EXTRA.get(name, {}))
+                     plain(colours), figures(R(name), colours, split=SPLIT.get(name, 0), **kw), **EXTRA.get(name, {}))
 
     def H(name, title, inst, kinds, counts, time=150, chest=False, **kw):
         tasks = [("hidden", 0), ("time", time)] + ([("stars", 1)] if chest else [])
@@ -155,7 +181,9 @@ def add_all(level, plain):
                      **EXTRA.get(name, {}))
 
     def P(name, title, inst):
-        return level(name, "orbels", title, inst, [("stars", 3), ("orbels", 30), ("time", 240)], {}, pachinko(),
+        drops, time = PARS.get(name, (30, 240))
+        return level(name, "orbels", title, inst, [("stars", SPLIT[name]), ("orbels", drops), ("time", time)], {},
+                     pachinko(),
                      pachinko=True, **EXTRA.get(name, {}))
 
     # ----- Episode 2: the Coral Halls. The power-ups, one by one.
@@ -176,11 +204,11 @@ def add_all(level, plain):
       ["compass", "ring"], [3, 3], chest=True)
     P("level_2_09", "Shooting Stars", "Drop the golden balls through the coral pegs onto the stars.")
     Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
-      [1, 3, 4, 5, 6], pickup=5, special=11)
+      [1, 3, 4, 5, 6], pickup=5, special=11, gears=True)
     F("level_2_11", "Hourglass Reef", "Clocks on the orbels, figures on top. Bring them down in time.",
       [1, 2, 3, 6], time_of=(2, 6))
     Q("level_2_12", "The Skull Throne", "Stones, skulls and treasure: the hardest hall so far.",
-      [1, 2, 3, 5], stones=2, skull=True, special=12, sides=5)
+      [1, 2, 3, 5], stones=2, skull=True, special=12, sides=5, gears=True)
     F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
       [2, 3, 4, 6], pickup=6)
     H("level_2_14", "Sleeping Oysters", "Find the fish, the lanterns and the chest's key.",
@@ -205,19 +233,19 @@ def add_all(level, plain):
     H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key.",
       ["ring", "bottle"], [3, 3], chest=True, oysters=1)
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
-      [1, 3, 4, 5], skull=True, time_of=(3, 4))
+      [1, 3, 4, 5], skull=True, time_of=(3, 4), gears=True)
     F("level_3_10", "The Bridge", "Time orbels and a bomb: free the figures on the old bridge.",
-      [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80)
+      [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80, gears=True)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
-      [1, 2, 3, 5, 6], special=15, stones=1, pickup=2)
+      [1, 2, 3, 4, 5, 6], special=15, gears=True)
     H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key.",
       ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
-      [2, 3, 4, 5, 6], gears=True, time_of=(5, 6))
+      [2, 3, 4, 5, 6, 7], gears=True, time_of=(5, 6))
     F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
       [1, 3, 4, 5], pickup=3, gears=True)
     Q("level_3_15", "The Great Lantern", "Light the great lantern: clear the last orbels of the city.",
-      [1, 2, 3, 4, 6, 7], special=16, skull=True, pickup=7)
+      [1, 2, 3, 4, 7], special=16, skull=True)
 
     # ----- Episode 4: the Heart of the Tide.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
@@ -230,15 +258,15 @@ def add_all(level, plain):
     F("level_4_05", "Turning Deep", "Great gears turn in the deep. Free the figures.",
       [2, 3, 5, 7], gears=True, time_of=(2, 3))
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
-      [1, 2, 4, 6, 7], pickup=2, stones=2)
+      [1, 2, 4, 6, 7], pickup=2, stones=2, gears=True)
     P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.")
     H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key.",
       ["seahorse", "shell"], [3, 4], oysters=2, chest=True)
     Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
-      [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,))
-    F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6)
+      [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,), gears=True)
+    F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6, gears=True)
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
-      [2, 4, 5, 6], stones=3, pickup=4, time=260)
+      [2, 4, 5, 6], stones=3, time=260, gears=True)
     H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses and the bottles.",
       ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
@@ -246,14 +274,33 @@ def add_all(level, plain):
     F("level_4_14", "Last Keepers", "The last figures of the deep wait for you.", [3, 4, 6, 7], gears=True,
       pickup=4)
     Q("level_4_15", "Heart of the Tide", "Free the Heart of the Tide from the storm's last orbels.",
-      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, pickup=7, time=300)
+      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, time=300)
 
 
 # Levels whose first draws the automatic player could not win every time; level_3_15's first draw
 # filled the lower comb, whose end pockets then lay under the posts of the upper combs; level_3_10's
 # put no clock on the orbels its instruction names; level_4_13's filled the upper left comb, whose end
 # lay under the treasure meter; level_4_08's put a shell under the task icons.
-VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_08": 5, "level_4_13": 1}
+VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_08": 5, "level_4_13": 1, "level_4_01": 2, "level_2_13": 2}
+
+# The ramp within each episode: for quest levels the colours dealt as lone orbels, for figure levels
+# the rows with no pair, for the boards the stars to collect. Early levels are short, the last ones
+# ask for a plan.
+SPLIT = {
+    "level_2_01": 1, "level_2_04": 2, "level_2_06": 1, "level_2_07": 1, "level_2_09": 28, "level_2_10": 3,
+    "level_2_11": 3, "level_2_12": 3, "level_2_13": 2, "level_2_15": 4,
+    "level_3_01": 2, "level_3_02": 1, "level_3_03": 2, "level_3_05": 2, "level_3_06": 0, "level_3_07": 28,
+    "level_3_09": 4, "level_3_10": 3, "level_3_11": 6, "level_3_13": 6, "level_3_14": 3, "level_3_15": 5,
+    "level_4_01": 3, "level_4_02": 1, "level_4_04": 3, "level_4_05": 1, "level_4_06": 4, "level_4_07": 28,
+    "level_4_09": 4, "level_4_10": 3, "level_4_11": 4, "level_4_13": 6, "level_4_14": 3, "level_4_15": 5,
+}
+
+# Locked pairs over the lower comb of the quest levels.
+CROWN = {
+    "level_2_06": 1, "level_2_10": 3, "level_2_12": 2, "level_2_15": 4,
+    "level_3_03": 2, "level_3_05": 2, "level_3_09": 3, "level_3_11": 4, "level_3_13": 2, "level_3_15": 4,
+    "level_4_01": 1, "level_4_04": 2, "level_4_06": 2, "level_4_09": 3, "level_4_11": 2, "level_4_13": 4, "level_4_15": 4,
+}
 
 # Cut-scenes, sayings and end texts of the later levels.
 EXTRA = {

@@ -1,5 +1,9 @@
 # levelkit.py -- building blocks of the level generator: orbel rows, tiles, entities and the script writer
 import math
+import os
+import re
+
+DEFINITIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "scripts")
 
 ROW_PITCH = 86.0  # centre distance of neighbours in a locked row (radius 42.4): a notch between each two
 NOTCH_RISE = 74.0  # an orbel resting in the notch of two row neighbours sits this much higher
@@ -26,6 +30,27 @@ PLAYFIELD_HEIGHT = 1200
 HUD_TOP = 1080
 HUD_LEFT = 260
 HUD_RIGHT = 950
+
+# The HUD's meters over the playfield at 4:3 (at 16:9 both stand beside it): the treasure meter's
+# column at the left and the depth meter at the bottom right, as (left, top, right, bottom).
+HUD_METERS = [(0, 192, 128, 704), (1328, 1072, 1584, 1200)]
+ORBEL_RADIUS = 42.4
+
+
+def entity_half(definition, cache={}):
+    """Half the picture size of a game entity's definition ("Size", 128 when it names none)."""
+    if definition not in cache:
+        with open(os.path.join(DEFINITIONS, definition + ".vsc"), encoding="latin-1") as f:
+            m = re.search(r'"Size" ([0-9.]+)', f.read())
+        cache[definition] = float(m.group(1)) / 2 if m else 64.0
+    return cache[definition]
+
+
+def under_meter(x, y, half_w, half_h=None):
+    """Whether a body centred at (x, y) of the given half extents reaches under a HUD meter."""
+    half_h = half_w if half_h is None else half_h
+    return any(x + half_w > l and x - half_w < r and y + half_h > t and y - half_h < b for (l, t, r, b) in HUD_METERS)
+
 
 # Quest levels with gears: the combs stand higher than usual so that the gear under the lower comb
 # turns in sight above the HUD.
@@ -159,6 +184,8 @@ class Layout:
         n = 0
         for x in channels:
             for y in ys:
+                if under_meter(x, y, entity_half("hidden/star_collectible")):
+                    continue
                 n += 1
                 self.entity("star%d" % n, "hidden/star_collectible", x, y)
         return self
@@ -167,8 +194,9 @@ class Layout:
         self.lines_after.append(line)
         return self
 
-    def check(self, name):
-        """No group of three touching orbels of one colour at the start: it would match by itself."""
+    def check(self, name, meters=True):
+        """No group of three touching orbels of one colour at the start: it would match by itself.
+        With meters, nothing lies under a HUD meter (the relaxed level shows none)."""
         # Two locked orbels never touch each other in play (neither moves), so only pairs with a free
         # orbel link.
         for i, (k, x, y, locked) in enumerate(self.orbels):
@@ -197,6 +225,11 @@ class Layout:
         for (k, x, y, _) in self.orbels:
             if not (40 <= x <= 1560) or not (150 <= y <= 1230):
                 raise ValueError("%s: %s at %.0f,%.0f is off the playfield" % (name, k, x, y))
+            if meters and under_meter(x, y, ORBEL_RADIUS):
+                raise ValueError("%s: %s at %.0f,%.0f lies under a HUD meter" % (name, k, x, y))
+        for (n, d, x, y) in self.entities:
+            if meters and under_meter(x, y, entity_half(d)):
+                raise ValueError("%s: %s at %.0f,%.0f lies under a HUD meter" % (name, n, x, y))
 
     def lines(self):
         out = []

@@ -5,6 +5,8 @@
 # data/scripts/layouts/level_[1-5p]*.vsc, level_a_*.vsc and level_b_*.vsc, the cut-scene pages' picture
 # entities data/scripts/story/*.vsc, and the block of level texts in
 # data/scripts/lang0.lang between its two marker lines; nothing else in lang0.lang is touched.
+# The drop and time limits of episodes 2 to 4 come from pars.py, which set_pars.py writes from the
+# difficulty report's five seeds; after a layout changes, measure again before regenerating.
 import os
 import random
 import sys
@@ -12,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import episodes  # noqa: E402
 import extras  # noqa: E402
+import hiding  # noqa: E402
 import story  # noqa: E402
 from levelkit import Layout, write_script  # noqa: E402
 
@@ -109,6 +112,9 @@ def write_level(design, next_level):
               'Script "tutorial %s 6"' % design.get("tutorial", inst)]
     write_script(os.path.join(SCRIPTS, "levels", name + ".vsc"), lines)
     layout = design["layout"]
+    if design["type"] == "hidden":
+        e = episodes.EPISODES[ep]
+        hiding.hide(name, layout, e["dark"], e["bright"])
     layout.check(name)
     write_script(os.path.join(SCRIPTS, "layouts", name + ".vsc"), layout.lines())
 

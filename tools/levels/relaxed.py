@@ -110,9 +110,9 @@ def write_all(write_script, layouts, rng):
     for n in range(1, 41):
         L = lower_half(rng)
         starters(L, n)
-        L.check("level_a_%02d" % n)
+        L.check("level_a_%02d" % n, meters=False)
         write_script(os.path.join(layouts, "level_a_%02d.vsc" % n), L.lines())
     for n in range(1, 21):
         L = lane_combs(rng)
-        L.check("level_b_%02d" % n)
+        L.check("level_b_%02d" % n, meters=False)
         write_script(os.path.join(layouts, "level_b_%02d.vsc" % n), L.lines())

@@ -9,7 +9,7 @@ std::vector<Recipe> AllRecipes()
     std::vector<Recipe> all;
     // The large pictures first, so the worker threads finish together.
     for (auto list : {BackgroundRecipes, SplashRecipes, StoryRecipes, PortraitRecipes, TreasureRecipes,
-                      MenuRecipes, HudRecipes, TileRecipes, OrbelRecipes, ParticleRecipes})
+                      HiddenSceneryRecipes, MenuRecipes, HudRecipes, TileRecipes, OrbelRecipes, ParticleRecipes})
         for (Recipe& r : list())
             all.push_back(std::move(r));
     return all;

@@ -31,6 +31,7 @@ std::vector<Recipe> ParticleRecipes();
 std::vector<Recipe> BackgroundRecipes();
 std::vector<Recipe> TileRecipes();
 std::vector<Recipe> TreasureRecipes();
+std::vector<Recipe> HiddenSceneryRecipes();
 std::vector<Recipe> PortraitRecipes();
 std::vector<Recipe> SplashRecipes();
 std::vector<Recipe> StoryRecipes();

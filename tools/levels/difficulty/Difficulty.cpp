@@ -1,0 +1,189 @@
+// Difficulty.cpp -- the difficulty report: the automatic player plays every story level of our data
+// set on the real level rules, its generators seeded, and the rows show how hard each level and each
+// episode is. --seeds N plays N seeds (5 unless told); --check fails when an episode misses a target;
+// --only REGEX keeps the levels whose names match; --leftovers lists the orbels an unwon play left;
+// --pars prints each seed's drops and seconds, which tools/levels/set_pars.py turns into the levels'
+// limits.
+#include "AutoPlayLevel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+using autoplaytest::SeedOf;
+
+struct Options
+{
+    int32_t seeds = 5;
+    bool check = false;
+    bool leftovers = false;
+    bool pars = false;
+    std::string only = ".*";
+};
+Options gOptions;
+
+// The ramp the episodes are built to: mean drops of the non-hidden levels at least these, their last
+// five levels at least kRise times their first five, and 3 stars in at most this share of the plays.
+constexpr float kMinDrops[4] = {12.0f, 20.0f, 28.0f, 36.0f};
+constexpr float kMaxThreeStars[4] = {0.90f, 0.75f, 0.60f, 0.50f};
+constexpr float kRise = 1.5f;
+
+struct Row
+{
+    std::string name;
+    std::string type;
+    int32_t won = 0;
+    int32_t plays = 0;
+    float drops = 0.0f;
+    float seconds = 0.0f;
+    float stars = 0.0f;
+    int32_t threeStars = 0;
+    std::vector<int32_t> dropsBySeed;
+    std::vector<float> secondsBySeed;
+    bool Hidden() const { return type == "hidden"; }
+};
+
+float Mean(const std::vector<const Row*>& rows, size_t from, size_t to)
+{
+    float sum = 0.0f;
+    for (size_t i = from; i < to; ++i)
+        sum += rows[i]->drops;
+    return to > from ? sum / float(to - from) : 0.0f;
+}
+
+class DifficultyReport : public autoplaytest::AutoPlayTest
+{
+  protected:
+    void SetUp() override
+    {
+        autoplaytest::AutoPlayTest::SetUp();
+        // A limit running out costs a star, not the level.
+        playPastLimits = true;
+    }
+};
+} // namespace
+
+TEST_F(DifficultyReport, StoryLevels)
+{
+    const int32_t seeds = gOptions.seeds;
+    // Won in at least four of every five seeds (every seed when fewer than five are played).
+    const int32_t needed = seeds >= 5 ? (seeds * 4 + 4) / 5 : seeds;
+    std::vector<Row> rows;
+    std::printf("%-12s %-7s %5s %7s %8s %6s %7s\n", "level", "type", "won", "drops", "seconds", "stars", "3 stars");
+    for (const std::string& name : autoplaytest::StoryLevels(gOptions.only))
+    {
+        Row row;
+        row.name = name;
+        for (int32_t i = 0; i < seeds; ++i)
+        {
+            // A play still unfinished after five minutes is a level not won: no player waits longer.
+            const autoplaytest::Result r = Play(name.c_str(), SeedOf(i), 300.0f);
+            // The recording device keeps every call; a whole episode's would fill the memory.
+            Device()->ClearCalls();
+            log.Clear();
+            if (row.type.empty())
+                row.type = level->GetStringProperty("Type").CStr();
+            ++row.plays;
+            row.won += r.Won();
+            row.drops += float(r.drops);
+            row.seconds += r.seconds;
+            row.stars += float(r.stars);
+            row.threeStars += r.Won() && r.stars == 3;
+            row.dropsBySeed.push_back(r.drops);
+            row.secondsBySeed.push_back(r.seconds);
+            // What a play left unwon, for the designer.
+            for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
+                if (gOptions.leftovers && !r.Won())
+                    std::printf("  seed %u left: colour %d at %.0f,%.0f%s\n", SeedOf(i), o.colour, double(o.x),
+                                double(o.y), o.locked ? " locked" : "");
+        }
+        row.drops /= float(seeds);
+        row.seconds /= float(seeds);
+        row.stars /= float(seeds);
+        std::printf("%-12s %-7s %2d/%-2d %7.1f %8.1f %6.2f %6.0f%%%s\n", name.c_str(), row.type.c_str(), row.won,
+                    seeds, double(row.drops), double(row.seconds), double(row.stars),
+                    100.0 * row.threeStars / seeds, row.won < needed ? "  too seldom won" : "");
+        std::fflush(stdout);
+        if (gOptions.pars)
+        {
+            // Each seed's drops and seconds, for the level generator's limits.
+            std::printf("  par %s drops", name.c_str());
+            for (const int32_t d : row.dropsBySeed)
+                std::printf(" %d", d);
+            std::printf(" seconds");
+            for (const float t : row.secondsBySeed)
+                std::printf(" %.1f", double(t));
+            std::printf("\n");
+        }
+        if (gOptions.check)
+        {
+            EXPECT_GE(row.won, needed) << name << " is won in " << row.won << " of " << seeds << " seeds";
+        }
+        rows.push_back(row);
+    }
+    std::printf("\n%-9s %6s %7s %8s %6s %7s %7s %7s %5s   (non-hidden levels)\n", "episode", "levels", "drops",
+                "seconds", "stars", "3 stars", "first 5", "last 5", "rise");
+    for (int32_t e = 0; e < 4; ++e)
+    {
+        std::vector<const Row*> counted;
+        int32_t plays = 0, threeStars = 0;
+        float seconds = 0.0f, stars = 0.0f;
+        for (const Row& row : rows)
+            if (row.name[6] == char('1' + e) && !row.Hidden())
+            {
+                counted.push_back(&row);
+                plays += row.plays;
+                threeStars += row.threeStars;
+                seconds += row.seconds;
+                stars += row.stars;
+            }
+        if (counted.empty())
+            continue;
+        const size_t n = counted.size();
+        const float drops = Mean(counted, 0, n);
+        const float first = Mean(counted, 0, std::min<size_t>(5, n)), last = Mean(counted, n - std::min<size_t>(5, n), n);
+        const float share = float(threeStars) / float(plays);
+        const float rise = first > 0.0f ? last / first : 0.0f;
+        std::printf("%-9d %6zu %7.1f %8.1f %6.2f %6.0f%% %7.1f %7.1f %5.2f%s%s%s\n", e + 1, n, double(drops),
+                    double(seconds / float(n)), double(stars / float(n)), 100.0 * share, double(first), double(last),
+                    double(rise), drops < kMinDrops[e] ? "  too few drops" : "",
+                    share > kMaxThreeStars[e] ? "  too many 3 stars" : "", rise < kRise ? "  too flat" : "");
+        if (!gOptions.check)
+            continue;
+        EXPECT_GE(drops, kMinDrops[e]) << "episode " << e + 1;
+        EXPECT_LE(share, kMaxThreeStars[e]) << "episode " << e + 1;
+        // The rise is asked of whole episodes only.
+        if (n >= 10)
+        {
+            EXPECT_GE(rise, kRise) << "episode " << e + 1;
+        }
+    }
+    EXPECT_FALSE(rows.empty()) << "no story level found: run with TIDEWYN_SOURCE_DIR set";
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!std::strcmp(argv[i], "--seeds") && i + 1 < argc)
+            gOptions.seeds = std::clamp(std::atoi(argv[++i]), 1, 50);
+        else if (!std::strcmp(argv[i], "--pars"))
+            gOptions.pars = true;
+        else if (!std::strcmp(argv[i], "--leftovers"))
+            gOptions.leftovers = true;
+        else if (!std::strcmp(argv[i], "--check"))
+            gOptions.check = true;
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            gOptions.only = argv[++i];
+        else
+        {
+            std::fprintf(stderr, "usage: %s [--seeds N] [--check] [--only REGEX] [--leftovers] [--pars]\n", argv[0]);
+            return 2;
+        }
+    }
+    return RUN_ALL_TESTS();
+}

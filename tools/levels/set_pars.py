@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+# set_pars.py -- writes tools/levels/pars.py, the drop and time limits of the later episodes' levels,
+# from what the automatic player needed in five seeds:
+#   build/release/tools/levels/difficulty/difficulty --seeds 5 --pars | python3 tools/levels/set_pars.py
+# then python3 tools/levels/make_levels.py. A level's limit is the drops (or seconds) of its k-th best
+# seed: the later the episode, the fewer plays keep every star.
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The k-th best seed (1-based) of five sets the drops and the time by episode.
+KTH = {2: (3, 4), 3: (2, 3), 4: (1, 2)}
+# Seconds from a level's load to its results that its clock does not count: the start before the
+# timer runs and the end sequence.
+UNTIMED = 6
+
+
+def main():
+    pars = {}
+    for line in sys.stdin:
+        words = line.split()
+        if len(words) < 2 or words[0] != "par":
+            continue
+        name = words[1]
+        ep = int(name[6])
+        if ep not in KTH or "drops 0 0" in line:
+            # Hidden-object scenes drop nothing: their limits stay as designed.
+            continue
+        d = words.index("drops")
+        s = words.index("seconds")
+        drops = sorted(int(w) for w in words[d + 1 : s])
+        seconds = sorted(float(w) for w in words[s + 1 :])
+        kd, kt = KTH[ep]
+        kd, kt = min(kd, len(drops)), min(kt, len(seconds))
+        # A limit of 37 s or less plays the low-time music from the start.
+        time = max(38, int(seconds[kt - 1] - UNTIMED + 4.999) // 5 * 5)
+        pars[name] = (drops[kd - 1], time)
+    with open(os.path.join(HERE, "pars.py"), "w") as f:
+        f.write("# pars.py -- written by set_pars.py: (drop limit, time limit in seconds) of the later levels\n")
+        f.write("PARS = {\n")
+        for name in sorted(pars):
+            f.write('    "%s": (%d, %d),\n' % (name, *pars[name]))
+        f.write("}\n")
+    print("%d pars" % len(pars))
+
+
+if __name__ == "__main__":
+    main()
