@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // HiddenScenesTest.cpp -- the hidden-object scenes hide their objects: each stands among scenery, in
 // colours close to the picture around it, with look-alike scenery that no goal counts
 #include "DataPictures.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 #include <gtest/gtest.h>
 

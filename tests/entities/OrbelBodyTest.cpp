@@ -6,7 +6,7 @@
 #include "platform/virtualaudio/VirtualAudioDevice.h"
 #include "sound/cSoundChannel.h"
 #include "sound/cSoundManager.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 namespace
 {

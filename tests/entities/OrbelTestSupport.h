@@ -17,7 +17,7 @@
 #include "scene/cPhysicsWorld.h"
 #include "scene/cpComposite.h"
 #include "scene/cpLine.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 struct cPlayedSound
 {

@@ -9,7 +9,7 @@
 #include "graphics/cModel.h"
 #include "graphics/cSprite.h"
 #include "scene/cpLine.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include "game/cLevel.h"
 #include "game/cProfile.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 namespace playtest
 {

@@ -21,7 +21,7 @@
 #include "kernel/cTarq.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 namespace guitest
 {

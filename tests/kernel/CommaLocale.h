@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 #include "kernel/cConsoleLog.h"
 #include "kernel/cFileSystem.h"
 #include "kernel/cInterpreter.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 #include "FileTestSupport.h"
 
 #include "kernel/cLanguage.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 using namespace filetest;
 

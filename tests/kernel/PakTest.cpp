@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/Files.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 using namespace filetest;
 

@@ -28,7 +28,7 @@
 #include "platform/recording/RecordingDevice.h"
 #include "screens/cGameInterface.h"
 #include "screens/cMenuInterface.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 // The game's parts that a test puts in place.
 struct cGameTestAccess

@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "NameList.h"
-#include "support/TestFolders.h"
+#include "support/FolderCheck.h"
 
 namespace fs = std::filesystem;
 
