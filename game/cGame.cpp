@@ -198,6 +198,10 @@ void cGame::ExecuteCommand(cCommand* command)
     switch (command->GetId())
     {
     case kCmdLoadLevel:
+        // A load over the editor link keeps the menu on its page; the other level gets no offer of
+        // the one before.
+        if (mMenuInterface)
+            mMenuInterface->ForgetOffer();
         LoadLevel(command->GetArgument(0)->GetText(), false);
         break;
     case kCmdLastProfile:

@@ -13,6 +13,9 @@
 #include "screens/cMenuInterface.h"
 #include "sound/cSoundManager.h"
 
+#include <climits>
+#include <cmath>
+
 namespace
 {
 enum LevelCommand : int32_t
@@ -165,6 +168,12 @@ void cLevel::ExecuteCommand(cCommand* c)
     case kCmdWait:
         mWaitMode = kWaitTimed;
         mWaitTime = Value(c, 0);
+        // A time that is not a number never counts down to 0 and would hold the queue for good.
+        if (!std::isfinite(mWaitTime))
+        {
+            Log(2, "Wait time '" + Text(c, 0) + "' is not a finite number. The wait runs as 0.");
+            mWaitTime = 0.0f;
+        }
         break;
     case kCmdWaitUntilInteraction:
         mWaitMode = kWaitInteraction;
@@ -234,8 +243,15 @@ void cLevel::ExecuteCommand(cCommand* c)
             mColourWeights[Int(c, 0)] = Value(c, 1);
         break;
     case kCmdSetOrbel:
-        SetLauncherOrbel(int32_t(Value(c, 0) + 1.0f));
+    {
+        const int32_t colour = Int(c, 0);
+        if (colour == INT32_MIN)
+            Log(2,
+                "Orbel colour '" + Text(c, 0) + "' is not a number in range. The launcher keeps its orbel.");
+        else
+            SetLauncherOrbel(colour + 1);
         break;
+    }
     case kCmdExtraTask:
         SetExtraTask(c);
         break;

@@ -69,6 +69,10 @@ void cMenuInterface::SetPage(int32_t page, int32_t argument)
     // 3.
     if (page == mPage)
         return;
+    // The offer is a button of the in-game page, clicked there only: it goes with the page, but it
+    // survives the store, which returns to the page with the offer still running.
+    if (page != kPageInGame && page != kPageStore && IsOfferShowing())
+        ForgetOffer();
     // 4.
     EnsureProfile();
     // 5.

@@ -105,12 +105,7 @@ void cMenuInterface::SetupInGame()
     ScheduleNotification(GetText("GUI_PLAY"), GetText("STORE_NOTIFICATION"), 1440);
     // 3. Back from the store the running offer stays, with its time.
     if (mPage != kPageStore)
-    {
-        mOfferedPowerUp = -1;
-        mOfferPrice = 0;
-        mOfferTimer = 0.0f;
-        MoveTo(mShared.offerPanel, places::kOfferRest, 1.0f);
-    }
+        ForgetOffer();
     // 4.
     if (IsOfferLevel())
     {
@@ -139,6 +134,15 @@ void cMenuInterface::SetupInGame()
         mIntro.whiteCover->FadeOut(3.0f);
     // 9.
     SetIgnoreMouse(true);
+}
+
+void cMenuInterface::ForgetOffer()
+{
+    mOfferedPowerUp = -1;
+    mOfferPrice = 0;
+    mOfferTimer = 0.0f;
+    if (mShared.offerPanel)
+        MoveTo(mShared.offerPanel, places::kOfferRest, 1.0f);
 }
 
 bool cMenuInterface::IsOfferLevel()

@@ -213,7 +213,9 @@ void cMenuInterface::BuildCoinDisplay()
 void cMenuInterface::BuildOffer()
 {
     const float w = Width();
-    mShared.offerPanel = MakeButton(this, "OfferPanel", kOfferLook, "1 #Ca#ca { #C0#c0", this,
+    // The menu's children draw and take the pointer in name order: the offer's name sorts after the
+    // store plate's, so the plate that slides in after a refusal leaves the offer seen and clickable.
+    mShared.offerPanel = MakeButton(this, "TimedOffer", kOfferLook, "1 #Ca#ca { #C0#c0", this,
                                     places::kOfferRest.X(w), places::kOfferRest.y);
     mShared.offerPanel->SetSize(140, 140);
     mShared.offerIcon = MakeImage(mShared.offerPanel, "OfferIcon", "orbels/orbel_pu_bomb_glow", 12, 0);
@@ -261,7 +263,9 @@ void cMenuInterface::BuildCorners()
 void cMenuInterface::BuildVersion()
 {
     const float w = Width();
-    mShared.clickPrompt = MakeText(this, "ClickPrompt", kClickLook, GetText("GUI_CLICK"), 0, 1000, w, 256);
+    // The menu's children draw in name order: the prompt's name sorts after the cut-scene panel's, which
+    // it stands on.
+    mShared.clickPrompt = MakeText(this, "PromptText", kClickLook, GetText("GUI_CLICK"), 0, 1000, w, 256);
     mShared.version = MakeText(this, "Version", kVersionLook, kVersion, w - 520.0f, 1136, 512, 256);
     mShared.version->SetFrozen(true);
 }

@@ -138,6 +138,11 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t GetPreloadTotal() const { return mPreloadTotal; }
     const cString& GetPreloadEntry(int32_t i) const { return *mPreload.At(i); }
 
+    // The power-up offer goes and its cycle starts again, as at a fresh entry of the in-game page
+    // (a level loaded over the editor link keeps the page but is another level).
+    void ForgetOffer();
+    bool IsOfferShowing() const { return mOfferedPowerUp != -1; }
+
     // The store button blinks for 5 s.
     void BlinkStoreButton() { mStoreBlinkTimer = 5.0f; }
     // The cut-scene title's text, faded in over 0.5 s.
