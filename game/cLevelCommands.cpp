@@ -5,6 +5,7 @@
 #include "entities/ceOrbel.h"
 #include "entities/ceTextHolder.h"
 #include "entities/ceTile.h"
+#include "game/WholeNumber.h"
 #include "game/cGame.h"
 #include "gui/ciImagePanel.h"
 #include "kernel/cCommand.h"
@@ -483,7 +484,7 @@ template <typename Test> void cLevel::CollectHiddenCandidates(cArray<cBody*>& ou
         auto* entity = dynamic_cast<ceGameEntity*>(members.At(i));
         if (!entity || entity->GetParent() != this || entity->GetGoalSlot() != -1)
             continue;
-        if (test(int32_t(entity->GetProperty("HiddenGroup"))))
+        if (test(WholeNumber(entity->GetProperty("HiddenGroup"))))
             out.PushBack(entity);
     }
 }

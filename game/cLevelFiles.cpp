@@ -4,6 +4,7 @@
 #include <string>
 
 #include "entities/ceGameEntity.h"
+#include "game/WholeNumber.h"
 #include "game/cProfile.h"
 #include "graphics/ColorFunctions.h"
 #include "kernel/cCommand.h"
@@ -274,7 +275,7 @@ void cLevel::BuildRelaxedLayout(float zen)
                                                 1 + int32_t(mLayoutRandom.Float(1.0f) * 3.99f)));
 
     // 5.-6. K of the first N colours keep their weight.
-    float colours = float(int32_t(zen * 0.1f)) + 4.0f;
+    float colours = float(WholeNumber(zen * 0.1f)) + 4.0f;
     if (colours > 9.0f)
         colours = 9.0f;
     int32_t kept = int32_t(mLayoutRandom.Float(1.0f) * (colours - 3.0f) + 3.0f) + 1;

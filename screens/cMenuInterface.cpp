@@ -1,6 +1,7 @@
 // cMenuInterface.cpp -- the menu layer object: construction, the widget groups, relayout, small methods
 #include "screens/cMenuInterface.h"
 
+#include "game/WholeNumber.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
 #include "graphics/cSprite.h"
@@ -396,7 +397,7 @@ void cMenuInterface::PutAt(cInterfaceObject* widget, const cMenuPlace& place)
 
 cString cMenuInterface::StarCoinText()
 {
-    return cString::FromInt(int32_t(mHost->GetProfileNumber("StarCoins"))) + "x";
+    return cString::FromInt(WholeNumber(mHost->GetProfileNumber("StarCoins"))) + "x";
 }
 
 void cMenuInterface::ShowCutsceneTitle(const cString& text)

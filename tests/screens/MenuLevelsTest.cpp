@@ -1,4 +1,6 @@
 // MenuLevelsTest.cpp -- the level choice: enabled levels, stars, the single-level episodes, daily zen coins
+#include <cmath>
+
 #include "MenuTestSupport.h"
 #include "screens/MenuPlaces.h"
 
@@ -164,6 +166,35 @@ TEST_F(MenuLevels, ZenPanelShowsRankAndTheDaysCoins)
         EXPECT_EQ(text.rfind(GetText("ZENRANK").CStr(), 0), 0u) << text;
         Run(1.1f);
         EXPECT_EQ(menu->Levels().zenText->GetTopColour(), 0xFFFFFFFFu);
+    }
+}
+
+// Profile numbers come from a file a player can edit: NaN shows as 0, a number beyond the integer
+// range as the largest integer.
+TEST_F(MenuLevels, ZenNumbersOutOfRangeShowAsWholeNumbers)
+{
+    struct Case
+    {
+        float counter;
+        float coins;
+        const char* counterLine;
+        const char* coinLine;
+    };
+    const Case cases[] = {
+        {std::nanf(""), std::nanf(""), "\n\n0 #Ca", "ZEN_NOMOBILECOIN"},
+        {1e10f, 0, "\n\n2147483647 #Ca", "ZEN_NOMOBILECOIN"},
+    };
+    for (const Case& c : cases)
+    {
+        Restart();
+        gToday = {2031, 3, 7};
+        host.texts["LastZenDate"] = "20310307";
+        host.numbers["ZenCounter"] = c.counter;
+        host.numbers["ZenCoinsLeft"] = c.coins;
+        Episode(M::kZenEpisode);
+        const std::string text = menu->Levels().zenText->GetText().CStr();
+        EXPECT_NE(text.find(c.counterLine), std::string::npos) << text;
+        EXPECT_NE(text.find(GetText(c.coinLine).CStr()), std::string::npos) << text;
     }
 }
 
