@@ -4,6 +4,7 @@
 #include <string>
 
 #include "entities/ceGameEntity.h"
+#include "game/UserFolder.h"
 #include "game/WholeNumber.h"
 #include "game/cProfile.h"
 #include "graphics/ColorFunctions.h"
@@ -14,7 +15,6 @@
 
 namespace
 {
-const char kSaveFolder[] = "@MorvaneGames\\Tidewyn\\";
 const char kRelaxedLevel[] = "level_d_01";
 
 // Background palette of the relaxed level.
@@ -139,13 +139,13 @@ void cLevel::RunSave(const cString& name)
     cInterpreter* interpreter = GetInterpreter();
     if (!files || !interpreter)
         return;
-    cString fileName = kSaveFolder + name;
+    cString fileName = kUserFolder + name;
     if (!(fileName.Length() >= 4 && fileName.At(fileName.Length() - 4) == '.'))
         fileName = fileName + ".vsc";
     cDataFile* file = files->Open(fileName);
     if (!file->Exists())
     {
-        Log(2, "File '" + cString(kSaveFolder) + name + ".vsc' not found.");
+        Log(2, "File '" + cString(kUserFolder) + name + ".vsc' not found.");
         files->Close(file);
         return;
     }

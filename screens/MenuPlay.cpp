@@ -5,6 +5,7 @@
 // level results come with their own files.
 #include <cmath>
 
+#include "game/NameRules.h"
 #include "graphics/ColorFunctions.h"
 #include "gui/cButton.h"
 #include "gui/cFader.h"
@@ -84,11 +85,6 @@ constexpr float kPromptAfterEnd = 4.0f;
 constexpr float kPromptY = 1000.0f;
 constexpr float kPromptCutsceneY = 1100.0f;
 constexpr float kPi = 3.14159265f;
-
-bool EndsWithC(const cString& name)
-{
-    return !name.IsEmpty() && name.At(name.Length() - 1) == 'c';
-}
 
 // A fade asked for every frame: started once, so that it runs to its end.
 void FadeTextTo(cText* text, cColor top, cColor bottom, float seconds)
@@ -388,7 +384,7 @@ void cMenuInterface::StepClickPrompt()
     if (mHost->IsLevelInDialogue())
     {
         clock = mMenuClock;
-        if (EndsWithC(mHost->GetLevelName()))
+        if (IsCutsceneLevelName(mHost->GetLevelName()))
             y = kPromptCutsceneY;
     }
     else if (mHost->GetLevelEndTimer() > kPromptAfterEnd)

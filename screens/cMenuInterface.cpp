@@ -1,6 +1,7 @@
 // cMenuInterface.cpp -- the menu layer object: construction, the widget groups, relayout, small methods
 #include "screens/cMenuInterface.h"
 
+#include "game/NameRules.h"
 #include "game/WholeNumber.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
@@ -356,9 +357,7 @@ void cMenuInterface::Relayout()
     if (mPage == kPageInGame)
     {
         mHost->SetLevelPaused(false);
-        const cString level = mHost->GetLevelName();
-        const bool cutscene = !level.IsEmpty() && level.At(level.Length() - 1) == 'c';
-        const cMenuPlace place = cutscene
+        const cMenuPlace place = IsCutsceneLevelName(mHost->GetLevelName())
                                      ? cMenuPlace{1.0f, -mShared.rightCorner->GetWidth() + 1.0f, 1087.14f}
                                      : places::kRightCornerRest;
         PutAt(mShared.rightCorner, place);

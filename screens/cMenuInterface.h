@@ -108,6 +108,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void OpenDialog(int32_t kind, const cString& title, const cString& message, int32_t buttons,
                     float messageOffset, float buttonOffset);
     void SetDialogButton(int32_t index, const cString& caption, bool enabled);
+    // The pause dialog over the in-game page, with the live level paused (the keys and the HUD's
+    // menu button open it).
+    void OpenPauseDialog();
     // Animates the popup out; the page and the dialog kind stay.
     void CloseDialog();
     int32_t GetDialogKind() const { return mDialogKind; }
@@ -373,7 +376,6 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void SetupDialog();
     void OnDialogEvent(cInterfaceObject* sender, int code, float x, float y);
     void StepDialog();
-    void OpenPauseDialog();
     void OpenCorruptedProfileNotice();
     // The play dialogs' parts (their own files).
     void SetupResultsDialog();
