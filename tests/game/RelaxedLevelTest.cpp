@@ -113,7 +113,8 @@ class RelaxedLevelTest : public autoplaytest::AutoPlayTest
             {
                 Outline o;
                 for (int32_t k = 0; k < tile->GetSegmentCount(); ++k)
-                    for (const cVector3& p : {tile->GetSegment(k)->GetPosition(), tile->GetSegment(k)->GetEndPoint()})
+                    for (const cVector3& p :
+                         {tile->GetSegment(k)->GetPosition(), tile->GetSegment(k)->GetEndPoint()})
                     {
                         o.left = std::min(o.left, p.x), o.right = std::max(o.right, p.x);
                         o.top = std::min(o.top, p.y), o.bottom = std::max(o.bottom, p.y);
