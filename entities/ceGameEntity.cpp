@@ -8,6 +8,7 @@
 #include "entities/EntitySprites.h"
 #include "entities/ceDetectorSphere.h"
 #include "entities/ceOrbel.h"
+#include "game/WholeNumber.h"
 #include "game/cLevel.h"
 #include "graphics/cSprite.h"
 #include "kernel/cCommand.h"
@@ -215,7 +216,7 @@ void ceGameEntity::CommitProperty(cProperty* property)
         }
         break;
     case kPropSaveState:
-        mState = int32_t(value);
+        mState = WholeNumber(value);
         break;
     case kPropSaveStateTimer:
         mStateTimer = value;
@@ -233,7 +234,7 @@ void ceGameEntity::CommitProperty(cProperty* property)
 
 int32_t ceGameEntity::HiddenGroup()
 {
-    return int32_t(mProperties[kPropHiddenGroup]->GetValue(0));
+    return WholeNumber(mProperties[kPropHiddenGroup]->GetValue(0));
 }
 
 bool ceGameEntity::IsGlint()

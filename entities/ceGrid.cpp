@@ -1,6 +1,7 @@
 // ceGrid.cpp -- a fixed plane body with a grid model (an editing aid; the game builds none)
 #include "entities/ceGrid.h"
 
+#include "game/WholeNumber.h"
 #include "graphics/cGrid.h"
 #include "kernel/cProperty.h"
 
@@ -33,13 +34,15 @@ void ceGrid::CommitProperty(cProperty* property)
     switch (property->GetId())
     {
     case kPropSize:
-        mGrid->SetHalfCount(int32_t(property->GetValue(0)));
+        // A count saturated at the top would build a grid of billions of lines.
+        if (FitsInt32(property->GetValue(0)))
+            mGrid->SetHalfCount(int32_t(property->GetValue(0)));
         break;
     case kPropSpacing:
         mGrid->SetSpacing(property->GetValue(0));
         break;
     case kPropHighlightEvery:
-        mGrid->SetHighlightInterval(int32_t(property->GetValue(0)));
+        mGrid->SetHighlightInterval(WholeNumber(property->GetValue(0)));
         break;
     case kPropColor:
         mGrid->SetColors(property->GetHex(), mGrid->GetHighlightColor());

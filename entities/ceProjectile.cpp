@@ -7,6 +7,7 @@
 #include "entities/EntityPlay.h"
 #include "entities/EntitySprites.h"
 #include "entities/ceOrbel.h"
+#include "game/WholeNumber.h"
 #include "game/cLevel.h"
 #include "graphics/ColorFunctions.h"
 #include "graphics/ModelResources.h"
@@ -62,7 +63,7 @@ const cKindLook* LookOf(int32_t kind)
 // S(k, f): the colour with its alpha scaled by f / 256.
 cColor S(cColor colour, float f)
 {
-    return ScaleColorAlpha(colour, int32_t(f));
+    return ScaleColorAlpha(colour, WholeNumber(f));
 }
 
 // An emitter aimed from a point: spread, speed and colour, every other setting at rest.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "entities/EntityPlay.h"
+#include "game/WholeNumber.h"
 #include "graphics/ColorFunctions.h"
 #include "graphics/cModel.h"
 #include "gui/cText.h"
@@ -195,7 +196,7 @@ void ceTextHolder::Update(float dt, float frameDt)
 // and out to the other, 6 grows from nothing but only fades out; 0 shows at once.
 void ceTextHolder::ModeStep(bool vanishing, float s)
 {
-    const int32_t f = int32_t(255.0f * s);
+    const int32_t f = WholeNumber(255.0f * s); // NaN for a phase time of NaN from a script
     const float slide = kSlide * (1.0f - s) * (1.0f - s);
     switch (mMode)
     {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/UserFolder.h"
 #include "game/cGame.h"
 #include "game/cProfile.h"
 #include "kernel/cCommand.h"
@@ -10,7 +11,7 @@
 
 namespace
 {
-const char* const kSettingsFile = "@MorvaneGames\\Tidewyn\\config.vsc";
+const cString kSettingsFile = cString(kUserFolder) + "config.vsc";
 
 // A table name as one token: bare when it is one already, else quoted so that it reads back whole.
 cString TableToken(const cString& name)

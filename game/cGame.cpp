@@ -8,6 +8,7 @@
 #include "entities/ceGameEntity.h"
 #include "entities/ceOrbel.h"
 #include "entities/ceTile.h"
+#include "game/UserFolder.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
 #include "graphics/cSprite.h"
@@ -48,7 +49,6 @@ namespace
 {
 cGame* gGame = nullptr;
 
-const char* const kUserFolder = "@MorvaneGames\\Tidewyn\\";
 const char* const kMenuLevel = "level_m_01";
 // Fades of the state switch (0.7 s), the quit (1 s), the start from black (2 s) and the pointer.
 constexpr float kSwitchFadeTime = 0.7f;
@@ -198,6 +198,10 @@ void cGame::ExecuteCommand(cCommand* command)
     switch (command->GetId())
     {
     case kCmdLoadLevel:
+        // A load over the editor link keeps the menu on its page; the other level gets no offer of
+        // the one before.
+        if (mMenuInterface)
+            mMenuInterface->ForgetOffer();
         LoadLevel(command->GetArgument(0)->GetText(), false);
         break;
     case kCmdLastProfile:

@@ -1,6 +1,8 @@
 // cHighScores.cpp -- the named high-score tables of the game and their placement rule
 #include "game/cGame.h"
 
+#include <cmath>
+
 namespace
 {
 const char* const kDefaultPlayer = "Morvane Games";
@@ -46,6 +48,13 @@ int32_t cGame::cHighScores::Add(const cString& player, float score)
 
 int32_t cGame::AddHighScore(const cString& table, const cString& player, float score)
 {
+    // NaN compares false with every score: it would land at the top and turn the order over at each
+    // write and read of the settings file.
+    if (std::isnan(score))
+    {
+        cModule::Log(2, "Cannot add high score of '" + player + "' to '" + table + "'. It is not a number.");
+        return cHighScores::kEntries;
+    }
     cHighScores* scores = mHighScores.FindAs<cHighScores>(table);
     if (!scores)
     {

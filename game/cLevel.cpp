@@ -219,6 +219,9 @@ void cLevel::Reset()
     mLoadedOrbel = mNextOrbel = nullptr;
     mEndSequence = mPaused = false;
     mCentreTextTimer = 0.0f;
+    // The menus show the live level's cut-scene line: the next level's cut-scene would otherwise open
+    // on this one's last line.
+    mCutsceneText = cString();
 
     // 6. The ambient loop.
     if (mAmbientChannel)

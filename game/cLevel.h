@@ -483,6 +483,9 @@ class cLevel : public cBody, public cEventHandler
     void CreditCollections(cProfile* profile, bool& newAchievement);
     // The free orbel of the counting pass: not held in the launcher, not collecting, alive.
     bool IsFreeOrbel(const ceOrbel* orbel) const;
+    // In the field and not yet taken: neither of the launcher's two, nor dead, dissolving or a
+    // power-up drop.
+    bool IsFieldOrbel(const ceOrbel* orbel) const;
     bool IsPlayfieldLevel() const;
 
     static inline cPlayLinks sDefaultLinks;

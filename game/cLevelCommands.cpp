@@ -5,6 +5,7 @@
 #include "entities/ceOrbel.h"
 #include "entities/ceTextHolder.h"
 #include "entities/ceTile.h"
+#include "game/WholeNumber.h"
 #include "game/cGame.h"
 #include "gui/ciImagePanel.h"
 #include "kernel/cCommand.h"
@@ -12,6 +13,9 @@
 #include "screens/cGameInterface.h"
 #include "screens/cMenuInterface.h"
 #include "sound/cSoundManager.h"
+
+#include <climits>
+#include <cmath>
 
 namespace
 {
@@ -165,6 +169,12 @@ void cLevel::ExecuteCommand(cCommand* c)
     case kCmdWait:
         mWaitMode = kWaitTimed;
         mWaitTime = Value(c, 0);
+        // A time that is not a number never counts down to 0 and would hold the queue for good.
+        if (!std::isfinite(mWaitTime))
+        {
+            Log(2, "Wait time '" + Text(c, 0) + "' is not a finite number. The wait runs as 0.");
+            mWaitTime = 0.0f;
+        }
         break;
     case kCmdWaitUntilInteraction:
         mWaitMode = kWaitInteraction;
@@ -234,8 +244,15 @@ void cLevel::ExecuteCommand(cCommand* c)
             mColourWeights[Int(c, 0)] = Value(c, 1);
         break;
     case kCmdSetOrbel:
-        SetLauncherOrbel(int32_t(Value(c, 0) + 1.0f));
+    {
+        const int32_t colour = Int(c, 0);
+        if (colour == INT32_MIN)
+            Log(2,
+                "Orbel colour '" + Text(c, 0) + "' is not a number in range. The launcher keeps its orbel.");
+        else
+            SetLauncherOrbel(colour + 1);
         break;
+    }
     case kCmdExtraTask:
         SetExtraTask(c);
         break;
@@ -467,7 +484,7 @@ template <typename Test> void cLevel::CollectHiddenCandidates(cArray<cBody*>& ou
         auto* entity = dynamic_cast<ceGameEntity*>(members.At(i));
         if (!entity || entity->GetParent() != this || entity->GetGoalSlot() != -1)
             continue;
-        if (test(int32_t(entity->GetProperty("HiddenGroup"))))
+        if (test(WholeNumber(entity->GetProperty("HiddenGroup"))))
             out.PushBack(entity);
     }
 }

@@ -1,4 +1,5 @@
 // cLevelEnd.cpp -- the level's end: where the game goes next, achievements, the results dialog
+#include "game/NameRules.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
 #include "kernel/cInterpreter.h"
@@ -63,7 +64,7 @@ bool cLevel::IsPreviewName(const cString& name)
 
 bool cLevel::IsCutsceneName(const cString& name)
 {
-    return NameCharAt(name, name.Length() - 1) == 'c';
+    return IsCutsceneLevelName(name);
 }
 
 int32_t cLevel::DepthOfDistance(float distance)

@@ -3,6 +3,7 @@
 #include "entities/ceOrbel.h"
 #include "entities/ceProjectile.h"
 #include "entities/ceTextHolder.h"
+#include "game/WholeNumber.h"
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "game/cProfile.h"
@@ -101,7 +102,7 @@ void cLevel::PickHiddenObject()
         const float dx = p.x - at.x, dy = p.y - at.y;
         if (!(dx * dx + dy * dy < 0.75f * size * size) || entity->IsRemoving())
             continue;
-        const int32_t group = int32_t(entity->GetProperty("HiddenGroup"));
+        const int32_t group = WholeNumber(entity->GetProperty("HiddenGroup"));
         const cVector3 screen = entity->GetScreenPosition();
         for (int32_t i = 0; i < 3 && !answered; ++i)
             if (group == mHiddenGoals[i].id && mHiddenGoals[i].remaining != 0)
@@ -150,7 +151,7 @@ void cLevel::SendKeyToChest(ceGameEntity* key, cGroup* objects, float w)
     for (int32_t m = 0; m < objects->GetMemberCount(); ++m)
     {
         ceGameEntity* entity = dynamic_cast<ceGameEntity*>(objects->GetMember(m));
-        if (entity && int32_t(entity->GetProperty("HiddenGroup")) == kGroupChest)
+        if (entity && WholeNumber(entity->GetProperty("HiddenGroup")) == kGroupChest)
             chest = entity;
     }
     if (!chest)

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "entities/ceGameEntity.h"
+#include "game/UserFolder.h"
+#include "game/WholeNumber.h"
 #include "game/cProfile.h"
 #include "graphics/ColorFunctions.h"
 #include "kernel/cCommand.h"
@@ -13,7 +15,6 @@
 
 namespace
 {
-const char kSaveFolder[] = "@MorvaneGames\\Tidewyn\\";
 const char kRelaxedLevel[] = "level_d_01";
 
 // Background palette of the relaxed level.
@@ -138,13 +139,13 @@ void cLevel::RunSave(const cString& name)
     cInterpreter* interpreter = GetInterpreter();
     if (!files || !interpreter)
         return;
-    cString fileName = kSaveFolder + name;
+    cString fileName = kUserFolder + name;
     if (!(fileName.Length() >= 4 && fileName.At(fileName.Length() - 4) == '.'))
         fileName = fileName + ".vsc";
     cDataFile* file = files->Open(fileName);
     if (!file->Exists())
     {
-        Log(2, "File '" + cString(kSaveFolder) + name + ".vsc' not found.");
+        Log(2, "File '" + cString(kUserFolder) + name + ".vsc' not found.");
         files->Close(file);
         return;
     }
@@ -274,7 +275,7 @@ void cLevel::BuildRelaxedLayout(float zen)
                                                 1 + int32_t(mLayoutRandom.Float(1.0f) * 3.99f)));
 
     // 5.-6. K of the first N colours keep their weight.
-    float colours = float(int32_t(zen * 0.1f)) + 4.0f;
+    float colours = float(WholeNumber(zen * 0.1f)) + 4.0f;
     if (colours > 9.0f)
         colours = 9.0f;
     int32_t kept = int32_t(mLayoutRandom.Float(1.0f) * (colours - 3.0f) + 3.0f) + 1;

@@ -211,9 +211,8 @@ void cLevel::FireMeterShot(int32_t whole)
         if (!IsOfType(child, "ORBEL"))
             continue;
         ceOrbel* orbel = static_cast<ceOrbel*>(child);
-        if (orbel->IsMeterHit() || orbel == mLoadedOrbel || orbel == mNextOrbel || orbel->IsDead() ||
-            (orbel->IsCollecting() && orbel->GetNoMatchTimer() == 0.0f) ||
-            orbel->GetDissolveTimer() != 0.0f || orbel->GetKind().Left(12).IsEqualText("orbel_pudrop"))
+        if (!IsFieldOrbel(orbel) || orbel->IsMeterHit() ||
+            (orbel->IsCollecting() && orbel->GetNoMatchTimer() == 0.0f))
             continue;
         if (orbel->IsLocked())
             orbel->SetLocked(false);

@@ -4,6 +4,7 @@
 #include "entities/ceGameEntity.h"
 #include "entities/ceOrbel.h"
 #include "entities/ceTile.h"
+#include "game/NameRules.h"
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "graphics/cLayer.h"
@@ -85,15 +86,17 @@ bool cLevel::IsPlayfieldLevel() const
     return mType.IsEqualText("orbels") || mType.IsEqualText("quest");
 }
 
+bool cLevel::IsFieldOrbel(const ceOrbel* orbel) const
+{
+    return orbel && orbel != mLoadedOrbel && orbel != mNextOrbel && !orbel->IsDead() &&
+           !IsPowerUpDropKind(orbel->GetKind()) && orbel->GetDissolveTimer() == 0.0f;
+}
+
 bool cLevel::IsFreeOrbel(const ceOrbel* orbel) const
 {
-    if (!orbel || orbel == mLoadedOrbel || orbel == mNextOrbel || orbel->IsDead())
+    if (!IsFieldOrbel(orbel) || orbel->GetKind().IsEqualText("orbel_stone"))
         return false;
-    if (orbel->GetKind().IsEqualText("orbel_stone") || StartsWith(orbel->GetKind(), "orbel_pudrop"))
-        return false;
-    if (orbel->IsCollecting() && orbel->GetNoMatchTimer() == 0.0f && !orbel->IsLocked())
-        return false;
-    return orbel->GetDissolveTimer() == 0.0f;
+    return !(orbel->IsCollecting() && orbel->GetNoMatchTimer() == 0.0f && !orbel->IsLocked());
 }
 
 void cLevel::Update(float dt, float frameDt)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/IntegrityValue.h"
+#include "game/UserFolder.h"
 #include "game/cGame.h"
 #include "kernel/DataScript.h"
 #include "kernel/cCommand.h"
@@ -73,7 +74,6 @@ const cPropertyRow kProperties[] = {
     {"Safe", true, 0.0f, "", false},
 };
 
-const char* const kUserFolder = "@MorvaneGames\\Tidewyn\\";
 const char* const kSafe = "Safe";
 
 // The integrity key: a setting ("ProfileKey" in the settings file), this value unless the file says

@@ -31,7 +31,8 @@ enum ScanCode : uint8_t
 // Key byte of a held key in the state.
 constexpr uint8_t kKeyHeld = 0x80;
 
-// The system keyboard, read whole once a frame. Like a foreground input device it works only while
+// The system keyboard, read whole once a frame; a key that went down and up again since the last read
+// reads as held for that one read. Like a foreground input device it works only while
 // the main window is in front: it is lost when the window leaves the front and must be acquired
 // again (on activation).
 class Keyboard

@@ -191,6 +191,12 @@ void cBody::Update(float dt, float frameDt)
     gUpdatePasses.Resize(first);
 }
 
+cMatrix cBody::PlacedWorldMatrix() const
+{
+    const cBody* parent = dynamic_cast<const cBody*>(GetParent());
+    return parent ? cMatrix::MultiplyAffine(mLocal, parent->PlacedWorldMatrix()) : mLocal;
+}
+
 void cBody::Draw(const cMatrix& parent, int queue)
 {
     if (mDead || mFrozen)

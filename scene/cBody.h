@@ -113,6 +113,9 @@ class cBody : public cModule
     void SetLocalMatrix(const cMatrix& m) { mLocal = m; }
     // For bodies that order their own drawing (animated objects) and so compute the world matrix.
     void SetWorldMatrix(const cMatrix& m) { mWorld = m; }
+    // The world matrix from the local matrices of this body and the bodies above it, as the next Draw
+    // from the top body computes it; for what must follow the body whether or not a frame was drawn.
+    cMatrix PlacedWorldMatrix() const;
 
     // Flags.
     void SetVisible(bool visible) { mVisible = visible; }

@@ -88,11 +88,16 @@ void cpComposite::AddSegment(cpLine* segment)
         world->AddEntity(segment);
     else
         segment->ComputeBoundingBox();
+    SetWorldMatrix(PlacedWorldMatrix());
     segment->AttachToOwner(this);
 }
 
 void cpComposite::Update(float dt, float frameDt)
 {
+    // The segments take the composite's placement as it stood before this update turns it, as a
+    // Draw between two updates would leave it, whether or not a frame was drawn: they follow its
+    // turning one update late, and a level stepped without drawing keeps its outlines under its tiles.
+    SetWorldMatrix(PlacedWorldMatrix());
     cPhysicsEntity::Update(dt, frameDt);
     for (int32_t i = 0; i < mSegments.Count(); ++i)
     {

@@ -1,4 +1,5 @@
 // MenuEpisodes.cpp -- the episode page: six panels with locks, costs and progress, and the unlock offer
+#include "game/WholeNumber.h"
 #include "gui/cButton.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
@@ -174,7 +175,7 @@ void cMenuInterface::ShowEpisodePanel(int32_t k)
             // 9.3 and 9.4
             const bool endless = k == kEndlessEpisode;
             const float value = mHost->GetProfileNumber(endless ? "MaxDepth" : "ZenCounter");
-            const int32_t shown = int32_t(value);
+            const int32_t shown = WholeNumber(value);
             infoFrame->SetFrozen(shown == 0);
             if (shown == 0)
                 info->SetText(" ");

@@ -1,4 +1,5 @@
 // MenuIntro.cpp -- the intro pages, the transition chain that loads every level, and the quit page
+#include "game/NameRules.h"
 #include "graphics/cResourceManager.h"
 #include "graphics/cTexture.h"
 #include "graphics/cSprite.h"
@@ -39,11 +40,6 @@ void PlayMenuMusic()
         sound->PlayMusic("music/menu", 1.0f, 2, 2.0f, 0);
 }
 
-bool EndsInC(const cString& name)
-{
-    return !name.IsEmpty() && name.At(name.Length() - 1) == 'c';
-}
-
 void FadeLogo(ciImagePanel* logo, cColor colour, float seconds)
 {
     if (logo)
@@ -62,7 +58,7 @@ int32_t NextBrandPage(int32_t after)
 
 cString cMenuInterface::ChooseLevelToLoad(const cString& name) const
 {
-    if (EndsInC(mLastLevelName) || name == kMenuLevel || name == kMapLevel)
+    if (IsCutsceneLevelName(mLastLevelName) || name == kMenuLevel || name == kMapLevel)
         return name;
     const cString cutscene = name + "c";
     return mHost->HasCatalogueLevel(cutscene) ? cutscene : name;

@@ -1,6 +1,7 @@
 // MenuLevels.cpp -- the level choice page: the grid of an episode's levels with their stars, the zen panel
 #include <algorithm>
 
+#include "game/WholeNumber.h"
 #include "gui/cButton.h"
 #include "gui/cText.h"
 #include "gui/ciImagePanel.h"
@@ -157,8 +158,8 @@ void cMenuInterface::ShowLevelButton(int32_t n)
 
 cString cMenuInterface::ZenPanelText()
 {
-    const int32_t counter = int32_t(mHost->GetProfileNumber("ZenCounter"));
-    const int32_t coinsLeft = int32_t(mHost->GetProfileNumber("ZenCoinsLeft"));
+    const int32_t counter = WholeNumber(mHost->GetProfileNumber("ZenCounter"));
+    const int32_t coinsLeft = WholeNumber(mHost->GetProfileNumber("ZenCoinsLeft"));
     const cString coinLine = coinsLeft != 0 ? GetFormattedText("ZEN_MOBILECOIN", cString::FromInt(coinsLeft))
                                             : GetFormattedText("ZEN_NOMOBILECOIN");
     const cString rankId = "ZENRANK_" + cString::FromInt(ZenRank(counter), -2);

@@ -317,7 +317,8 @@ void cMenuInterface::StepOptionsBars()
         bar->SetSize(shown * kBarWidth, kBarHeight);
         bar->GetSprite()->SetUVRect(0.0f, 0.0f, shown, 1.0f);
         // 2.
-        const uint32_t n = uint32_t(127.0f * std::clamp(volume, 0.0f, 1.0f));
+        // A volume of NaN from the settings file shows as 0.
+        const uint32_t n = volume > 0.0f ? uint32_t(127.0f * std::min(volume, 1.0f)) : 0;
         const bool over = hovered == bar || hovered == mOptions.barFrames[s];
         bar->SetColour(over ? kBarHovered | (kBarHoveredAlpha + n) << 24
                             : kBarResting | (kBarRestingAlpha + n) << 24);

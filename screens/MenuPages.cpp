@@ -1,6 +1,7 @@
 // MenuPages.cpp -- the menu's page machine: the page table, page switches, the frame step and the events
 #include <algorithm>
 
+#include "game/NameRules.h"
 #include "gui/cButton.h"
 #include "gui/cText.h"
 #include "kernel/cInterpreter.h"
@@ -69,6 +70,10 @@ void cMenuInterface::SetPage(int32_t page, int32_t argument)
     // 3.
     if (page == mPage)
         return;
+    // The offer is a button of the in-game page, clicked there only: it goes with the page, but it
+    // survives the store, which returns to the page with the offer still running.
+    if (page != kPageInGame && page != kPageStore && IsOfferShowing())
+        ForgetOffer();
     // 4.
     EnsureProfile();
     // 5.
@@ -208,9 +213,7 @@ void cMenuInterface::OnEvent(cInterfaceObject* sender, int code, int /*eventId*/
         }
         else if (IsKey(x, platform::kKeyEscape))
         {
-            const cString level = mHost->GetLevelName();
-            const bool cutscene = !level.IsEmpty() && level.At(level.Length() - 1) == 'c';
-            if (mPage == kPageInGame && !cutscene)
+            if (mPage == kPageInGame && !IsCutsceneLevelName(mHost->GetLevelName()))
                 OpenPauseDialog();
             else if (mPage == kPageDialog && mDialogKind == kDialogPause)
                 ResumeFromPause();

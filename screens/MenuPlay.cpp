@@ -5,6 +5,7 @@
 // level results come with their own files.
 #include <cmath>
 
+#include "game/NameRules.h"
 #include "graphics/ColorFunctions.h"
 #include "gui/cButton.h"
 #include "gui/cFader.h"
@@ -85,11 +86,6 @@ constexpr float kPromptY = 1000.0f;
 constexpr float kPromptCutsceneY = 1100.0f;
 constexpr float kPi = 3.14159265f;
 
-bool EndsWithC(const cString& name)
-{
-    return !name.IsEmpty() && name.At(name.Length() - 1) == 'c';
-}
-
 // A fade asked for every frame: started once, so that it runs to its end.
 void FadeTextTo(cText* text, cColor top, cColor bottom, float seconds)
 {
@@ -105,12 +101,7 @@ void cMenuInterface::SetupInGame()
     ScheduleNotification(GetText("GUI_PLAY"), GetText("STORE_NOTIFICATION"), 1440);
     // 3. Back from the store the running offer stays, with its time.
     if (mPage != kPageStore)
-    {
-        mOfferedPowerUp = -1;
-        mOfferPrice = 0;
-        mOfferTimer = 0.0f;
-        MoveTo(mShared.offerPanel, places::kOfferRest, 1.0f);
-    }
+        ForgetOffer();
     // 4.
     if (IsOfferLevel())
     {
@@ -139,6 +130,15 @@ void cMenuInterface::SetupInGame()
         mIntro.whiteCover->FadeOut(3.0f);
     // 9.
     SetIgnoreMouse(true);
+}
+
+void cMenuInterface::ForgetOffer()
+{
+    mOfferedPowerUp = -1;
+    mOfferPrice = 0;
+    mOfferTimer = 0.0f;
+    if (mShared.offerPanel)
+        MoveTo(mShared.offerPanel, places::kOfferRest, 1.0f);
 }
 
 bool cMenuInterface::IsOfferLevel()
@@ -384,7 +384,7 @@ void cMenuInterface::StepClickPrompt()
     if (mHost->IsLevelInDialogue())
     {
         clock = mMenuClock;
-        if (EndsWithC(mHost->GetLevelName()))
+        if (IsCutsceneLevelName(mHost->GetLevelName()))
             y = kPromptCutsceneY;
     }
     else if (mHost->GetLevelEndTimer() > kPromptAfterEnd)

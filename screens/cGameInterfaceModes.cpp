@@ -96,6 +96,10 @@ void cGameInterface::StartLevel()
     ReplaceMeterBody();
     for (cRowShown& row : mRows)
         row = cRowShown();
+    // A kind that leaves its value text alone ("clear") would show the built "0:00" or the value of
+    // the level before.
+    for (int32_t row = 0; row < kTaskRows; ++row)
+        GetTextWidget(kTaskValue + row)->SetText(" ");
     if (!level)
         return;
     // 8.

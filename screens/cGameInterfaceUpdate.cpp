@@ -528,21 +528,5 @@ void cGameInterface::OnMenuButton()
         menu->SetPage(cMenuInterface::kPageTransition, 11);
         return;
     }
-    // The pause dialog.
-    menu->OpenDialog(cMenuInterface::kDialogPause, GetText("GUI_PAUSED"), " ", 5, 0.0f, 0.0f);
-    struct cPauseButton
-    {
-        int32_t index;
-        const char* text;
-    };
-    const cPauseButton buttons[] = {
-        {4, "GUI_QUIT"},
-        {0, "GUI_CONTINUEGAME"},
-        {1, level->GetLevelName() == "level_d_01" ? "GUI_NEWLEVEL" : "GUI_RESTARTLEVEL"},
-        {2, "GUI_LEVELSELECT"},
-        {3, "GUI_OPTIONS"},
-    };
-    for (const cPauseButton& b : buttons)
-        menu->SetDialogButton(b.index, GetText(b.text), true);
-    level->SetPaused(true);
+    menu->OpenPauseDialog();
 }

@@ -1,6 +1,8 @@
 // cMenuInterface.cpp -- the menu layer object: construction, the widget groups, relayout, small methods
 #include "screens/cMenuInterface.h"
 
+#include "game/NameRules.h"
+#include "game/WholeNumber.h"
 #include "graphics/cRenderer.h"
 #include "graphics/cResourceManager.h"
 #include "graphics/cSprite.h"
@@ -213,7 +215,9 @@ void cMenuInterface::BuildCoinDisplay()
 void cMenuInterface::BuildOffer()
 {
     const float w = Width();
-    mShared.offerPanel = MakeButton(this, "OfferPanel", kOfferLook, "1 #Ca#ca { #C0#c0", this,
+    // The menu's children draw and take the pointer in name order: the offer's name sorts after the
+    // store plate's, so the plate that slides in after a refusal leaves the offer seen and clickable.
+    mShared.offerPanel = MakeButton(this, "TimedOffer", kOfferLook, "1 #Ca#ca { #C0#c0", this,
                                     places::kOfferRest.X(w), places::kOfferRest.y);
     mShared.offerPanel->SetSize(140, 140);
     mShared.offerIcon = MakeImage(mShared.offerPanel, "OfferIcon", "orbels/orbel_pu_bomb_glow", 12, 0);
@@ -261,7 +265,9 @@ void cMenuInterface::BuildCorners()
 void cMenuInterface::BuildVersion()
 {
     const float w = Width();
-    mShared.clickPrompt = MakeText(this, "ClickPrompt", kClickLook, GetText("GUI_CLICK"), 0, 1000, w, 256);
+    // The menu's children draw in name order: the prompt's name sorts after the cut-scene panel's, which
+    // it stands on.
+    mShared.clickPrompt = MakeText(this, "PromptText", kClickLook, GetText("GUI_CLICK"), 0, 1000, w, 256);
     mShared.version = MakeText(this, "Version", kVersionLook, kVersion, w - 520.0f, 1136, 512, 256);
     mShared.version->SetFrozen(true);
 }
@@ -351,9 +357,7 @@ void cMenuInterface::Relayout()
     if (mPage == kPageInGame)
     {
         mHost->SetLevelPaused(false);
-        const cString level = mHost->GetLevelName();
-        const bool cutscene = !level.IsEmpty() && level.At(level.Length() - 1) == 'c';
-        const cMenuPlace place = cutscene
+        const cMenuPlace place = IsCutsceneLevelName(mHost->GetLevelName())
                                      ? cMenuPlace{1.0f, -mShared.rightCorner->GetWidth() + 1.0f, 1087.14f}
                                      : places::kRightCornerRest;
         PutAt(mShared.rightCorner, place);
@@ -392,7 +396,7 @@ void cMenuInterface::PutAt(cInterfaceObject* widget, const cMenuPlace& place)
 
 cString cMenuInterface::StarCoinText()
 {
-    return cString::FromInt(int32_t(mHost->GetProfileNumber("StarCoins"))) + "x";
+    return cString::FromInt(WholeNumber(mHost->GetProfileNumber("StarCoins"))) + "x";
 }
 
 void cMenuInterface::ShowCutsceneTitle(const cString& text)

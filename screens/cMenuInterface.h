@@ -108,6 +108,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void OpenDialog(int32_t kind, const cString& title, const cString& message, int32_t buttons,
                     float messageOffset, float buttonOffset);
     void SetDialogButton(int32_t index, const cString& caption, bool enabled);
+    // The pause dialog over the in-game page, with the live level paused (the keys and the HUD's
+    // menu button open it).
+    void OpenPauseDialog();
     // Animates the popup out; the page and the dialog kind stay.
     void CloseDialog();
     int32_t GetDialogKind() const { return mDialogKind; }
@@ -137,6 +140,11 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t GetPreloadCount() const { return mPreload.Count(); }
     int32_t GetPreloadTotal() const { return mPreloadTotal; }
     const cString& GetPreloadEntry(int32_t i) const { return *mPreload.At(i); }
+
+    // The power-up offer goes and its cycle starts again, as at a fresh entry of the in-game page
+    // (a level loaded over the editor link keeps the page but is another level).
+    void ForgetOffer();
+    bool IsOfferShowing() const { return mOfferedPowerUp != -1; }
 
     // The store button blinks for 5 s.
     void BlinkStoreButton() { mStoreBlinkTimer = 5.0f; }
@@ -368,7 +376,6 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void SetupDialog();
     void OnDialogEvent(cInterfaceObject* sender, int code, float x, float y);
     void StepDialog();
-    void OpenPauseDialog();
     void OpenCorruptedProfileNotice();
     // The play dialogs' parts (their own files).
     void SetupResultsDialog();

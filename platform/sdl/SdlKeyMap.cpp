@@ -189,10 +189,31 @@ void KeyStateFromSdl(const uint8_t* sdlState, int32_t count, uint8_t state[256])
     }
 }
 
+namespace
+{
+// Keys that went down since the last read, by scan code.
+bool gTapped[256] = {};
+} // namespace
+
+void NoteKeyPressed(int32_t sdlScancode)
+{
+    if (const uint8_t code = ScanCodeFromSdl(sdlScancode))
+        gTapped[code] = true;
+}
+
+void ForgetKeyTaps()
+{
+    std::memset(gTapped, 0, sizeof gTapped);
+}
+
 void ReadSystemKeys(uint8_t state[256])
 {
     int count = 0;
     const uint8_t* sdlState = SDL_GetKeyboardState(&count);
     KeyStateFromSdl(sdlState, count, state);
+    for (int code = 0; code < 256; ++code)
+        if (gTapped[code])
+            state[code] = kKeyHeld;
+    ForgetKeyTaps();
 }
 } // namespace platform

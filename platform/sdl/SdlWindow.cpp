@@ -4,6 +4,7 @@
 #include "platform/Cursor.h"
 #include "platform/Keyboard.h"
 #include "platform/Signals.h"
+#include "platform/sdl/SdlKeyMap.h"
 
 #include <SDL2/SDL.h>
 
@@ -93,6 +94,7 @@ struct WindowAccess
             Queue(kMsgActivate, 1);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            ForgetKeyTaps(); // a tap before the window left the front is not read after it comes back
             Queue(kMsgActivate, 0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -174,6 +176,7 @@ void Translate(const SDL_Event& e)
             Queue(kMsgChar, uint8_t(c));
         break;
     case SDL_KEYDOWN:
+        NoteKeyPressed(e.key.keysym.scancode);
         // These keys type no text in SDL, but the console and the text entries take them as characters.
         switch (e.key.keysym.sym)
         {

@@ -4,6 +4,7 @@
 #include "entities/ceOrbel.h"
 #include "entities/ceTile.h"
 #include "game/cProfile.h"
+#include "gui/cButton.h"
 #include "gui/cFader.h"
 #include "platform/Files.h"
 #include "screens/cGameInterface.h"
@@ -205,6 +206,23 @@ TEST_F(GameTest, LevelLoadsAfterItsDelayAndOnlyTheLastName)
     EXPECT_EQ(game.GetLevel(), level) << "the live level is reused";
     ASSERT_FALSE(level->updates.empty());
     EXPECT_EQ(level->updates.front(), "level_1_02");
+}
+
+// The editor link loads a level with the menu on the in-game page: the level before's power-up offer
+// goes with it.
+TEST_F(GameTest, ALevelLoadOverTheLinkTakesTheOfferAway)
+{
+    TestGame& game = Start();
+    cMenuInterface* menu = game.GetMenuInterface();
+    menu->BuildWidgets();
+    menu->SetPage(cMenuInterface::kPageInGame, 0);
+    cButton* offer = menu->Shared().offerPanel;
+    const float shownX = menu->GetWidth() - 139.0f;
+    offer->SetLocation(shownX, 256.0f);
+    game.ExecuteLine("LoadLevel level_1_02");
+    menu->FinishMoves();
+    EXPECT_EQ(offer->GetX(), menu->GetWidth() + 16.0f);
+    EXPECT_FALSE(menu->IsOfferShowing());
 }
 
 TEST_F(GameTest, ALevelLoadSavesTheProfileButTheMenuLevelLeavesItAlone)

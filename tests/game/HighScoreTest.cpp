@@ -3,6 +3,8 @@
 
 #include "game/cGame.h"
 
+#include <cmath>
+
 namespace
 {
 struct Placement
@@ -36,6 +38,7 @@ TEST(HighScore, ScoresArePlacedAfterEqualOrBetterOnesAndZeroIsNeverStored)
         {"a better one goes first", "Other", 7, 0, {7, 5, 3, 0, 0, 0, 0, 0, 0, 0}},
         {"equal goes after", "Other", 5, 2, {7, 5, 5, 3, 0, 0, 0, 0, 0, 0}},
         {"0 on an existing table", "Other", 0, 10, {7, 5, 5, 3, 0, 0, 0, 0, 0, 0}},
+        {"NaN is refused", "Other", std::nanf(""), 10, {7, 5, 5, 3, 0, 0, 0, 0, 0, 0}},
         {"the best score",
          "Main",
          300000,

@@ -84,6 +84,18 @@ TEST_F(LevelCommandsTest, CommandsSetTheLevelState)
              EXPECT_FLOAT_EQ(l.GetWaitTime(), 2.5f);
              EXPECT_TRUE(l.IsWaiting());
          }},
+        {"a wait time that is not finite runs as 0 with a log line",
+         {"wait nan"},
+         [](LevelTest& t, cLevel& l)
+         {
+             EXPECT_EQ(l.GetWaitMode(), cLevel::kWaitTimed);
+             EXPECT_EQ(l.GetWaitTime(), 0.0f);
+             EXPECT_TRUE(
+                 static_cast<LevelCommandsTest&>(t).log.Logged("Wait time 'nan' is not a finite number"));
+         }},
+        {"an infinite wait time runs as 0",
+         {"wait inf"},
+         [](LevelTest&, cLevel& l) { EXPECT_EQ(l.GetWaitTime(), 0.0f); }},
         {"waituntilinteraction",
          {"waituntilinteraction"},
          [](LevelTest&, cLevel& l) { EXPECT_EQ(l.GetWaitMode(), cLevel::kWaitInteraction); }},
@@ -237,6 +249,19 @@ TEST_F(LevelCommandsTest, CommandsSpawnAndDriveBodies)
              ASSERT_NE(first, nullptr);
              EXPECT_NE(first, loaded);
              EXPECT_TRUE(first->IsDead());
+         }},
+        {"setorbel refuses numbers out of the integer range and keeps the loaded orbel",
+         {"setorbel 2", "setorbel nan", "setorbel inf", "setorbel 1e10", "setorbel -1e10"},
+         [](LevelTest& t, cLevel& l)
+         {
+             auto& f = static_cast<LevelCommandsTest&>(t);
+             ASSERT_NE(l.GetLoadedOrbel(), nullptr);
+             EXPECT_STREQ(l.GetLoadedOrbel()->GetKind().CStr(), "orbel_03");
+             EXPECT_FALSE(l.GetLoadedOrbel()->IsDead());
+             for (const char* text : {"'nan'", "'inf'", "'1e10'", "'-1e10'"})
+                 EXPECT_TRUE(f.log.Logged(std::string("Orbel colour ") + text + " is not a number in range"))
+                     << text << f.log.AllLines();
+             EXPECT_FALSE(f.log.Logged("orbel_-")) << f.log.AllLines();
          }},
         {"SpawnSpecial spawns a game entity with its definition and place",
          {"SpawnSpecial worker001 GAMEENTITY actors/worker 320 480 idle"},

@@ -53,6 +53,8 @@ TEST_F(LevelObjectTest, ResetClearsStatesButKeepsKindsTargetsAndGoalCounts)
     Run("sp \"Type\" \"orbels\"");
     level->GetHiddenGoal(1) = {10, 4};
     Run("setorbel 1");
+    Run("cstext CS_1_06_A");
+    ASSERT_STREQ(level->GetCutsceneText().CStr(), "CS_1_06_A");
 
     level->Reset();
 
@@ -71,6 +73,7 @@ TEST_F(LevelObjectTest, ResetClearsStatesButKeepsKindsTargetsAndGoalCounts)
     EXPECT_EQ(level->GetProperty("IsTimerStarted"), 0.0f);
     EXPECT_STREQ(level->GetStringProperty("NameText").CStr(), "");
     EXPECT_EQ(level->GetProperty("Pachinko"), 0.0f);
+    EXPECT_STREQ(level->GetCutsceneText().CStr(), "") << "the next cut-scene opens on no old line";
     // Properties Reset does not name stay.
     EXPECT_STREQ(level->GetStringProperty("Type").CStr(), "orbels");
     EXPECT_EQ(level->GetLoadedOrbel(), nullptr);

@@ -5,6 +5,7 @@
 #include "entities/EntityPlay.h"
 #include "entities/ceGameEntity.h"
 #include "entities/ceOrbel.h"
+#include "entities/ceTile.h"
 #include "kernel/cGroup.h"
 
 #include <algorithm>
@@ -99,6 +100,55 @@ TEST_F(LevelPlayDataTest, TheEndlessLevelScrollsAndAddsRowsAndBricks)
     // The launcher is held between the endless level's walls.
     EXPECT_GE(level->GetLauncherX(), 463.0f);
     EXPECT_LE(level->GetLauncherX(), 1137.0f);
+}
+
+// The endless walls rise with the field: the layout's first bricks and those added below them as the
+// field scrolls make one column without a hole, or the rows passing a hole lose their edge orbels.
+TEST_F(LevelPlayDataTest, TheEndlessWallsRiseWithoutAHole)
+{
+    Start("level_e_01");
+    for (int32_t frame = 0; frame < 60 * 6; ++frame)
+    {
+        Frames(1);
+        for (const float x : {298.0f, 1178.0f})
+        {
+            std::vector<float> ys;
+            for (int32_t i = 0; i < level->GetChildCount(); ++i)
+                if (const ceTile* tile = dynamic_cast<const ceTile*>(level->GetChild(i)))
+                    if (tile->GetKind() == "brick_a" && tile->GetLocalPosition().x == x && !tile->IsDead())
+                        ys.push_back(tile->GetLocalPosition().y);
+            std::sort(ys.begin(), ys.end());
+            for (size_t k = 1; k < ys.size(); ++k)
+                ASSERT_LE(ys[k] - ys[k - 1], 128.5f)
+                    << "x " << x << ", frame " << frame << ", below y " << ys[k - 1];
+        }
+    }
+}
+
+// Left alone once its clock runs, the endless level's rows stay locked between the walls and the time
+// bar runs out in its 55 s, for any seed, whether the level is only stepped or also drawn each frame
+// as the game does: the walls' outlines stand under the walls either way.
+TEST_F(LevelPlayDataTest, TheEndlessLevelLeftAloneRunsOutOfTime)
+{
+    for (const bool drawn : {false, true})
+        for (const uint32_t seed : {1u, 2u, 3u, 777u, 4u, 5u, 42u, 99u, 1000u, 12345u})
+        {
+            leveltest::gTicks = seed;
+            level->Load("level_e_01", false);
+            level->StartScene();
+            Frames(30);
+            level->SetProperty("IsTimerStarted", 1.0f);
+            int32_t frames = 0;
+            for (; frames < 60 * 58 && A::MeterLevel(*level) > 0.0f; ++frames)
+            {
+                level->Update(1.0f / 60.0f, 1.0f / 60.0f);
+                if (drawn)
+                    static_cast<cBody*>(level.get())->Draw(cMatrix::Identity(), 1);
+            }
+            EXPECT_LE(A::MeterLevel(*level), 0.0f) << "seed " << seed << (drawn ? ", drawn" : "");
+            EXPECT_EQ(A::Matched(*level), 0) << "seed " << seed << (drawn ? ", drawn" : "");
+            EXPECT_NEAR(frames / 60.0f, 55.0f, 1.0f) << "seed " << seed << (drawn ? ", drawn" : "");
+        }
 }
 
 TEST_F(LevelPlayDataTest, TheSameSeedPlaysTheSameEndlessLevel)

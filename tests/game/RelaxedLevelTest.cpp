@@ -112,12 +112,10 @@ class RelaxedLevelTest : public autoplaytest::AutoPlayTest
             if (const ceTile* tile = dynamic_cast<const ceTile*>(level->GetChild(i)))
             {
                 Outline o;
-                const cVector3 at = tile->GetLocalPosition();
                 for (int32_t k = 0; k < tile->GetSegmentCount(); ++k)
-                    for (const cVector3& end :
-                         {tile->GetSegment(k)->GetLocalPosition(), tile->GetSegment(k)->GetLocalEndPoint()})
+                    for (const cVector3& p :
+                         {tile->GetSegment(k)->GetPosition(), tile->GetSegment(k)->GetEndPoint()})
                     {
-                        const cVector3 p = at + end;
                         o.left = std::min(o.left, p.x), o.right = std::max(o.right, p.x);
                         o.top = std::min(o.top, p.y), o.bottom = std::max(o.bottom, p.y);
                     }

@@ -106,6 +106,61 @@ TEST(Keyboard, ReadsOnlyWhileAcquiredWithTheWindowInFront)
     platform::SetKeyStateHook(nullptr);
 }
 
+void PushKey(uint32_t type, SDL_Scancode key)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = key;
+    SDL_PushEvent(&e);
+}
+
+void DrainMessages()
+{
+    platform::Message m;
+    while (platform::PeekMessage(m))
+    {
+    }
+}
+
+// A key that went down and up between two reads (a tap at a slow frame) reads held for that one read,
+// so the GUI layer sees its key-down and then its key-up; the system key state alone says "up".
+TEST(Keyboard, ATapBetweenTwoReadsReadsHeldForOneRead)
+{
+    auto window = platform::Window::Create("taps", 0, 0, 64, 48, platform::WindowStyle::Fixed);
+    ASSERT_TRUE(window) << platform::LastError();
+    platform::Keyboard keyboard;
+    ASSERT_TRUE(keyboard.Acquire());
+    uint8_t state[256];
+    DrainMessages();
+    ASSERT_TRUE(keyboard.GetState(state));
+    ASSERT_EQ(state[platform::kKeySpace], 0);
+
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    DrainMessages();
+    ASSERT_TRUE(keyboard.GetState(state));
+    EXPECT_EQ(state[platform::kKeySpace], platform::kKeyHeld);
+    EXPECT_EQ(state[platform::kKeyEscape], platform::kKeyHeld);
+    EXPECT_EQ(state[platform::kKeyEnter], 0);
+    ASSERT_TRUE(keyboard.GetState(state));
+    EXPECT_EQ(state[platform::kKeySpace], 0) << "up at the next read";
+    EXPECT_EQ(state[platform::kKeyEscape], 0);
+
+    // A tap before the window left the front is not read once it is back.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    lost.window.windowID = SDL_GetWindowID(window->Handle());
+    SDL_PushEvent(&lost);
+    DrainMessages();
+    ASSERT_TRUE(keyboard.GetState(state));
+    EXPECT_EQ(state[platform::kKeySpace], 0);
+}
+
 struct TextCase
 {
     const char* utf8;

@@ -229,17 +229,34 @@ TEST_F(ShapesTest, AddLineCentresTheLinesOfTurningTiles)
     EXPECT_EQ(log.Lines().back(), "Unnamed|BODY|2|Cannot get string property 'Type'. Property not found.");
 }
 
-// Segments follow their composite's world matrix from the last draw.
-TEST_F(ShapesTest, SegmentsFollowTheCompositeOneDrawLate)
+// Segments follow their composite at its update, whether or not a frame was drawn since it moved:
+// a scene stepped without drawing keeps its outlines under its bodies.
+TEST_F(ShapesTest, SegmentsFollowTheCompositeDrawnOrNot)
 {
     cpComposite gear;
     gear.AddSegment(MakeLine(10, 0, 20, 0));
     gear.SetPositionXYZ(100, 0, 0);
     gear.Update(0.0f, 0.0f);
-    EXPECT_EQ(gear.GetSegment(0)->GetPosition(), cVector3(10, 0, 0)); // not drawn yet
-    gear.Draw(cMatrix::Identity(), 1);
-    gear.Update(0.0f, 0.0f);
-    EXPECT_EQ(gear.GetSegment(0)->GetPosition(), cVector3(110, 0, 0));
+    EXPECT_EQ(gear.GetSegment(0)->GetPosition(), cVector3(110, 0, 0)) << "not drawn yet";
     EXPECT_EQ(gear.GetSegment(0)->GetEndPoint(), cVector3(120, 0, 0));
     EXPECT_EQ(gear.GetSegment(0)->GetWorldMin(), cVector3(110, 0, 0));
+    gear.Draw(cMatrix::Identity(), 1);
+    gear.SetPositionXYZ(100, 50, 0);
+    gear.Update(0.0f, 0.0f);
+    EXPECT_EQ(gear.GetSegment(0)->GetPosition(), cVector3(110, 50, 0)) << "moved since its draw";
+    EXPECT_EQ(gear.GetWorldMatrix().Translation(), cVector3(100, 50, 0));
+
+    // Under a moved body, never drawn: the body's placement counts as its Draw would count it.
+    cBody holder;
+    holder.SetPositionXYZ(0, 1000, 0);
+    cpComposite tile;
+    tile.AttachTo(&holder);
+    tile.SetPositionXYZ(5, 0, 0);
+    tile.AddSegment(MakeLine(0, 0, 10, 0));
+    EXPECT_EQ(tile.GetSegment(0)->GetPosition(), cVector3(5, 1000, 0)) << "placed when added";
+    tile.Update(0.0f, 0.0f);
+    EXPECT_EQ(tile.GetSegment(0)->GetEndPoint(), cVector3(15, 1000, 0));
+    const cMatrix placed = tile.GetWorldMatrix();
+    holder.Draw(cMatrix::Identity(), 1);
+    EXPECT_EQ(tile.GetWorldMatrix().Translation(), placed.Translation()) << "the same as drawn";
 }

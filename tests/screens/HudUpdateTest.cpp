@@ -101,6 +101,22 @@ TEST_F(HudPlay, TaskRowTextsAndIconsByKindAndState)
     }
 }
 
+// A "clear" task leaves its value text alone: from each level start it shows nothing, neither the
+// built "0:00" nor a value of the level before.
+TEST_F(HudPlay, ARowsValueTextStartsBlankAtEachLevelStart)
+{
+    for (const char* before : {"0:00", "12"})
+    {
+        Text(HUD::kTaskValue + 1)->SetText(before);
+        hud->SetMode(HUD::kModeLevelStart);
+        Run(2.05f);
+        SetTask(1, TaskSlot::kClear, TaskSlot::kActive, 3);
+        Run(1.0f / 60.0f);
+        EXPECT_EQ(TextOf(HUD::kTaskDescription + 1), "Clear the playfield");
+        EXPECT_EQ(TextOf(HUD::kTaskValue + 1), " ") << before;
+    }
+}
+
 TEST_F(HudPlay, TheTimeBlinksTwiceASecondWhileItRunsLow)
 {
     SetTask(0, TaskSlot::kTime, TaskSlot::kActive, 5);

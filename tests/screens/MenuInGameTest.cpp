@@ -292,6 +292,59 @@ TEST_F(MenuInGame, EnteringAgainFromAnotherPageRestartsTheCycle)
     EXPECT_TRUE(OfferShown());
 }
 
+// The offer is a button of this page only: leaving for any page but the store takes it away.
+TEST_F(MenuInGame, LeavingThePageForAnyPageButTheStoreWithdrawsTheOffer)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"pause", [this] { Key(true, 57); }},
+        {"episodes", [this] { menu->SetPage(M::kPageEpisodes, M::kPageInGame); }},
+        {"levels", [this] { menu->SetPage(M::kPageLevels, M::kPageInGame); }},
+        {"main menu", [this] { menu->SetPage(M::kPageMainMenu, M::kPageInGame); }},
+        {"credits", [this] { menu->SetPage(M::kPageCredits, M::kPageEpisodes); }},
+        {"treasure", [this] { menu->SetPage(M::kPageTreasure, M::kPageEpisodes); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Play();
+        PlayFor(31.0f);
+        ASSERT_TRUE(OfferShown());
+        c.leave();
+        EXPECT_TRUE(OfferAway());
+        EXPECT_FALSE(menu->IsOfferShowing());
+        ClickOffer();
+        EXPECT_TRUE(host.sounds.empty()) << "nothing left to click";
+    }
+}
+
+// After a refusal the store plate slides in next to the offer, over part of it: the offer stays on top,
+// seen and clicked.
+TEST_F(MenuInGame, TheOfferStaysAboveTheStorePlateThatSlidesIn)
+{
+    Play("orbels", 1, 4);
+    PlayFor(31.0f);
+    ClickOffer();
+    Settle();
+    ASSERT_TRUE(At(menu->Shared().storePlate, Width() - 192.0f, 128.0f));
+    const cNamedList& children = menu->GetChildren();
+    EXPECT_GT(children.FindIndex(menu->Shared().offerPanel->GetName()),
+              children.FindIndex(menu->Shared().storePlate->GetName()))
+        << "drawn later";
+    for (const float y : {256.0f + 20.0f, 256.0f + 70.0f})
+    {
+        cInterfaceObject* hit = menu->HitTest(Width() - 139.0f + 70.0f, y);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == menu->Shared().offerPanel || hit->GetParentWidget() == menu->Shared().offerPanel)
+            << hit->GetName().CStr();
+    }
+}
+
 TEST_F(MenuInGame, CoinDisplayInOfferLevelsAndAwayOnceTheLevelEnds)
 {
     Play("quest", 1, 17);
@@ -434,6 +487,14 @@ class MenuClickPrompt : public MenuTest
   protected:
     cText* Prompt() { return menu->Shared().clickPrompt; }
 };
+
+TEST_F(MenuClickPrompt, DrawsAboveTheCutscenePanel)
+{
+    MenuOn(M::kPageInGame);
+    const cNamedList& children = menu->GetChildren();
+    EXPECT_GT(children.FindIndex(Prompt()->GetName()),
+              children.FindIndex(menu->Shared().cutscenePanel->GetName()));
+}
 
 TEST_F(MenuClickPrompt, PulsesInDialoguesAndFourSecondsIntoTheEnd)
 {

@@ -1,4 +1,6 @@
 // MenuLevelsTest.cpp -- the level choice: enabled levels, stars, the single-level episodes, daily zen coins
+#include <cmath>
+
 #include "MenuTestSupport.h"
 #include "screens/MenuPlaces.h"
 
@@ -144,10 +146,15 @@ TEST_F(MenuLevels, ZenPanelShowsRankAndTheDaysCoins)
         float coins;
         const char* rank;
         const char* coinLine;
+        const char* counterLine;
     };
+    // Profile numbers come from a file a player can edit: NaN shows as 0, a number beyond the integer
+    // range as the largest integer.
     const Case cases[] = {
-        {0, 10, "ZENRANK_01", "ZEN_MOBILECOIN"},
-        {10, 0, "ZENRANK_05", "ZEN_NOMOBILECOIN"},
+        {0, 10, "ZENRANK_01", "ZEN_MOBILECOIN", "\n\n0 #Ca"},
+        {10, 0, "ZENRANK_05", "ZEN_NOMOBILECOIN", "\n\n10 #Ca"},
+        {std::nanf(""), std::nanf(""), "ZENRANK_01", "ZEN_NOMOBILECOIN", "\n\n0 #Ca"},
+        {1e10f, 0, "ZENRANK_19", "ZEN_NOMOBILECOIN", "\n\n2147483647 #Ca"},
     };
     for (const Case& c : cases)
     {
@@ -159,8 +166,9 @@ TEST_F(MenuLevels, ZenPanelShowsRankAndTheDaysCoins)
         Episode(M::kZenEpisode);
         const std::string text = menu->Levels().zenText->GetText().CStr();
         EXPECT_NE(text.find(GetText(c.rank).CStr()), std::string::npos) << text;
-        const cString line = c.coins != 0 ? GetFormattedText(c.coinLine, cString("10")) : GetText(c.coinLine);
+        const cString line = c.coins == 10 ? GetFormattedText(c.coinLine, cString("10")) : GetText(c.coinLine);
         EXPECT_NE(text.find(line.CStr()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.counterLine), std::string::npos) << text;
         EXPECT_EQ(text.rfind(GetText("ZENRANK").CStr(), 0), 0u) << text;
         Run(1.1f);
         EXPECT_EQ(menu->Levels().zenText->GetTopColour(), 0xFFFFFFFFu);

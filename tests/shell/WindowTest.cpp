@@ -1,6 +1,8 @@
 // WindowTest.cpp -- the real program in a real X window (Xvfb), driven by real X input: clicks through
-// the intro and the main menu, Alt+Enter between window and full screen, Escape held to quit
+// the intro and the main menu, Alt+Enter between window and full screen, a tap of Space that pauses
+// level 1, Escape held to quit
 #include "JourneyDriver.h"
+#include "JourneyPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +108,26 @@ class Window : public ::testing::Test
         Sleep(300);
     }
 
-    // Holds the keys down together for ms, then lets them go: the game reads the keyboard's state
-    // once a frame, so a tap shorter than a frame would go unseen.
+    // A real click at (x, y) until the widget stands at its place (a slow frame can miss a click).
+    bool ClickUntil(Point point, const PagePlace& page, int tries = 6, int ms = 4000)
+    {
+        for (int i = 0; i < tries; ++i)
+        {
+            ClickAt(point.x, point.y);
+            if (game->WaitForPlace(page.widget, page.x, page.y, ms))
+                return true;
+        }
+        return false;
+    }
+
+    // A key pressed and let go at once, with no time held: far shorter than a frame of the game.
+    void Tap(const std::string& key)
+    {
+        Input({"windowfocus", "--sync", window});
+        Input({"key", "--window", window, "--delay", "0", key});
+    }
+
+    // Holds the keys down together for ms, then lets them go.
     void Hold(const std::vector<std::string>& keys, int ms)
     {
         Input({"windowfocus", "--sync", window});
@@ -129,7 +149,7 @@ class Window : public ::testing::Test
     std::string window;
 };
 
-TEST_F(Window, ClicksAltEnterAndEscapeHeldThroughTheWindowsOwnInput)
+TEST_F(Window, ClicksAltEnterASpaceTapAndEscapeHeldThroughTheWindowsOwnInput)
 {
     ASSERT_TRUE(game->Start()) << "the game starts in the X window";
     ASSERT_TRUE(FindWindow()) << "the game's window";
@@ -173,7 +193,21 @@ TEST_F(Window, ClicksAltEnterAndEscapeHeldThroughTheWindowsOwnInput)
     EXPECT_TRUE(game->WaitForUserFile("config.vsc", "fullscreen 0", 10000)) << "a window again";
     ASSERT_TRUE(game->WaitForPlace("MenuInterface/EpisodePanel0", 64.0f, 160.0f, 20000)) << "after the reset";
 
-    // 4. Escape held for a second ends the game.
+    // 4. Level 1 from the first episode; a tap of Space pauses it and a second tap plays on.
+    ASSERT_TRUE(ClickUntil(kFirstEpisode, kLevels)) << "the level choice";
+    const size_t from = game->LogSize();
+    ASSERT_TRUE(ClickUntil(kFirstLevel, kInGame, 2, 30000)) << "level 1";
+    ASSERT_TRUE(game->WaitForLog("Preload 1[", 30000, from)) << "the level's preload";
+    ASSERT_TRUE(game->WaitForLevel("level_1_01", 30000));
+    Sleep(3000);
+    Tap("space");
+    EXPECT_TRUE(game->WaitForPlace(kPauseButtons.widget, kPauseButtons.x, kPauseButtons.y, 10000))
+        << "a tap of Space pauses";
+    Tap("space");
+    EXPECT_TRUE(game->WaitForPlace(kDialogClosed.widget, kDialogClosed.x, kDialogClosed.y, 10000))
+        << "and a second one plays on";
+
+    // 5. Escape held for a second ends the game.
     Hold({"Escape"}, 1600);
     int status = -1;
     ASSERT_TRUE(game->WaitExit(20000, status)) << "a held Escape quits";

@@ -14,9 +14,10 @@ struct Color
     float r = 0, g = 0, b = 0, a = 0;
 };
 
+// NaN gives 0: its cast to a byte would be undefined.
 inline float Clamp01(float v)
 {
-    return std::clamp(v, 0.0f, 1.0f);
+    return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
 }
 
 // 0xRRGGBB with the given alpha.
