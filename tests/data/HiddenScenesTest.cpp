@@ -43,7 +43,9 @@ const Picture& Texture(const std::string& image)
     static std::map<std::string, Picture> cache;
     auto [it, added] = cache.try_emplace(image);
     if (added)
+    {
         EXPECT_TRUE(datatest::Load(datatest::Staged("textures/" + image + ".png"), it->second)) << image;
+    }
     return it->second;
 }
 
