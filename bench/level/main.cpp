@@ -262,17 +262,24 @@ Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int3
     };
     // The heap drops onto the floor; the timed frames see it settle and play on.
     spawn();
-    for (int32_t i = 0; i < kHeapFrames; ++i)
+    // The overlapping heap is timed from its first frame, where its orbels lie deepest in each other.
+    for (int32_t i = 0; i < (heap ? 0 : kHeapFrames); ++i)
         frame(nullptr);
     if (!level->IsStarted() || level->IsEnding())
         std::fprintf(stderr, "the level is not running after its start (%s)\n",
                      level->IsEnding() ? "it ends" : "its script waits");
-    // The physics alone on the whole heap, as the three world steps a frame holds.
+    // The physics alone on the whole heap, as the three world steps a frame holds (for the overlapping
+    // heap after its frames).
     Result result;
-    const double p0 = CpuMs();
-    for (int32_t i = 0; i < frames * 3; ++i)
-        level->GetPhysicsWorld()->Step();
-    result.physics = CpuMs() - p0;
+    auto physicsAlone = [&]
+    {
+        const double p0 = CpuMs();
+        for (int32_t i = 0; i < frames * 3; ++i)
+            level->GetPhysicsWorld()->Step();
+        result.physics = CpuMs() - p0;
+    };
+    if (!heap)
+        physicsAlone();
     result.updateAllocations = result.drawAllocations = 0;
     hud.ms = 0;
     hud.allocations = 0;
@@ -293,6 +300,8 @@ Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int3
     }
     result.orbelsLast = LiveOrbels(*level);
     ReadMemory(result.residentMb, result.peakMb);
+    if (heap)
+        physicsAlone();
     result.cellsMade = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount() - cellsBefore;
     // The HUD's share of the renderer's frame is its own part.
     result.hud = hud.ms;

@@ -109,6 +109,33 @@ TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsAndALogLine)
     }
 }
 
+// Writing and reading a line is linear in its length: a table name of megabytes is written back whole
+// at once, bare or quoted, and a player's name as long goes through the profile as fast.
+TEST_F(SettingsTest, AVeryLongLineIsReadAndWrittenBackInOnePass)
+{
+    constexpr size_t kLength = 2 << 20;
+    std::string bare(kLength, 'n');
+    std::string quoted = bare;
+    quoted[kLength / 2] = ' ';
+    fs::create_directories(UserFolder());
+    WriteSettings(kDefaults + "HighScore " + bare + " \"Ann\" 5.000\r\n" + "HighScore \"" + quoted +
+                  "\" \"Bo\" 6.000\r\n");
+    TestGame& game = Start();
+    ASSERT_EQ(game.GetHighScores().Count(), 2);
+    {
+        cProfile profile;
+        profile.Load("profile0");
+        profile.SetStringProperty("PlayerName", cString(std::string_view(quoted)));
+        ASSERT_TRUE(profile.Save());
+    }
+    game.EnumerateProfiles();
+    game.SetProfile("profile0");
+    EXPECT_EQ(game.GetProfile()->GetStringProperty("PlayerName").View(), quoted);
+    const std::string written = Settings();
+    EXPECT_NE(written.find("HighScore " + bare + " \"Ann\" 5.000\r\n"), std::string::npos);
+    EXPECT_NE(written.find("HighScore \"" + quoted + "\" \"Bo\" 6.000\r\n"), std::string::npos);
+}
+
 TEST_F(SettingsTest, ARunWithoutASoundDeviceKeepsThePlayersVolumes)
 {
     const char* old = std::getenv("SDL_AUDIODRIVER");
