@@ -338,9 +338,10 @@ TEST_F(ProfileTest, AReadEndedByAQuitRequestNeverSavesOverTheFile)
     EXPECT_FALSE(fs::exists(ProfilePath().string() + ".bad"));
 }
 
-// Reading is O(n log n) whatever the order of the lines: here hundreds of thousands of achievement
-// lines in reverse name order, each of which a sorted insert would put at the front.
-TEST_F(ProfileTest, AHugeProfileInReverseOrderReadsInOnePass)
+// Reading is O(n log n) whatever the order of the lines: here two players' profiles, as the profile
+// list reads them, each of a million and a half achievement lines in reverse name order, every one
+// of which a sorted insert would put at the front.
+TEST_F(ProfileTest, HugeProfilesInReverseOrderReadInOnePass)
 {
     const std::string sealed = SaveRichProfile();
     constexpr int kLines = 1500000;
@@ -350,17 +351,20 @@ TEST_F(ProfileTest, AHugeProfileInReverseOrderReadsInOnePass)
     for (int i = kLines - 1; i >= 0; --i)
         text.append(line, size_t(std::snprintf(line, sizeof line, "SetAchievementState \"a%07d\" %d\r\n", i, i % 3)));
     text += sealed;
-    WriteBytes(ProfilePath(), text);
-    text = std::string();
-    cProfile profile;
-    EXPECT_TRUE(profile.Load("profile0")) << "achievement lines are not sealed";
-    const cNamedList& states = profile.GetAchievementStates();
-    ASSERT_EQ(states.Count(), kLines + 1);
-    EXPECT_EQ(states.At(0)->GetName(), "a0000000");
-    EXPECT_EQ(states.At(kLines - 1)->GetName(), "a1499999");
-    EXPECT_EQ(profile.GetAchievementState("a0000005"), 2);
-    EXPECT_EQ(profile.GetAchievementState("achievement03"), 1);
-    EXPECT_EQ(profile.GetLevelState("level_1_02"), 3);
+    for (const char* name : {"profile0", "profile1"})
+    {
+        SCOPED_TRACE(name);
+        WriteBytes(ProfilePath(name), text);
+        cProfile profile;
+        EXPECT_TRUE(profile.Load(name)) << "achievement lines are not sealed";
+        const cNamedList& states = profile.GetAchievementStates();
+        ASSERT_EQ(states.Count(), kLines + 1);
+        EXPECT_EQ(states.At(0)->GetName(), "a0000000");
+        EXPECT_EQ(states.At(kLines - 1)->GetName(), "a1499999");
+        EXPECT_EQ(profile.GetAchievementState("a0000005"), 2);
+        EXPECT_EQ(profile.GetAchievementState("achievement03"), 1);
+        EXPECT_EQ(profile.GetLevelState("level_1_02"), 3);
+    }
 }
 
 TEST_F(ProfileTest, RefusedLinesAreLoggedAndNeverRun)

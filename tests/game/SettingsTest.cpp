@@ -1,5 +1,8 @@
 // SettingsTest.cpp -- the settings file: first start, round trip, a run without sound, damaged files
 #include "GameTestSupport.h"
+
+#include <sys/stat.h>
+
 #include "game/cProfile.h"
 #include "platform/Cursor.h"
 #include "sound/cSoundManager.h"
@@ -134,6 +137,23 @@ TEST_F(SettingsTest, AVeryLongLineIsReadAndWrittenBackInOnePass)
     const std::string written = Settings();
     EXPECT_NE(written.find("HighScore " + bare + " \"Ann\" 5.000\r\n"), std::string::npos);
     EXPECT_NE(written.find("HighScore \"" + quoted + "\" \"Bo\" 6.000\r\n"), std::string::npos);
+}
+
+// A start neither waits on a FIFO under the settings' name nor keeps what a killed save left.
+TEST_F(SettingsTest, AStartRefusesAFifoAndRemovesStaleTemporaries)
+{
+    fs::create_directories(UserFolder() / "save");
+    ASSERT_EQ(mkfifo((UserFolder() / "config.vsc").c_str(), 0600), 0);
+    const char* const stale[] = {"config.vsc.tmp-0123456789ab", "profile0.vsc.tmp", "save/level.vsc.tmp-00000000000f"};
+    for (const char* name : stale)
+        filetest::WriteBytes(UserFolder() / name, "partial");
+    TestGame& game = Start();
+    EXPECT_TRUE(Logged("config.vsc' is not a regular file. It is not used.")) << LogText();
+    EXPECT_TRUE(Logged("Removed 3 temporary file(s) of an unfinished save.")) << LogText();
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(UserFolder() / name)) << name;
+    EXPECT_TRUE(fs::is_fifo(UserFolder() / "config.vsc"));
+    EXPECT_FALSE(game.IsQuitRequested());
 }
 
 TEST_F(SettingsTest, ARunWithoutASoundDeviceKeepsThePlayersVolumes)
