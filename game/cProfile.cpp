@@ -136,8 +136,8 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
     {
         cDataFile* copy = files->Open(CopyName(path, slot));
         const bool free = !copy->IsOnDisk() && copy->IsWritable();
-        same = copy->IsLoaded() &&
-               std::string_view(reinterpret_cast<const char*>(copy->GetData()), size_t(copy->GetSize())) == bytes;
+        same = copy->IsLoaded() && std::string_view(reinterpret_cast<const char*>(copy->GetData()),
+                                                    size_t(copy->GetSize())) == bytes;
         files->Close(copy);
         if (free || same)
             break;

@@ -99,7 +99,7 @@ class cFileSystem : public cModule
     bool mPakLoaded = false;
     int64_t mPakLength = 0;
     cArray<cDataFile*> mOpenFiles{16};
-    cNamedList mPakDirectory; // owns its entries
+    cNamedList mPakDirectory;            // owns its entries
     std::set<std::string> mFailedWrites; // paths whose failed write has shown the box
 };
 

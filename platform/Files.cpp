@@ -134,12 +134,18 @@ int OpenFile(const char* path, FileAccess access, FileCreation creation)
     }
     if (access != FileAccess::Read && WriteFails(p.c_str()))
         return -1;
-    // Without blocking: a FIFO or a device named like a game file would otherwise wait in open for
-    // a writer that never comes. The type is checked on the descriptor, then blocking is restored.
+    // A FIFO or a device named like a game file is never opened (opening one may wait for a writer
+    // that never comes); the open itself does not block either, for one that appears in between,
+    // and the type is checked again on the descriptor before blocking is restored.
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        errno = EISDIR;
+        return -1;
+    }
     int fd = ::open(p.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0)
         return -1;
-    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         ::close(fd);

@@ -282,8 +282,8 @@ TEST_F(ProfileTest, ADamagedProfileStaysUntilItsCopyIsOnDisk)
     fs::remove(bad + "1");
     fs::remove(bad + "2");
     WriteBytes(ProfilePath(), tampered);
-    platform::SetFileHooks({[](const char* path) { return std::string(path).find(".bad") != std::string::npos; },
-                            nullptr});
+    platform::SetFileHooks(
+        {[](const char* path) { return std::string(path).find(".bad") != std::string::npos; }, nullptr});
     cProfile profile;
     EXPECT_FALSE(profile.Load("profile0"));
     EXPECT_TRUE(capture.Logged("its file could not be kept; the file is left as it is."));
@@ -349,7 +349,8 @@ TEST_F(ProfileTest, HugeProfilesInReverseOrderReadInOnePass)
     text.reserve(size_t(kLines) * 36 + sealed.size());
     char line[64];
     for (int i = kLines - 1; i >= 0; --i)
-        text.append(line, size_t(std::snprintf(line, sizeof line, "SetAchievementState \"a%07d\" %d\r\n", i, i % 3)));
+        text.append(
+            line, size_t(std::snprintf(line, sizeof line, "SetAchievementState \"a%07d\" %d\r\n", i, i % 3)));
     text += sealed;
     for (const char* name : {"profile0", "profile1"})
     {

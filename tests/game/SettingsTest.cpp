@@ -144,7 +144,8 @@ TEST_F(SettingsTest, AStartRefusesAFifoAndRemovesStaleTemporaries)
 {
     fs::create_directories(UserFolder() / "save");
     ASSERT_EQ(mkfifo((UserFolder() / "config.vsc").c_str(), 0600), 0);
-    const char* const stale[] = {"config.vsc.tmp-0123456789ab", "profile0.vsc.tmp", "save/level.vsc.tmp-00000000000f"};
+    const char* const stale[] = {"config.vsc.tmp-0123456789ab", "profile0.vsc.tmp",
+                                 "save/level.vsc.tmp-00000000000f"};
     for (const char* name : stale)
         filetest::WriteBytes(UserFolder() / name, "partial");
     TestGame& game = Start();

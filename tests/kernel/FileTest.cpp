@@ -176,7 +176,8 @@ TEST_F(DataFileTest, AFailedSaveKeepsThePreviousFileAndStaysDirty)
     }
     EXPECT_EQ(ReadBytes("home/profile0.vsc"), "previous\r\n");
     ASSERT_EQ(mCapture.Fatal().size(), 1u);
-    EXPECT_EQ(mCapture.Fatal()[0], std::string("WriteFile failed! '") + file->GetFullPath().CStr() + "': Input/output error.");
+    EXPECT_EQ(mCapture.Fatal()[0],
+              std::string("WriteFile failed! '") + file->GetFullPath().CStr() + "': Input/output error.");
     EXPECT_TRUE(mCapture.Logged("The previous file is kept."));
 
     // Once the disk takes writes again the record is still there to be written.
@@ -223,8 +224,9 @@ TEST_F(DataFileTest, AFailedWriteShowsItsBoxOncePerFile)
                                     "WriteFile failed! '" + config + "': No space left on device.",
                                     "WriteFile failed! '" + profile + "': No space left on device.",
                                 }));
-    EXPECT_EQ(mCapture.Count("Cannot write '" + config + "': No space left on device. The previous file is kept."),
-              3)
+    EXPECT_EQ(
+        mCapture.Count("Cannot write '" + config + "': No space left on device. The previous file is kept."),
+        3)
         << mCapture.AllLines();
     EXPECT_FALSE(fs::exists("home/config.vsc"));
 }
@@ -426,8 +428,10 @@ TEST(PlatformFiles, NonRegularFilesOpenNeverAndWithoutBlocking)
     // Run aside: an open that waits for a writer is released by one, so the test reports instead of
     // hanging.
     auto opening = std::async(std::launch::async,
-                              [] { return platform::OpenFile("pipe", platform::FileAccess::Read,
-                                                             platform::FileCreation::OpenExisting); });
+                              [] {
+                                  return platform::OpenFile("pipe", platform::FileAccess::Read,
+                                                            platform::FileCreation::OpenExisting);
+                              });
     if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
     {
         ADD_FAILURE() << "opening a FIFO blocks";
@@ -436,7 +440,8 @@ TEST(PlatformFiles, NonRegularFilesOpenNeverAndWithoutBlocking)
     const int fd = opening.get();
     EXPECT_EQ(fd, -1);
     platform::CloseFile(fd);
-    EXPECT_EQ(platform::OpenFile("pipe", platform::FileAccess::Write, platform::FileCreation::OpenAlways), -1);
+    EXPECT_EQ(platform::OpenFile("pipe", platform::FileAccess::Write, platform::FileCreation::OpenAlways),
+              -1);
     EXPECT_FALSE(platform::FileExists("pipe"));
     EXPECT_EQ(platform::FileSizeAt("pipe"), -1);
 
@@ -449,7 +454,8 @@ TEST(PlatformFiles, NonRegularFilesOpenNeverAndWithoutBlocking)
         EXPECT_EQ(platform::IsNotRegularFile(c.path), c.notRegular) << c.path;
 
     // A regular file still reads after the check, blocking as usual.
-    const int plain = platform::OpenFile("plain", platform::FileAccess::Read, platform::FileCreation::OpenExisting);
+    const int plain =
+        platform::OpenFile("plain", platform::FileAccess::Read, platform::FileCreation::OpenExisting);
     ASSERT_GE(plain, 0);
     EXPECT_EQ(fcntl(plain, F_GETFL) & O_NONBLOCK, 0);
     char byte = 0;

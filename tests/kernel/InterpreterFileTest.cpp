@@ -229,12 +229,12 @@ TEST_F(InterpreterFileTest, AStopRequestEndsADataFileBetweenItsLines)
     linesBeforeStop = 2;
     cInterpreter::SetStopCheck([] { return --linesBeforeStop < 0; });
     Write("settings.vsc", "echo d1\r\necho d2\r\necho d3\r\necho d4\r\n");
-    const int32_t run =
-        RunDataScript("settings.vsc", root, [](const cCommand&) { return true; });
+    const int32_t run = RunDataScript("settings.vsc", root, [](const cCommand&) { return true; });
     cInterpreter::SetStopCheck(nullptr);
     EXPECT_EQ(run, kDataScriptStopped);
-    EXPECT_EQ(Texts(), (Strings{"d1", "d2",
-                                "Reading of 'settings.vsc' abandoned at line 3: the program is asked to quit."}));
+    EXPECT_EQ(Texts(),
+              (Strings{"d1", "d2",
+                       "Reading of 'settings.vsc' abandoned at line 3: the program is asked to quit."}));
     log.Clear();
     EXPECT_EQ(RunDataScript("settings.vsc", root, [](const cCommand&) { return true; }), 4);
 }
