@@ -344,7 +344,11 @@ TEST_F(ProfileTest, AReadEndedByAQuitRequestNeverSavesOverTheFile)
 TEST_F(ProfileTest, HugeProfilesInReverseOrderReadInOnePass)
 {
     const std::string sealed = SaveRichProfile();
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kLines = 150000; // the sanitizers' cost on every line; the release run has the size
+#else
     constexpr int kLines = 1500000;
+#endif
     std::string text;
     text.reserve(size_t(kLines) * 36 + sealed.size());
     char line[64];
@@ -361,7 +365,7 @@ TEST_F(ProfileTest, HugeProfilesInReverseOrderReadInOnePass)
         const cNamedList& states = profile.GetAchievementStates();
         ASSERT_EQ(states.Count(), kLines + 1);
         EXPECT_EQ(states.At(0)->GetName(), "a0000000");
-        EXPECT_EQ(states.At(kLines - 1)->GetName(), "a1499999");
+        EXPECT_EQ(states.At(kLines - 1)->GetName(), cString::Format("a%07d", kLines - 1));
         EXPECT_EQ(profile.GetAchievementState("a0000005"), 2);
         EXPECT_EQ(profile.GetAchievementState("achievement03"), 1);
         EXPECT_EQ(profile.GetLevelState("level_1_02"), 3);
