@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -344,11 +345,12 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
 
 bool IsTemporaryName(const char* name)
 {
-    // "<file>.tmp" is the fixed name older versions used.
+    // "<file>.tmp" is the fixed name older versions used; every file the game saves is a ".vsc" file
+    // or a kept copy of one, so a ".tmp" file without ".vsc" in its name is none of ours.
     const size_t n = std::strlen(name);
     const size_t suffix = std::strlen(kTemporaryMark) + kTemporaryDigits;
     if (n > 4 && std::strcmp(name + n - 4, ".tmp") == 0)
-        return true;
+        return std::string_view(name, n - 4).find(".vsc") != std::string_view::npos;
     if (n <= suffix)
         return false;
     const char* mark = name + n - suffix;

@@ -64,7 +64,8 @@ bool MatchesPattern(const char* name, const char* pattern);
 // file is untouched and the temporary file removed; errno tells why. A file without any write
 // permission is refused (errno EACCES). Returns true when the new content is in place.
 bool ReplaceFile(const char* path, const void* data, size_t size);
-// A name ReplaceFile gives its temporary files (or the fixed "<file>.tmp" of older versions).
+// A name ReplaceFile gives its temporary files (or the fixed "<file>.tmp" older versions gave the
+// game's ".vsc" files).
 bool IsTemporaryName(const char* name);
 // Removes the temporary files a killed save left in the folder and, depth levels down, in its
 // folders (links under such names are removed, never followed). Only one copy of the program runs,

@@ -489,8 +489,9 @@ TEST(PlatformFiles, StaleTemporariesAreRemovedAndNothingElse)
     WriteBytes("outside", "kept");
     const char* const stale[] = {"user/profile0.vsc.tmp-0123456789ab", "user/config.vsc.tmp",
                                  "user/save/level.vsc.tmp-abcdef012345", "user/linked.vsc.tmp-000000000000"};
-    const char* const kept[] = {"user/profile0.vsc", "user/profile0.vsc.bad", "user/notes.tmp-0123456789az",
-                                "user/short.tmp-0123", "user/save/deeper/deepest/far.tmp"};
+    const char* const kept[] = {
+        "user/profile0.vsc",   "user/profile0.vsc.bad", "user/notes.tmp-0123456789az",
+        "user/short.tmp-0123", "user/notes.tmp",        "user/save/deeper/deepest/far.vsc.tmp"};
     for (const char* name : stale)
         if (std::string(name).find("linked") == std::string::npos)
             WriteBytes(name, "partial");
