@@ -16,8 +16,9 @@ const cString kSettingsFile = cString(kUserFolder) + "config.vsc";
 // A table name as one token: bare when it is one already, else quoted so that it reads back whole.
 cString TableToken(const cString& name)
 {
-    bool bare = name.Length() > 0;
-    for (int32_t i = 0; bare && i < name.Length(); ++i)
+    const int32_t length = name.Length(); // strlen: measured once, not on every turn
+    bool bare = length > 0;
+    for (int32_t i = 0; bare && i < length; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(name.At(i));
         bare = c > ' ' && c != ',' && c != '"' && c != '\'' && c != '`' && c != 0x7F;

@@ -3,6 +3,7 @@
 #include "game/cProfile.h"
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,14 @@ enum class Kept
     Failed,
 };
 
+// Copies of rejected files: "<file>.bad", then "<file>.bad1" to "<file>.bad9", oldest first.
+constexpr int32_t kKeptCopies = 10;
+
+cString CopyName(const cString& path, int32_t slot)
+{
+    return path + ".bad" + (slot > 0 ? cString::FromInt(slot) : cString());
+}
+
 // Copies a file's bytes to another file. An empty file holds nothing to keep.
 Kept CopyFile(const cString& from, const cString& to)
 {
@@ -109,6 +118,53 @@ Kept CopyFile(const cString& from, const cString& to)
     }
     files->Close(source);
     return kept;
+}
+
+// Keeps the file's bytes as the newest of its numbered copies, so that no copy replaces another: in
+// the first free slot, or, with all ten taken, in the last one after the oldest is dropped and the
+// rest move down by one. A copy that already holds the very bytes is kept as it is. Sets name to
+// the copy's file name.
+Kept KeepNumberedCopy(const cString& path, cString& name)
+{
+    cFileSystem* files = GetFileSystem();
+    cDataFile* source = files->Open(path);
+    const std::string_view bytes(reinterpret_cast<const char*>(source->GetData()), size_t(source->GetSize()));
+    const bool empty = bytes.empty();
+    int32_t slot = 0;
+    bool same = false;
+    for (; !empty && slot < kKeptCopies; ++slot)
+    {
+        cDataFile* copy = files->Open(CopyName(path, slot));
+        const bool free = !copy->IsOnDisk() && copy->IsWritable();
+        same = copy->IsLoaded() && std::string_view(reinterpret_cast<const char*>(copy->GetData()),
+                                                    size_t(copy->GetSize())) == bytes;
+        files->Close(copy);
+        if (free || same)
+            break;
+    }
+    files->Close(source);
+    if (empty)
+        return Kept::Nothing;
+    if (slot == kKeptCopies)
+    {
+        slot = kKeptCopies - 1;
+        for (int32_t i = 0; i < slot; ++i)
+        {
+            if (CopyFile(CopyName(path, i + 1), CopyName(path, i)) != Kept::Copied)
+                return Kept::Failed;
+        }
+    }
+    name = CopyName(path, slot);
+    return same ? Kept::Copied : CopyFile(path, name);
+}
+
+// The file name after the last folder separator.
+cString LastPart(const cString& path)
+{
+    int32_t start = path.Length();
+    while (start > 0 && path.At(start - 1) != '\\' && path.At(start - 1) != '/')
+        --start;
+    return path.Tail(start);
 }
 } // namespace
 
@@ -142,11 +198,21 @@ void cProfile::ExecuteCommand(cCommand* command)
     switch (command->GetId())
     {
     case kCmdSetLevelState:
-        SetLevelState(command->GetArgument(0)->GetText(), command->GetArgument(1)->GetInt());
-        break;
     case kCmdSetAchievementState:
-        SetAchievementState(command->GetArgument(0)->GetText(), command->GetArgument(1)->GetInt());
+    {
+        const bool level = command->GetId() == kCmdSetLevelState;
+        const cString& name = command->GetArgument(0)->GetText();
+        const int32_t value = command->GetArgument(1)->GetInt();
+        // While a file is read the states gather in a map: an insert per line into the sorted
+        // lists would move every later state, quadratic in a long file.
+        if (mStagingStates)
+            StageState(level, name, value);
+        else if (level)
+            SetLevelState(name, value);
+        else
+            SetAchievementState(name, value);
         break;
+    }
     default:
         break;
     }
@@ -189,11 +255,23 @@ bool cProfile::Load(const cString& fileName)
     Reset();
     mFileName = fileName;
     SetName(fileName);
+    mFileUnread = false;
+    mDamagedFileUnkept = false;
 
     // Safe must come from the file itself: a file cut short before it fails the check.
     SetStringProperty(kSafe, cString());
+    mStagingStates = true;
     const int32_t lines =
         RunDataScript(GetFilePath(), this, [this](const cCommand& line) { return IsProfileLine(line); });
+    mStagingStates = false;
+    TakeStagedStates();
+    if (lines == kDataScriptStopped)
+    {
+        // Only part of the file was read: it is neither judged nor saved over.
+        Reset();
+        mFileUnread = true;
+        return true;
+    }
     if (lines < 0)
     {
         Reset();
@@ -205,20 +283,56 @@ bool cProfile::Load(const cString& fileName)
 
     if (cGame* game = GetGame())
         game->SetProfileCorrupted(true);
-    // The rejected file is kept beside the profile before anything overwrites it.
-    const Kept kept = CopyFile(GetFilePath(), GetFilePath() + ".bad");
+    // The rejected file is kept beside the profile before anything overwrites it: until a copy is
+    // on disk, every save leaves the file as it is (Save tries the copy again first).
     Reset();
+    mDamagedFileUnkept = true;
+    Save();
+    return false;
+}
+
+bool cProfile::KeepDamagedFile()
+{
+    cString copy;
+    const Kept kept = KeepNumberedCopy(GetFilePath(), copy);
     if (kept == Kept::Failed)
     {
         Log(4, "Profile '" + mFileName +
                    "' failed its check and its file could not be kept; the file is left as it is.");
         return false;
     }
+    mDamagedFileUnkept = false;
     if (kept == Kept::Copied)
         Log(2, "Profile '" + mFileName + "' failed its check and was reset; the old file is kept as '" +
-                   mFileName + ".vsc.bad'.");
-    Save();
-    return false;
+                   LastPart(copy) + "'.");
+    return true;
+}
+
+void cProfile::StageState(bool level, const cString& name, int32_t value)
+{
+    (level ? mStagedLevelStates : mStagedAchievementStates)[std::string(name.View())] = value;
+}
+
+void cProfile::TakeStagedStates()
+{
+    // In name order each state goes to the end of its list: no insertion moves the others.
+    auto take = [](std::map<std::string, int32_t>& staged, cNamedList& states)
+    {
+        for (const auto& [name, value] : staged)
+        {
+            const cString key{std::string_view(name)};
+            cLevelState* state = states.FindAs<cLevelState>(key);
+            if (!state)
+            {
+                state = new cLevelState(key, 0);
+                states.Insert(state);
+            }
+            state->SetValue(value);
+        }
+        staged.clear();
+    };
+    take(mStagedLevelStates, mLevelStates);
+    take(mStagedAchievementStates, mAchievementStates);
 }
 
 namespace
@@ -276,6 +390,13 @@ cString cProfile::ComputeIntegrityValue()
 
 bool cProfile::Save()
 {
+    if (mFileUnread)
+    {
+        Log(2, "Profile '" + mFileName + "' was not read whole; its file is left as it is.");
+        return false;
+    }
+    if (mDamagedFileUnkept && !KeepDamagedFile())
+        return false;
     SetStringProperty(kSafe, ComputeIntegrityValue());
     std::string text;
     AppendStateLines<cLevelState>(text, mLevelStates, "SetLevelState");

@@ -1,6 +1,9 @@
 // cProfile.h -- a player profile: progress, coins, options and level and achievement states
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
+
 #include "kernel/cModule.h"
 #include "kernel/cNamedList.h"
 #include "kernel/cString.h"
@@ -36,9 +39,12 @@ class cProfile : public cModule
     // Resets, takes the file name as the profile's name and reads the file; a missing file is saved
     // at once with the defaults. False when the file failed its integrity check: the profile is then
     // reset and saved, the game's corrupted-profile flag set, and the rejected file kept beside it
-    // as "<name>.vsc.bad" first (when that copy cannot be written, the file is left as it is).
+    // first as the newest of its numbered copies ("<name>.vsc.bad", ".bad1" ... ".bad9", the last ten
+    // kept). Until that copy is on disk the file is never saved over. A read ended by a quit request
+    // leaves the profile reset and its file as it is.
     bool Load(const cString& fileName);
-    // Stores the integrity value and writes the file; false, logged, when the write failed.
+    // Stores the integrity value and writes the file; false, logged, when the write failed, when the
+    // file was not read whole, or when a rejected file still cannot be kept (tried again first).
     bool Save();
     // Every property to its default but PlayerName, IsRated, ZenCoinsLeft and IsLiked; no level or
     // achievement states; Safe sealed over the result.
@@ -72,8 +78,19 @@ class cProfile : public cModule
     // A line of a profile file: a state line, or a property line for one of the profile's own
     // properties.
     bool IsProfileLine(const cCommand& line) const;
+    // Copies the rejected file to its numbered copies; true when the copy is on disk (or the file
+    // held nothing), logged either way.
+    bool KeepDamagedFile();
+    void StageState(bool level, const cString& name, int32_t value);
+    // Moves the states read from a file into the lists, in name order.
+    void TakeStagedStates();
 
     cString mFileName;
+    bool mFileUnread = false;        // a quit request ended the read
+    bool mDamagedFileUnkept = false; // the file failed its check and no copy of it is on disk yet
+    bool mStagingStates = false;     // a file is being read
+    std::map<std::string, int32_t> mStagedLevelStates;
+    std::map<std::string, int32_t> mStagedAchievementStates;
     cNamedList mLevelStates;       // owns its records
     cNamedList mAchievementStates; // owns its records
 };

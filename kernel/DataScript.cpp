@@ -61,6 +61,13 @@ int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTe
     file->SetPosition(0);
     while (!file->IsAtEnd())
     {
+        if (cInterpreter::IsStopRequested())
+        {
+            module->Log(2, "Reading of '" + fileName + "' abandoned at line " + cString::FromInt(number + 1) +
+                               ": the program is asked to quit.");
+            files->Close(file);
+            return kDataScriptStopped;
+        }
         const cString line = file->ReadLine();
         ++number;
         const char* text = SkipBlanks(line.CStr());

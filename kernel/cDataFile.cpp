@@ -1,6 +1,7 @@
 // cDataFile.cpp -- a file held whole in memory: loading, reading and writing at a position, flushing
 #include "kernel/cDataFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,7 +65,10 @@ void cDataFile::Load(const cString& name, const cString& folder)
     {
         mOnDisk = false;
         mLoaded = false;
-        mWritable = true;
+        // A folder, FIFO or device under the name is neither read nor replaced.
+        mWritable = !platform::IsNotRegularFile(path.CStr());
+        if (!mWritable)
+            LogFileError("'" + path + "' is not a regular file. It is not used.");
         return;
     }
     mFound = true;
@@ -277,11 +281,14 @@ bool cDataFile::Flush()
     cString path = GetFullPath();
     if (!platform::ReplaceFile(path.CStr(), mData, size_t(mSize)))
     {
-        ShowFatalError("WriteFile failed!");
+        const cString reason = std::strerror(errno);
+        // The box names the file and the system's reason after its fixed text, once per file.
+        if (!gFileSystem || gFileSystem->IsFirstWriteFailure(path))
+            ShowFatalError("WriteFile failed! '" + path + "': " + reason + ".");
         if (platform::IsReadOnly(path.CStr()))
             LogFileError("Cannot write '" + path + "': the file is read-only. The previous file is kept.");
         else
-            LogFileError("Cannot write '" + path + "'. The previous file is kept.");
+            LogFileError("Cannot write '" + path + "': " + reason + ". The previous file is kept.");
         return false;
     }
     mDirty = false;

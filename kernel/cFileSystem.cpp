@@ -77,6 +77,11 @@ cFileSystem::~cFileSystem()
         gFileSystem = nullptr;
 }
 
+bool cFileSystem::IsFirstWriteFailure(const cString& path)
+{
+    return mFailedWrites.insert(std::string(path.View())).second;
+}
+
 cFileSystem* cFileSystem::GetInstance()
 {
     return gFileSystem;

@@ -1,6 +1,8 @@
 // cFileSystem.h -- the module every file is opened and closed through: folders, prefixes and the pak
 #pragma once
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "kernel/cArray.h"
 #include "kernel/cDataFile.h"
@@ -83,6 +85,10 @@ class cFileSystem : public cModule
     // refused. InitPak reads the archive and hands its first 100000 bytes here.
     void ReadDirectory(const uint8_t* data, int32_t size, int64_t pakLength);
 
+    // True the first time a write of that path failed in this run: the failure box shows once per
+    // file, so a full disk does not stop the game at every save; later failures are only logged.
+    bool IsFirstWriteFailure(const cString& path);
+
     static cFileSystem* GetInstance();
 
   private:
@@ -93,7 +99,8 @@ class cFileSystem : public cModule
     bool mPakLoaded = false;
     int64_t mPakLength = 0;
     cArray<cDataFile*> mOpenFiles{16};
-    cNamedList mPakDirectory; // owns its entries
+    cNamedList mPakDirectory;            // owns its entries
+    std::set<std::string> mFailedWrites; // paths whose failed write has shown the box
 };
 
 extern cFileSystem* gFileSystem;

@@ -626,6 +626,11 @@ void cInterpreter::SetStopCheck(cStopCheck check)
     gStopCheck = check;
 }
 
+bool cInterpreter::IsStopRequested()
+{
+    return gStopCheck && gStopCheck();
+}
+
 void cInterpreter::StartTopLevelWork()
 {
     mFilesThisLine = 0;
@@ -701,7 +706,7 @@ bool cInterpreter::RunCounted(const cString& name, cModule* module)
 bool cInterpreter::Abandoned()
 {
     // A quit request (a terminate signal) ends the files in progress between two lines.
-    if (!mAbandoned && gStopCheck && gStopCheck())
+    if (!mAbandoned && IsStopRequested())
     {
         Log(2, "Script files abandoned: the program is asked to quit.");
         mAbandoned = true;

@@ -56,6 +56,8 @@ class cInterpreter : public cModule
     // Asked between the lines of files; true abandons the files in progress (a quit request).
     using cStopCheck = bool (*)();
     static void SetStopCheck(cStopCheck check);
+    // The stop check's answer now (false without one); readers of data files ask it between lines.
+    static bool IsStopRequested();
 
     // Sets gInterpreter and registers the SYSTEM commands.
     cInterpreter();

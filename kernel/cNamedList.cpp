@@ -32,6 +32,44 @@ cString RaiseTrailingNumber(const cString& name)
         digits = "1" + digits;
     return name.Left(runStart) + digits;
 }
+
+// Where a name's trailing digit run starts.
+int32_t DigitRunStart(const cString& name)
+{
+    const char* text = name.CStr();
+    int32_t i = name.Length();
+    while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9')
+        --i;
+    return i;
+}
+
+// -1, 0 or 1 as digit run a comes before, at or after b in the order raising gives: wider runs later,
+// runs of one width in text order.
+int32_t CompareRuns(const char* a, size_t aLength, const char* b, size_t bLength)
+{
+    if (aLength != bLength)
+        return aLength < bLength ? -1 : 1;
+    const int c = std::memcmp(a, b, aLength);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// Whether raising from start ever gives name, and then whether before end (which raising from start
+// gives too).
+bool RaisedBetween(const cString& start, const cString& name, const cString& end)
+{
+    const int32_t prefix = DigitRunStart(start);
+    if (DigitRunStart(name) != prefix || std::memcmp(start.CStr(), name.CStr(), size_t(prefix)) != 0)
+        return false;
+    const char* digits = name.CStr() + prefix;
+    const size_t length = size_t(name.Length() - prefix);
+    const size_t startLength = size_t(start.Length() - prefix);
+    // A run wider than the start's is reached only from its smallest value, which has no leading zero.
+    if (length == 0 || (length > startLength && digits[0] == '0'))
+        return false;
+    if (CompareRuns(digits, length, start.CStr() + prefix, startLength) <= 0)
+        return false;
+    return CompareRuns(digits, length, end.CStr() + prefix, size_t(end.Length() - prefix)) < 0;
+}
 } // namespace
 
 int32_t cNamedList::FindIndex(const char* name) const
@@ -80,6 +118,10 @@ cSearchable* cNamedList::Find(const char* name) const
 
 int32_t cNamedList::Insert(cSearchable* element)
 {
+    const std::string start = element->mName.CStr();
+    const auto known = mRaisedFrom.find(start);
+    if (known != mRaisedFrom.end())
+        element->mName = known->second;
     int32_t idx;
     for (;;)
     {
@@ -90,6 +132,8 @@ int32_t cNamedList::Insert(cSearchable* element)
     }
     if (idx == -1)
         idx = Count();
+    if (start != element->mName.CStr())
+        mRaisedFrom[start] = element->mName;
     mNameOrder.InsertAt(idx, element);
     if (mKeyOrderEnabled)
     {
@@ -114,6 +158,7 @@ void cNamedList::Remove(const cString& name)
     if (!element->mName.IsEqual(name))
         return;
     mNameOrder.RemoveAt(idx);
+    ReopenRaised(element->mName);
     if (mKeyOrderEnabled)
         mKeyOrder.RemoveValue(element);
 }
@@ -124,6 +169,7 @@ void cNamedList::RemoveElement(cSearchable* element)
     if (idx < 0 || idx >= Count() || mNameOrder.At(idx) != element)
         return;
     mNameOrder.RemoveAt(idx);
+    ReopenRaised(element->mName);
     if (mKeyOrderEnabled)
         mKeyOrder.RemoveValue(element);
 }
@@ -132,8 +178,19 @@ void cNamedList::RemoveAt(int32_t index)
 {
     cSearchable* element = mNameOrder.At(index);
     mNameOrder.RemoveAt(index);
+    ReopenRaised(element->mName);
     if (mKeyOrderEnabled)
         mKeyOrder.RemoveValue(element);
+}
+
+void cNamedList::ReopenRaised(const cString& removed)
+{
+    for (auto& [start, next] : mRaisedFrom)
+    {
+        const cString from(start.c_str());
+        if (removed.IsEqual(from) || RaisedBetween(from, removed, next))
+            next = removed;
+    }
 }
 
 void cNamedList::EnableKeyOrder()
@@ -161,6 +218,7 @@ cSearchable* cNamedList::GetByKeyOrder(int32_t i)
 
 void cNamedList::Clear()
 {
+    mRaisedFrom.clear();
     mNameOrder.Clear();
     mKeyOrder.Clear();
 }
@@ -171,6 +229,7 @@ void cNamedList::DeleteAll()
     cArray<cSearchable*> elements(std::move(mNameOrder));
     mNameOrder = cArray<cSearchable*>(16);
     mKeyOrder.Clear();
+    mRaisedFrom.clear();
     for (cSearchable* element : elements)
         delete element;
 }
@@ -179,4 +238,5 @@ void cNamedList::Free()
 {
     mNameOrder.Free();
     mKeyOrder.Free();
+    mRaisedFrom.clear();
 }

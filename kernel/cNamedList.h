@@ -2,6 +2,9 @@
 #pragma once
 #include "kernel/cSearchable.h"
 
+#include <string>
+#include <unordered_map>
+
 // Names are unique and strictly ascending in strcmp order (case-sensitive). Inserting a taken name
 // raises the trailing number of the element's name until it is free (Body -> Body1, x09 -> x10).
 // The list does not own its elements unless its owner calls DeleteAll.
@@ -49,7 +52,13 @@ class cNamedList
     void Free();
 
   private:
+    // A removed name may reopen a gap in the raised names that resume there.
+    void ReopenRaised(const cString& removed);
+
     cArray<cSearchable*> mNameOrder{16};
+    // For a name that clashed: the raised name to try next, every name between the two being taken.
+    // Spawning many bodies of one name then costs a probe or two, not a walk along all that are taken.
+    std::unordered_map<std::string, cString> mRaisedFrom;
     cArray<cSearchable*> mKeyOrder{16};
     bool mKeyOrderEnabled = false;
     bool mKeyOrderSorted = false;

@@ -17,6 +17,7 @@
 #include "kernel/cInterpreter.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Signals.h"
 #include "platform/Link.h"
@@ -198,6 +199,11 @@ void cTarq::Init()
     const cString root = GetUserDataPath();
     CreateUserFolders(root);
     cModule::Log(0, cString("User path: ") + root + "/" + kUserFolder);
+    // The single-copy check has passed: a temporary file of a save in the user folder is one that a
+    // killed run left behind.
+    const cString userFolder = root + "/" + kUserFolder;
+    if (const int removed = platform::RemoveStaleTemporaries(userFolder.CStr(), 2))
+        cModule::Log(1, "Removed " + cString::FromInt(removed) + " temporary file(s) of an unfinished save.");
 
     mInterpreter->LoadLanguage();
     RegisterCommands();
@@ -207,8 +213,9 @@ void cTarq::Init()
     {
         LogTarq("Config file found. Loading...");
         // Read as data: a settings file is no place for other commands.
-        if (RunDataScript(kSettingsFile, this,
-                          [this](const cCommand& line) { return IsSettingsLine(line); }) <= 0)
+        const int32_t lines =
+            RunDataScript(kSettingsFile, this, [this](const cCommand& line) { return IsSettingsLine(line); });
+        if (lines <= 0 && lines != kDataScriptStopped)
             ::Log(2, "Config file holds no settings. The defaults stay.", "Tarq", cString());
     }
     else

@@ -4,15 +4,18 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform
@@ -27,9 +30,17 @@ std::string NativePath(const char* path)
     return ToForwardSlashes(path ? path : "");
 }
 
+// A failing hook may set errno to the reason it plays; EIO otherwise.
 bool WriteFails(const char* path)
 {
-    return gHooks.failWrite && gHooks.failWrite(path);
+    if (!gHooks.failWrite)
+        return false;
+    errno = 0;
+    if (!gHooks.failWrite(path))
+        return false;
+    if (errno == 0)
+        errno = EIO;
+    return true;
 }
 
 // The path an open descriptor names, for the test hooks.
@@ -60,6 +71,33 @@ bool WriteAll(int fd, const char* data, size_t n)
         n -= size_t(w);
     }
     return true;
+}
+
+// The mark and the count of hexadecimal digits that end the name of a temporary file of ReplaceFile.
+const char* const kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryDigits = 12;
+
+// Creates a new temporary file beside the target: exclusively (never an existing file, never through
+// a link planted under its name) and under a name no other save uses. Returns its descriptor and
+// sets its path, or -1.
+int CreateTemporaryBeside(const std::string& target, std::string& temp)
+{
+    static uint64_t counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        struct timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        uint64_t mix = (uint64_t(::getpid()) << 40) ^ (uint64_t(now.tv_nsec) << 8) ^ uint64_t(now.tv_sec) ^
+                       (++counter * 0x9E3779B97F4A7C15ull);
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "%s%012llx", kTemporaryMark,
+                      static_cast<unsigned long long>(mix & 0xFFFFFFFFFFFFull));
+        temp = target + suffix;
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced still holds the new file.
@@ -97,16 +135,25 @@ int OpenFile(const char* path, FileAccess access, FileCreation creation)
     }
     if (access != FileAccess::Read && WriteFails(p.c_str()))
         return -1;
-    int fd = ::open(p.c_str(), flags, 0666);
+    // A FIFO or a device named like a game file is never opened (opening one may wait for a writer
+    // that never comes); the open itself does not block either, for one that appears in between,
+    // and the type is checked again on the descriptor before blocking is restored.
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        errno = EISDIR;
+        return -1;
+    }
+    int fd = ::open(p.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0)
         return -1;
-    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         ::close(fd);
         errno = EISDIR;
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -172,6 +219,12 @@ bool FileExists(const char* path)
     int fd = OpenFile(path, FileAccess::Read, FileCreation::OpenExisting);
     CloseFile(fd);
     return fd >= 0;
+}
+
+bool IsNotRegularFile(const char* path)
+{
+    struct stat st;
+    return ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool IsReadOnly(const char* path)
@@ -261,7 +314,6 @@ std::vector<std::string> ListFiles(const char* pattern)
 bool ReplaceFile(const char* path, const void* data, size_t size)
 {
     std::string target = NativePath(path);
-    std::string temp = target + ".tmp";
     if (WriteFails(target.c_str()))
         return false;
     // A rename ignores the old file's mode: a file the player made read-only is refused here.
@@ -270,7 +322,8 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
         errno = EACCES;
         return false;
     }
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string temp;
+    int fd = CreateTemporaryBeside(target, temp);
     if (fd < 0)
         return false;
     struct stat old;
@@ -288,6 +341,61 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
     }
     SyncFolderOf(target);
     return true;
+}
+
+bool IsTemporaryName(const char* name)
+{
+    // "<file>.tmp" is the fixed name older versions used; every file the game saves is a ".vsc" file
+    // or a kept copy of one, so a ".tmp" file without ".vsc" in its name is none of ours.
+    const size_t n = std::strlen(name);
+    const size_t suffix = std::strlen(kTemporaryMark) + kTemporaryDigits;
+    if (n > 4 && std::strcmp(name + n - 4, ".tmp") == 0)
+        return std::string_view(name, n - 4).find(".vsc") != std::string_view::npos;
+    if (n <= suffix)
+        return false;
+    const char* mark = name + n - suffix;
+    if (std::strncmp(mark, kTemporaryMark, std::strlen(kTemporaryMark)) != 0)
+        return false;
+    for (const char* c = mark + std::strlen(kTemporaryMark); *c; ++c)
+    {
+        if (!std::isxdigit(static_cast<unsigned char>(*c)))
+            return false;
+    }
+    return true;
+}
+
+int RemoveStaleTemporaries(const char* folder, int depth)
+{
+    std::string root = NativePath(folder);
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    DIR* dir = ::opendir(root.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    std::vector<std::string> folders;
+    while (dirent* e = ::readdir(dir))
+    {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        const std::string path = root + "/" + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            folders.push_back(path);
+        // A link planted under such a name goes too: the link, never what it points to.
+        else if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && IsTemporaryName(e->d_name) &&
+                 ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    if (depth > 0)
+    {
+        for (const std::string& sub : folders)
+            removed += RemoveStaleTemporaries(sub.c_str(), depth - 1);
+    }
+    return removed;
 }
 
 std::string ExecutableFolder()

@@ -39,6 +39,8 @@ int64_t FileSize(int fd);
 
 // A regular file that opens for reading.
 bool FileExists(const char* path);
+// Something is at path that is not a regular file: a folder, a FIFO, a device, a socket.
+bool IsNotRegularFile(const char* path);
 // The file carries no write permission at all (the read-only attribute; root is no exception).
 bool IsReadOnly(const char* path);
 // Size of the file at path, or -1 when it is missing or not a regular file.
@@ -57,10 +59,18 @@ bool MatchesPattern(const char* name, const char* pattern);
 
 // Replaces the file at path with the bytes so that it holds either its old or its new content,
 // whatever happens: the bytes go to a temporary file beside it, are flushed to the disk and the
-// temporary file is renamed over the old one. On failure the old file is untouched and the
-// temporary file removed. A file without any write permission is refused (errno EACCES). Returns
-// true when the new content is in place.
+// temporary file is renamed over the old one. The temporary file is made new and exclusively, never
+// through a link, under a unique name "<file>.tmp-" and 12 hexadecimal digits. On failure the old
+// file is untouched and the temporary file removed; errno tells why. A file without any write
+// permission is refused (errno EACCES). Returns true when the new content is in place.
 bool ReplaceFile(const char* path, const void* data, size_t size);
+// A name ReplaceFile gives its temporary files (or the fixed "<file>.tmp" older versions gave the
+// game's ".vsc" files).
+bool IsTemporaryName(const char* name);
+// Removes the temporary files a killed save left in the folder and, depth levels down, in its
+// folders (links under such names are removed, never followed). Only one copy of the program runs,
+// so at start every one of them is stale. Returns how many were removed.
+int RemoveStaleTemporaries(const char* folder, int depth);
 
 // The folder of the running program.
 std::string ExecutableFolder();
@@ -70,7 +80,8 @@ std::string ChooseWorkingFolder(const char* pakName);
 
 // Tests make disk operations fail: with a hook set, every write of ReplaceFile, OpenFile for
 // writing and WriteFile (failWrite), or every ReadFile (failRead), first asks it with the file's
-// path and fails when it returns true. null restores the real operation.
+// path and fails when it returns true (with the errno the hook set, else EIO). null restores the
+// real operation.
 struct FileHooks
 {
     bool (*failWrite)(const char* path) = nullptr;

@@ -1,11 +1,16 @@
 // cBoundedObject.cpp -- a body with an axis-aligned box, a bounding radius and its place in the hash space
 #include "scene/cBoundedObject.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "kernel/cConsoleLog.h"
 #include "scene/cPhysicsEntity.h"
 
 cBoundedObject::~cBoundedObject()
 {
+    mNeighbourEdits.Free();
     mNeighbours.Free();
     mCells.Free();
 }
@@ -32,49 +37,106 @@ void cBoundedObject::ComputeBoundingBox()
 
 bool cBoundedObject::IsNeighbour(const cPhysicsEntity* other) const
 {
-    return mNeighbours.FindLast(const_cast<cPhysicsEntity*>(other)) >= 0;
+    return GetNeighbours().FindLast(const_cast<cPhysicsEntity*>(other)) >= 0;
 }
 
 namespace
 {
-// The place after the last neighbour of a lower or equal list order, in a list kept in list order.
-int32_t PlaceAfterOrder(const cArray<cPhysicsEntity*>& neighbours, int32_t order)
-{
-    int32_t lo = 0, hi = neighbours.Count();
-    while (lo < hi)
-    {
-        const int32_t mid = (lo + hi) / 2;
-        if (neighbours.At(mid)->GetListOrder() <= order)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
+// The block of noted neighbour edits kept between reads at most.
+constexpr int32_t kHeldEditBytes = 1024;
 } // namespace
 
-void cBoundedObject::AddNeighbour(cPhysicsEntity* other)
+void cBoundedObject::SettleNeighbours() const
 {
-    mNeighbours.InsertAt(PlaceAfterOrder(mNeighbours, other->mListOrder), other);
-}
+    const int32_t editCount = mNeighbourEdits.Count();
+    if (editCount == 0)
+        return;
+    // The edits by entity, each entity's in the order they were made. An entity that was unlinked
+    // leaves its place; when its last edit links it, it joins as linked then, as a fresh link does.
+    // A removed entity may be deleted already: its pointer is compared, never followed.
+    struct cByEntity
+    {
+        const cPhysicsEntity* other;
+        int32_t order; // of the edit
+    };
+    thread_local std::vector<cByEntity> byEntity;
+    thread_local std::vector<cByEntity> joining;
+    thread_local std::vector<cPhysicsEntity*> merged;
+    thread_local std::vector<bool> settled; // per edit: its entity is in the settled list
+    byEntity.clear();
+    for (int32_t i = 0; i < editCount; ++i)
+        byEntity.push_back({mNeighbourEdits.At(i).other, i});
+    std::sort(byEntity.begin(), byEntity.end(),
+              [](const cByEntity& a, const cByEntity& b) {
+                  return a.other != b.other ? std::uintptr_t(a.other) < std::uintptr_t(b.other)
+                                            : a.order < b.order;
+              });
+    auto findGroup = [](const cPhysicsEntity* other)
+    {
+        return std::lower_bound(byEntity.begin(), byEntity.end(), other,
+                                [](const cByEntity& a, const cPhysicsEntity* o)
+                                { return std::uintptr_t(a.other) < std::uintptr_t(o); });
+    };
 
-void cBoundedObject::RemoveNeighbour(cPhysicsEntity* other)
-{
-    // Among the neighbours of its list order, found by halving: a move of a crowded entity removes it
-    // from many long lists. An order gone stale (other has just left the world) misses, and the whole
-    // list is searched from its end.
-    const int32_t order = other->mListOrder;
-    for (int32_t i = PlaceAfterOrder(mNeighbours, order) - 1;
-         i >= 0 && mNeighbours.At(i)->mListOrder == order; --i)
-        if (mNeighbours.At(i) == other)
+    // The settled entries that stay: those never unlinked since.
+    merged.clear();
+    settled.assign(byEntity.size(), false);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < mNeighbours.Count(); ++i)
+    {
+        cPhysicsEntity* other = mNeighbours.At(i);
+        bool unlinked = false;
+        auto g = findGroup(other);
+        if (g != byEntity.end() && g->other == other)
+            settled[size_t(g - byEntity.begin())] = true;
+        for (; g != byEntity.end() && g->other == other; ++g)
+            unlinked = unlinked || !mNeighbourEdits.At(g->order).add;
+        if (!unlinked)
+            mNeighbours.At(kept++) = other;
+    }
+    mNeighbours.Resize(kept);
+
+    // Entities whose last edit links them and that are not kept already, with that edit's place.
+    joining.clear();
+    for (auto g = byEntity.begin(); g != byEntity.end();)
+    {
+        auto end = g;
+        bool unlinked = false;
+        while (end != byEntity.end() && end->other == g->other)
         {
-            mNeighbours.RemoveAt(i);
-            return;
+            unlinked = unlinked || !mNeighbourEdits.At(end->order).add;
+            ++end;
         }
-    for (int32_t i = mNeighbours.Count() - 1; i >= 0; --i)
-        if (mNeighbours.At(i) == other)
-        {
-            mNeighbours.RemoveAt(i);
-            return;
-        }
+        const cByEntity& last = *(end - 1);
+        if (mNeighbourEdits.At(last.order).add && (unlinked || !settled[size_t(g - byEntity.begin())]))
+            joining.push_back(last);
+        g = end;
+    }
+    // A crowd's burst of edits is not held on to for good.
+    if (mNeighbourEdits.Capacity() > kHeldEditBytes)
+        mNeighbourEdits.Free();
+    else
+        mNeighbourEdits.Clear();
+    if (joining.empty())
+        return;
+    std::sort(joining.begin(), joining.end(),
+              [](const cByEntity& a, const cByEntity& b)
+              {
+                  const int32_t oa = a.other->GetListOrder(), ob = b.other->GetListOrder();
+                  return oa != ob ? oa < ob : a.order < b.order;
+              });
+    // Merged by list order; of equal orders the entries already there come first.
+    merged.reserve(size_t(kept) + joining.size());
+    int32_t i = 0;
+    for (const cByEntity& j : joining)
+    {
+        const int32_t order = j.other->GetListOrder();
+        while (i < kept && mNeighbours.At(i)->GetListOrder() <= order)
+            merged.push_back(mNeighbours.At(i++));
+        merged.push_back(const_cast<cPhysicsEntity*>(j.other));
+    }
+    while (i < kept)
+        merged.push_back(mNeighbours.At(i++));
+    mNeighbours.Resize(int32_t(merged.size()));
+    std::copy(merged.begin(), merged.end(), mNeighbours.Items());
 }

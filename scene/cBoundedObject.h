@@ -10,6 +10,16 @@
 class cHashSection;
 class cPhysicsEntity;
 
+// Makes room for one more element, doubling the block when it is full: lists that grow with the
+// crowd around an entity (its neighbours' edits and its contacts, thousands in an overlapping heap)
+// would otherwise be copied whole at every step of their block.
+template <typename T> void GrowForOneMore(cArray<T>& list)
+{
+    const int32_t needed = list.Count() + 1;
+    if (int64_t(needed) * int64_t(sizeof(T)) > int64_t(list.Capacity()))
+        list.Grow(needed > 16 ? 2 * list.Count() : needed);
+}
+
 class cBoundedObject : public cBody
 {
   public:
@@ -47,9 +57,13 @@ class cBoundedObject : public cBody
     // world's entity list).
     const cHashRange& GetHashRange() const { return mHashRange; }
     const cArray<cHashSection*>& GetCells() const { return mCells; }
-    const cArray<cPhysicsEntity*>& GetNeighbours() const { return mNeighbours; }
-    int32_t GetNeighbourCount() const { return mNeighbours.Count(); }
-    cPhysicsEntity* GetNeighbour(int32_t i) const { return mNeighbours.At(i); }
+    const cArray<cPhysicsEntity*>& GetNeighbours() const
+    {
+        SettleNeighbours();
+        return mNeighbours;
+    }
+    int32_t GetNeighbourCount() const { return GetNeighbours().Count(); }
+    cPhysicsEntity* GetNeighbour(int32_t i) const { return GetNeighbours().At(i); }
     bool IsNeighbour(const cPhysicsEntity* other) const;
 
     // Position in the world's entity list; the order of every pass and of each neighbour list.
@@ -64,13 +78,30 @@ class cBoundedObject : public cBody
     friend class cHashSection;
     friend class cPhysicsWorld;
 
-    // Neighbour lists stay sorted by list order; entities of equal order keep their order of linking.
-    void AddNeighbour(cPhysicsEntity* other);
-    void RemoveNeighbour(cPhysicsEntity* other);
+    // Neighbour lists read sorted by list order; entities of equal order keep their order of linking.
+    // Links and unlinks are noted and applied together when the list is next read: one at a time,
+    // each would move the rest of the list, and in an overlapping heap every list is as long as the
+    // heap and changes by hundreds of entries a step.
+    void AddNeighbour(cPhysicsEntity* other) { NoteNeighbourEdit(other, true); }
+    void RemoveNeighbour(cPhysicsEntity* other) { NoteNeighbourEdit(other, false); }
+    void NoteNeighbourEdit(cPhysicsEntity* other, bool add)
+    {
+        GrowForOneMore(mNeighbourEdits);
+        mNeighbourEdits.PushBack({other, add});
+    }
+    // Applies the noted edits to the list.
+    void SettleNeighbours() const;
+
+    struct cNeighbourEdit
+    {
+        cPhysicsEntity* other;
+        bool add;
+    };
 
     cArray<cHashSection*> mCells{16};
     int32_t mMaxCells = kDefaultMaxCells;
-    cArray<cPhysicsEntity*> mNeighbours{16};
+    mutable cArray<cPhysicsEntity*> mNeighbours{16};
+    mutable cArray<cNeighbourEdit> mNeighbourEdits{16}; // in the order they were made
     bool mGlobal = false;
     bool mOversized = false;
 

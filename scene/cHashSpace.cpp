@@ -326,7 +326,7 @@ void cHashSpace::RemoveFiled(cPhysicsEntity* entity)
         cells.At(cells.Count() - 1)->mObjects.Remove(entity);
         cells.RemoveAt(-1);
     }
-    for (cPhysicsEntity* other : entity->mNeighbours)
+    for (cPhysicsEntity* other : entity->GetNeighbours())
         other->RemoveNeighbour(entity);
     entity->mNeighbours.Clear();
     entity->mHashRange.level = 0;
@@ -455,17 +455,19 @@ void cHashSpace::MoveWithinLevel(cPhysicsEntity* entity, const cHashRange& range
     cells = mScratchCells;
     entity->mHashRange = to;
 
-    // Neighbours through cells that were left only.
+    // Neighbours through cells that were left only, dropped in one pass that keeps the order.
+    entity->SettleNeighbours();
     cArray<cPhysicsEntity*>& neighbours = entity->mNeighbours;
-    for (int32_t k = neighbours.Count() - 1; k >= 0; --k)
+    int32_t keptCount = 0;
+    for (int32_t k = 0; k < neighbours.Count(); ++k)
     {
         cPhysicsEntity* other = neighbours.At(k);
-        if (!RangesRelated(to, other->mHashRange))
-        {
+        if (RangesRelated(to, other->mHashRange))
+            neighbours.At(keptCount++) = other;
+        else
             other->RemoveNeighbour(entity);
-            neighbours.RemoveAt(k);
-        }
     }
+    neighbours.Resize(keptCount);
 
     // Neighbours through the cells entered.
     const uint32_t stamp = NextStamp();

@@ -196,6 +196,7 @@ void cPhysicsWorld::TestPair(cPhysicsEntity* q, cPhysicsEntity* s)
         q->mContacts.PushBack(contact);
     if (s->KeepsContacts())
         s->mContacts.PushBack(contact);
+    GrowForOneMore(mContacts);
     mContacts.PushBack(contact);
 }
 

@@ -1,10 +1,11 @@
 // main.cpp -- bench_level: CPU milliseconds and heap allocations of a level frame with many orbels
 //
-// Usage: bench_level [frames] [gl] [digest] [orbels...]   (default 300 frames a count on the recording
-// device; "gl" draws on the OpenGL device, SDL_VIDEODRIVER=offscreen runs it headless; the counts default
-// to 100, 400 and 1000 orbels; "digest" prints, in place of the times, a digest of what every timed frame
-// leaves in the level's models and sends to the recording device, so that a speed-up can show it changed
-// neither)
+// Usage: bench_level [frames] [gl] [digest] [heap] [orbels...]   (default 300 frames a count on the
+// recording device; "gl" draws on the OpenGL device, SDL_VIDEODRIVER=offscreen runs it headless; the counts
+// default to 100, 400 and 1000 orbels; "digest" prints, in place of the times, a digest of what every timed
+// frame leaves in the level's models and sends to the recording device, so that a speed-up can show it
+// changed neither; "heap" runs, after the counts, 2000 orbels dropped in one overlapping heap, each on a
+// lattice far denser than an orbel, and prints the process's memory after each count)
 // The scene: our first quest level (an orbels level without figures ends at its first match, a quest
 // level plays on until its field is empty) with the build's pak and texts, the HUD playing it on the GUI
 // layer, a floor of slabs, and 100, 400 and 1000 orbels dropped in a heap over the playfield once the
@@ -37,6 +38,7 @@
 #include "screens/cGameInterface.h"
 #include "screens/cMenuInterface.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -66,6 +68,28 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int32_t kSettleFrames = 150;
 constexpr int32_t kHeapFrames = 30;
 constexpr int kButtonDown = 3;
+// The overlapping heap: its orbels and the lattice they start on (an orbel is far wider).
+constexpr int32_t kHeapOrbels = 2000;
+constexpr float kHeapSpacing = 4.0f;
+
+// The resident and the peak resident memory of the process, in MB (from /proc/self/status).
+void ReadMemory(double& resident, double& peak)
+{
+    resident = peak = 0.0;
+    if (FILE* status = std::fopen("/proc/self/status", "r"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+        {
+            long kb = 0;
+            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1)
+                resident = double(kb) / 1024.0;
+            else if (std::sscanf(line, "VmHWM: %ld", &kb) == 1)
+                peak = double(kb) / 1024.0;
+        }
+        std::fclose(status);
+    }
+}
 
 double CpuMs()
 {
@@ -110,6 +134,8 @@ struct Result
     int32_t orbelsFirst = 0, orbelsLast = 0;
     // With a digest asked for: the level's models and the device's calls after every timed frame.
     uint64_t digest = 0;
+    // The process's resident memory after the timed frames (the level still alive) and its peak so far.
+    double residentMb = 0, peakMb = 0;
 };
 
 // The orbels alive on the level's playfield.
@@ -167,7 +193,7 @@ template <typename F> void Counted(long& total, F&& f)
 }
 
 Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int32_t orbels, int32_t frames,
-           platform::recording::RecordingDevice* digestDevice)
+           platform::recording::RecordingDevice* digestDevice, bool heap)
 {
     auto level = std::make_unique<cLevel>();
     level->SetName("Level");
@@ -222,23 +248,38 @@ Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int3
                 // Neighbours in a row, a column or a diagonal differ in colour, so the heap settles mostly
                 // unmatched.
                 orbel->LoadDefinition(kKinds[(i % kRow + 3 * (i / kRow)) % 7]);
-                orbel->SetPositionXYZ(130.0f + float(i % kRow) * kSpacing,
-                                      1040.0f - float(i / kRow) * kSpacing, 0.0f);
+                if (heap)
+                {
+                    // One square block, each orbel deep inside dozens of others.
+                    const int32_t side = int32_t(std::sqrt(float(orbels))) + 1;
+                    orbel->SetPositionXYZ(800.0f + float(i % side - side / 2) * kHeapSpacing,
+                                          700.0f - float(i / side - side / 2) * kHeapSpacing, 0.0f);
+                }
+                else
+                    orbel->SetPositionXYZ(130.0f + float(i % kRow) * kSpacing,
+                                          1040.0f - float(i / kRow) * kSpacing, 0.0f);
             }
     };
     // The heap drops onto the floor; the timed frames see it settle and play on.
     spawn();
-    for (int32_t i = 0; i < kHeapFrames; ++i)
+    // The overlapping heap is timed from its first frame, where its orbels lie deepest in each other.
+    for (int32_t i = 0; i < (heap ? 0 : kHeapFrames); ++i)
         frame(nullptr);
     if (!level->IsStarted() || level->IsEnding())
         std::fprintf(stderr, "the level is not running after its start (%s)\n",
                      level->IsEnding() ? "it ends" : "its script waits");
-    // The physics alone on the whole heap, as the three world steps a frame holds.
+    // The physics alone on the whole heap, as the three world steps a frame holds (for the overlapping
+    // heap after its frames).
     Result result;
-    const double p0 = CpuMs();
-    for (int32_t i = 0; i < frames * 3; ++i)
-        level->GetPhysicsWorld()->Step();
-    result.physics = CpuMs() - p0;
+    auto physicsAlone = [&]
+    {
+        const double p0 = CpuMs();
+        for (int32_t i = 0; i < frames * 3; ++i)
+            level->GetPhysicsWorld()->Step();
+        result.physics = CpuMs() - p0;
+    };
+    if (!heap)
+        physicsAlone();
     result.updateAllocations = result.drawAllocations = 0;
     hud.ms = 0;
     hud.allocations = 0;
@@ -258,6 +299,9 @@ Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int3
         result.digest = h;
     }
     result.orbelsLast = LiveOrbels(*level);
+    ReadMemory(result.residentMb, result.peakMb);
+    if (heap)
+        physicsAlone();
     result.cellsMade = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount() - cellsBefore;
     // The HUD's share of the renderer's frame is its own part.
     result.hud = hud.ms;
@@ -290,13 +334,15 @@ std::string PerFrame(long count, int32_t frames)
 int main(int argc, char** argv)
 {
     const int32_t frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-    bool gl = false, digest = false;
+    bool gl = false, digest = false, heap = false;
     std::vector<int32_t> counts;
     for (int i = 2; i < argc; ++i)
         if (std::string(argv[i]) == "gl")
             gl = true;
         else if (std::string(argv[i]) == "digest")
             digest = true;
+        else if (std::string(argv[i]) == "heap")
+            heap = true;
         else if (std::atoi(argv[i]) > 0)
             counts.push_back(std::atoi(argv[i]));
     if (counts.empty())
@@ -370,11 +416,17 @@ int main(int argc, char** argv)
                 std::printf(
                     "level frame on the %s device with the HUD, %d frames a count (CPU ms per frame)\n",
                     gl ? "OpenGL" : "recording", frames);
-                std::printf("%8s %8s %8s %8s %8s %8s   %-22s %9s %10s\n", "orbels", "update", "hud", "draw",
-                            "frame", "physics", "allocs upd/hud/draw", "new cells", "on field");
+                std::printf("%8s %8s %8s %8s %8s %8s   %-22s %9s %10s%s\n", "orbels", "update", "hud", "draw",
+                            "frame", "physics", "allocs upd/hud/draw", "new cells", "on field",
+                            heap ? "   MB now/peak" : "");
+                std::vector<std::pair<int32_t, bool>> runs;
                 for (int32_t count : counts)
+                    runs.push_back({count, false});
+                if (heap)
+                    runs.push_back({kHeapOrbels, true});
+                for (const auto& [count, inHeap] : runs)
                 {
-                    const Result r = Run(root, game, *hud, menu, count, frames, digestDevice);
+                    const Result r = Run(root, game, *hud, menu, count, frames, digestDevice, inHeap);
                     if (digestDevice)
                     {
                         std::printf("%8d digest %016llx\n", count, static_cast<unsigned long long>(r.digest));
@@ -383,9 +435,12 @@ int main(int argc, char** argv)
                     const std::string allocations = PerFrame(r.updateAllocations, frames) + "/" +
                                                     PerFrame(r.hudAllocations, frames) + "/" +
                                                     PerFrame(r.drawAllocations, frames);
-                    std::printf("%8d %8.3f %8.3f %8.3f %8.3f %8.3f   %-22s %9.2f %5d>%-4d\n", count, r.update,
+                    std::printf("%8d %8.3f %8.3f %8.3f %8.3f %8.3f   %-22s %9.2f %5d>%-4d", count, r.update,
                                 r.hud, r.draw, r.update + r.hud + r.draw, r.physics, allocations.c_str(),
                                 double(r.cellsMade) / frames, r.orbelsFirst, r.orbelsLast);
+                    if (heap)
+                        std::printf("   %6.0f/%-6.0f%s", r.residentMb, r.peakMb, inHeap ? " heap" : "");
+                    std::printf("\n");
                     std::fflush(stdout);
                 }
                 cGameTestAccess::Set(game, nullptr, nullptr, nullptr);

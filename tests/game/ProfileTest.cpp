@@ -257,6 +257,121 @@ TEST_F(ProfileTest, TamperedFilesAreCaughtKeptAndReset)
     }
 }
 
+// A profile that failed its check is never saved over before a copy of it is on disk: a slot that is
+// taken (a folder, a read-only file) passes to the next number, and a copy that cannot be written
+// leaves the file as it is through every save, until the disk takes the copy.
+TEST_F(ProfileTest, ADamagedProfileStaysUntilItsCopyIsOnDisk)
+{
+    const std::string bad = ProfilePath().string() + ".bad";
+    const std::string tampered = Replaced(SaveRichProfile(), "\"StarCoins\" 5.0", "\"StarCoins\" 6.0");
+    WriteBytes(ProfilePath(), tampered);
+    fs::create_directories(bad);
+    WriteBytes(bad + "1", "an older copy");
+    fs::permissions(bad + "1", fs::perms::owner_read);
+    {
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+        EXPECT_EQ(ReadBytes(bad + "2"), tampered);
+        EXPECT_EQ(ReadBytes(bad + "1"), "an older copy");
+        EXPECT_TRUE(capture.Logged("the old file is kept as 'profile0.vsc.bad2'.")) << capture.AllLines();
+        EXPECT_NE(ReadBytes(ProfilePath()), tampered) << "reset and saved once the copy is kept";
+    }
+
+    fs::remove_all(bad);
+    fs::permissions(bad + "1", fs::perms::owner_all);
+    fs::remove(bad + "1");
+    fs::remove(bad + "2");
+    WriteBytes(ProfilePath(), tampered);
+    platform::SetFileHooks(
+        {[](const char* path) { return std::string(path).find(".bad") != std::string::npos; }, nullptr});
+    cProfile profile;
+    EXPECT_FALSE(profile.Load("profile0"));
+    EXPECT_TRUE(capture.Logged("its file could not be kept; the file is left as it is."));
+    EXPECT_EQ(ReadBytes(ProfilePath()), tampered);
+    profile.SetProperty("StarCoins", 1);
+    EXPECT_FALSE(profile.Save()) << "a later save leaves it too";
+    EXPECT_EQ(ReadBytes(ProfilePath()), tampered);
+    EXPECT_FALSE(fs::exists(bad));
+
+    platform::SetFileHooks({});
+    EXPECT_TRUE(profile.Save());
+    EXPECT_EQ(ReadBytes(bad), tampered);
+    cProfile reread;
+    EXPECT_TRUE(reread.Load("profile0"));
+    EXPECT_EQ(reread.GetProperty("StarCoins"), 1.0f);
+}
+
+// Every damaged file gets a copy of its own, numbered in order; the last ten are kept, and the same
+// damaged bytes twice are kept once.
+TEST_F(ProfileTest, DamagedCopiesAreNumberedAndTheLastTenKept)
+{
+    const std::string bad = ProfilePath().string() + ".bad";
+    auto damaged = [](int i) { return "SetLevelState \"level_1_01\" " + std::to_string(i) + "\r\n"; };
+    for (int i = 0; i < 12; ++i)
+    {
+        WriteBytes(ProfilePath(), damaged(i));
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+    }
+    WriteBytes(ProfilePath(), damaged(11));
+    cProfile again;
+    EXPECT_FALSE(again.Load("profile0"));
+    for (int slot = 0; slot < 10; ++slot)
+        EXPECT_EQ(ReadBytes(bad + (slot ? std::to_string(slot) : "")), damaged(slot + 2)) << slot;
+    EXPECT_FALSE(fs::exists(bad + "10"));
+    EXPECT_TRUE(again.Load("profile0")) << "the reset file passes";
+}
+
+// A quit request while a profile is read leaves it unjudged and its file as it is.
+TEST_F(ProfileTest, AReadEndedByAQuitRequestNeverSavesOverTheFile)
+{
+    const std::string text = SaveRichProfile();
+    static int linesBeforeStop;
+    linesBeforeStop = 2;
+    cInterpreter::SetStopCheck([] { return --linesBeforeStop < 0; });
+    cProfile profile;
+    EXPECT_TRUE(profile.Load("profile0"));
+    cInterpreter::SetStopCheck(nullptr);
+    EXPECT_FALSE(game.IsProfileCorrupted());
+    EXPECT_FALSE(profile.Save());
+    EXPECT_EQ(ReadBytes(ProfilePath()), text);
+    EXPECT_FALSE(fs::exists(ProfilePath().string() + ".bad"));
+}
+
+// Reading is O(n log n) whatever the order of the lines: here two players' profiles, as the profile
+// list reads them, each of a million and a half achievement lines in reverse name order, every one
+// of which a sorted insert would put at the front.
+TEST_F(ProfileTest, HugeProfilesInReverseOrderReadInOnePass)
+{
+    const std::string sealed = SaveRichProfile();
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kLines = 150000; // the sanitizers' cost on every line; the release run has the size
+#else
+    constexpr int kLines = 1500000;
+#endif
+    std::string text;
+    text.reserve(size_t(kLines) * 36 + sealed.size());
+    char line[64];
+    for (int i = kLines - 1; i >= 0; --i)
+        text.append(
+            line, size_t(std::snprintf(line, sizeof line, "SetAchievementState \"a%07d\" %d\r\n", i, i % 3)));
+    text += sealed;
+    for (const char* name : {"profile0", "profile1"})
+    {
+        SCOPED_TRACE(name);
+        WriteBytes(ProfilePath(name), text);
+        cProfile profile;
+        EXPECT_TRUE(profile.Load(name)) << "achievement lines are not sealed";
+        const cNamedList& states = profile.GetAchievementStates();
+        ASSERT_EQ(states.Count(), kLines + 1);
+        EXPECT_EQ(states.At(0)->GetName(), "a0000000");
+        EXPECT_EQ(states.At(kLines - 1)->GetName(), cString::Format("a%07d", kLines - 1));
+        EXPECT_EQ(profile.GetAchievementState("a0000005"), 2);
+        EXPECT_EQ(profile.GetAchievementState("achievement03"), 1);
+        EXPECT_EQ(profile.GetLevelState("level_1_02"), 3);
+    }
+}
+
 TEST_F(ProfileTest, RefusedLinesAreLoggedAndNeverRun)
 {
     const std::string text = SaveRichProfile();

@@ -1,5 +1,8 @@
 // SettingsTest.cpp -- the settings file: first start, round trip, a run without sound, damaged files
 #include "GameTestSupport.h"
+
+#include <sys/stat.h>
+
 #include "game/cProfile.h"
 #include "platform/Cursor.h"
 #include "sound/cSoundManager.h"
@@ -107,6 +110,51 @@ TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsAndALogLine)
         EXPECT_EQ(("\n" + LogText()).find("\nsmuggled\n"), std::string::npos);
         Stop();
     }
+}
+
+// Writing and reading a line is linear in its length: a table name of megabytes is written back whole
+// at once, bare or quoted, and a player's name as long goes through the profile as fast.
+TEST_F(SettingsTest, AVeryLongLineIsReadAndWrittenBackInOnePass)
+{
+    constexpr size_t kLength = 2 << 20;
+    std::string bare(kLength, 'n');
+    std::string quoted = bare;
+    quoted[kLength / 2] = ' ';
+    fs::create_directories(UserFolder());
+    WriteSettings(kDefaults + "HighScore " + bare + " \"Ann\" 5.000\r\n" + "HighScore \"" + quoted +
+                  "\" \"Bo\" 6.000\r\n");
+    TestGame& game = Start();
+    ASSERT_EQ(game.GetHighScores().Count(), 2);
+    {
+        cProfile profile;
+        profile.Load("profile0");
+        profile.SetStringProperty("PlayerName", cString(std::string_view(quoted)));
+        ASSERT_TRUE(profile.Save());
+    }
+    game.EnumerateProfiles();
+    game.SetProfile("profile0");
+    EXPECT_EQ(game.GetProfile()->GetStringProperty("PlayerName").View(), quoted);
+    const std::string written = Settings();
+    EXPECT_NE(written.find("HighScore " + bare + " \"Ann\" 5.000\r\n"), std::string::npos);
+    EXPECT_NE(written.find("HighScore \"" + quoted + "\" \"Bo\" 6.000\r\n"), std::string::npos);
+}
+
+// A start neither waits on a FIFO under the settings' name nor keeps what a killed save left.
+TEST_F(SettingsTest, AStartRefusesAFifoAndRemovesStaleTemporaries)
+{
+    fs::create_directories(UserFolder() / "save");
+    ASSERT_EQ(mkfifo((UserFolder() / "config.vsc").c_str(), 0600), 0);
+    const char* const stale[] = {"config.vsc.tmp-0123456789ab", "profile0.vsc.tmp",
+                                 "save/level.vsc.tmp-00000000000f"};
+    for (const char* name : stale)
+        filetest::WriteBytes(UserFolder() / name, "partial");
+    TestGame& game = Start();
+    EXPECT_TRUE(Logged("config.vsc' is not a regular file. It is not used.")) << LogText();
+    EXPECT_TRUE(Logged("Removed 3 temporary file(s) of an unfinished save.")) << LogText();
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(UserFolder() / name)) << name;
+    EXPECT_TRUE(fs::is_fifo(UserFolder() / "config.vsc"));
+    EXPECT_FALSE(game.IsQuitRequested());
 }
 
 TEST_F(SettingsTest, ARunWithoutASoundDeviceKeepsThePlayersVolumes)

@@ -1,7 +1,13 @@
 // FileTest.cpp -- data files in memory, raw files and the POSIX file layer
 #include "FileTestSupport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
 
 #include <cerrno>
 
@@ -170,7 +176,8 @@ TEST_F(DataFileTest, AFailedSaveKeepsThePreviousFileAndStaysDirty)
     }
     EXPECT_EQ(ReadBytes("home/profile0.vsc"), "previous\r\n");
     ASSERT_EQ(mCapture.Fatal().size(), 1u);
-    EXPECT_EQ(mCapture.Fatal()[0], "WriteFile failed!");
+    EXPECT_EQ(mCapture.Fatal()[0],
+              std::string("WriteFile failed! '") + file->GetFullPath().CStr() + "': Input/output error.");
     EXPECT_TRUE(mCapture.Logged("The previous file is kept."));
 
     // Once the disk takes writes again the record is still there to be written.
@@ -188,6 +195,60 @@ TEST_F(DataFileTest, AFailedSaveKeepsThePreviousFileAndStaysDirty)
     EXPECT_EQ(ReadBytes("home/profile0.vsc"), "replacement\r\n");
     for (const auto& entry : fs::directory_iterator("home"))
         EXPECT_EQ(entry.path().filename(), "profile0.vsc") << "temporary file left behind";
+}
+
+// A full disk shows the box once per file, with the file and the reason; later failures are logged.
+TEST_F(DataFileTest, AFailedWriteShowsItsBoxOncePerFile)
+{
+    platform::FileHooks hooks;
+    hooks.failWrite = [](const char*)
+    {
+        errno = ENOSPC;
+        return true;
+    };
+    platform::SetFileHooks(hooks);
+    auto save = [this](const char* name)
+    {
+        cDataFile* file = mFileSystem->Open(name);
+        const std::string path(file->GetFullPath().View());
+        file->WriteLine("content");
+        EXPECT_FALSE(mFileSystem->Close(file));
+        return path;
+    };
+    const std::string config = save("@config.vsc");
+    save("@config.vsc");
+    save("@config.vsc");
+    const std::string profile = save("@profile0.vsc");
+    platform::SetFileHooks({});
+    EXPECT_EQ(mCapture.Fatal(), (std::vector<std::string>{
+                                    "WriteFile failed! '" + config + "': No space left on device.",
+                                    "WriteFile failed! '" + profile + "': No space left on device.",
+                                }));
+    EXPECT_EQ(
+        mCapture.Count("Cannot write '" + config + "': No space left on device. The previous file is kept."),
+        3)
+        << mCapture.AllLines();
+    EXPECT_FALSE(fs::exists("home/config.vsc"));
+}
+
+// A FIFO, a device or a folder under a game file's name is neither read (which would block) nor
+// saved over.
+TEST_F(DataFileTest, ANonRegularFileIsRefusedWithALogLine)
+{
+    fs::create_directories("home/profile0.vsc.bad");
+    ASSERT_EQ(mkfifo("home/config.vsc", 0600), 0);
+    for (const char* name : {"@config.vsc", "@profile0.vsc.bad"})
+    {
+        cDataFile* file = mFileSystem->Open(name);
+        EXPECT_FALSE(file->Exists()) << name;
+        EXPECT_FALSE(file->IsWritable()) << name;
+        EXPECT_FALSE(file->WriteLine("defaults")) << name;
+        EXPECT_TRUE(mFileSystem->Close(file));
+        EXPECT_EQ(mCapture.Count("is not a regular file. It is not used."), name[1] == 'c' ? 1 : 2)
+            << mCapture.AllLines();
+    }
+    EXPECT_TRUE(fs::is_fifo("home/config.vsc"));
+    EXPECT_TRUE(fs::is_directory("home/profile0.vsc.bad"));
 }
 
 TEST_F(DataFileTest, AFailedReadIsNotLoaded)
@@ -356,6 +417,94 @@ TEST(PlatformFiles, ReplaceFileKeepsPermissions)
     EXPECT_FALSE(platform::ReplaceFile("kept.txt", "newer", 5));
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(ReadBytes("kept.txt"), "new");
+}
+
+TEST(PlatformFiles, NonRegularFilesOpenNeverAndWithoutBlocking)
+{
+    WorkingFolder folder;
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    fs::create_directories("folder");
+    WriteBytes("plain", "x");
+    // Run aside: an open that waits for a writer is released by one, so the test reports instead of
+    // hanging.
+    auto opening = std::async(std::launch::async,
+                              [] {
+                                  return platform::OpenFile("pipe", platform::FileAccess::Read,
+                                                            platform::FileCreation::OpenExisting);
+                              });
+    if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "opening a FIFO blocks";
+        ::close(::open("pipe", O_WRONLY));
+    }
+    const int fd = opening.get();
+    EXPECT_EQ(fd, -1);
+    platform::CloseFile(fd);
+    EXPECT_EQ(platform::OpenFile("pipe", platform::FileAccess::Write, platform::FileCreation::OpenAlways),
+              -1);
+    EXPECT_FALSE(platform::FileExists("pipe"));
+    EXPECT_EQ(platform::FileSizeAt("pipe"), -1);
+
+    const struct
+    {
+        const char* path;
+        bool notRegular;
+    } cases[] = {{"pipe", true}, {"folder", true}, {"/dev/null", true}, {"plain", false}, {"missing", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::IsNotRegularFile(c.path), c.notRegular) << c.path;
+
+    // A regular file still reads after the check, blocking as usual.
+    const int plain =
+        platform::OpenFile("plain", platform::FileAccess::Read, platform::FileCreation::OpenExisting);
+    ASSERT_GE(plain, 0);
+    EXPECT_EQ(fcntl(plain, F_GETFL) & O_NONBLOCK, 0);
+    char byte = 0;
+    EXPECT_EQ(platform::ReadFile(plain, &byte, 1), 1);
+    platform::CloseFile(plain);
+}
+
+// The temporary file is new, never a link planted under a name that a save would use, and unique.
+TEST(PlatformFiles, ReplaceFileNeverWritesThroughAPlantedLink)
+{
+    WorkingFolder folder;
+    fs::create_directories("user");
+    fs::create_directories("elsewhere");
+    WriteBytes("user/config.vsc", "old");
+    fs::create_symlink(fs::absolute("elsewhere/victim"), "user/config.vsc.tmp");
+    ASSERT_TRUE(platform::ReplaceFile("user/config.vsc", "new", 3));
+    EXPECT_FALSE(fs::exists("elsewhere/victim"));
+    EXPECT_FALSE(fs::is_symlink("user/config.vsc"));
+    EXPECT_EQ(ReadBytes("user/config.vsc"), "new");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("user"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"config.vsc", "config.vsc.tmp"}));
+}
+
+TEST(PlatformFiles, StaleTemporariesAreRemovedAndNothingElse)
+{
+    WorkingFolder folder;
+    fs::create_directories("user/save/deeper/deepest");
+    WriteBytes("outside", "kept");
+    const char* const stale[] = {"user/profile0.vsc.tmp-0123456789ab", "user/config.vsc.tmp",
+                                 "user/save/level.vsc.tmp-abcdef012345", "user/linked.vsc.tmp-000000000000"};
+    const char* const kept[] = {
+        "user/profile0.vsc",   "user/profile0.vsc.bad", "user/notes.tmp-0123456789az",
+        "user/short.tmp-0123", "user/notes.tmp",        "user/save/deeper/deepest/far.vsc.tmp"};
+    for (const char* name : stale)
+        if (std::string(name).find("linked") == std::string::npos)
+            WriteBytes(name, "partial");
+    fs::create_symlink(fs::absolute("outside"), "user/linked.vsc.tmp-000000000000");
+    for (const char* name : kept)
+        WriteBytes(name, "kept");
+    EXPECT_EQ(platform::RemoveStaleTemporaries("user", 2), 4);
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_EQ(ReadBytes("outside"), "kept");
+    EXPECT_EQ(platform::RemoveStaleTemporaries("missing", 2), 0);
 }
 
 TEST(PlatformFiles, TheWorkingFolderHoldsThePakOrTheData)

@@ -10,6 +10,7 @@
 #include "CommaLocale.h"
 #include "FileTestSupport.h"
 #include "ModuleTestSupport.h"
+#include "kernel/DataScript.h"
 #include "kernel/cFileSystem.h"
 
 namespace
@@ -219,6 +220,23 @@ TEST_F(InterpreterFileTest, AStopRequestAbandonsTheFilesInProgress)
     log.Clear();
     Run("run inner");
     EXPECT_EQ(Texts(), (Strings{"i1", "i2", "i3"}));
+}
+
+// A data file read at start-up asks the stop check between its lines too, and says it was cut short.
+TEST_F(InterpreterFileTest, AStopRequestEndsADataFileBetweenItsLines)
+{
+    static int linesBeforeStop;
+    linesBeforeStop = 2;
+    cInterpreter::SetStopCheck([] { return --linesBeforeStop < 0; });
+    Write("settings.vsc", "echo d1\r\necho d2\r\necho d3\r\necho d4\r\n");
+    const int32_t run = RunDataScript("settings.vsc", root, [](const cCommand&) { return true; });
+    cInterpreter::SetStopCheck(nullptr);
+    EXPECT_EQ(run, kDataScriptStopped);
+    EXPECT_EQ(Texts(),
+              (Strings{"d1", "d2",
+                       "Reading of 'settings.vsc' abandoned at line 3: the program is asked to quit."}));
+    log.Clear();
+    EXPECT_EQ(RunDataScript("settings.vsc", root, [](const cCommand&) { return true; }), 4);
 }
 
 TEST_F(InterpreterFileTest, CurrentModuleAcrossFiles)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,4 +196,71 @@ TEST(NamedList, DeleteAllDeletesEveryElement)
     EXPECT_EQ(list.GetByKeyOrder(0), again);
     list.DeleteAll();
     list.Free();
+}
+
+namespace
+{
+// The raising rule spelled out plainly: one more in the trailing digits, keeping their width.
+std::string RaisedOnce(std::string name)
+{
+    size_t run = name.size();
+    while (run > 0 && name[run - 1] >= '0' && name[run - 1] <= '9')
+        --run;
+    if (run == name.size())
+        return name + "1";
+    size_t i = name.size();
+    while (i > run && name[i - 1] == '9')
+        name[--i] = '0';
+    if (i == run)
+        name.insert(run, "1");
+    else
+        ++name[i - 1];
+    return name;
+}
+} // namespace
+
+// Spawning many bodies of one name, with some removed between, gives each the first free name of its
+// raising, as probing every name from the start would.
+TEST(NamedList, ManyOfOneNameTakeTheFirstFreeRaisedName)
+{
+    Fixture f;
+    std::set<std::string> taken;
+    std::vector<Item*> live;
+    const char* const starts[] = {"Orbel", "Orbel1", "Orbel", "x09", "x9", "x099", "Fx", "Orbel"};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
+    for (int step = 0; step < 6000; ++step)
+    {
+        if (!live.empty() && next() % 3 == 0)
+        {
+            const size_t at = next() % live.size();
+            Item* item = live[at];
+            taken.erase(item->GetName().CStr());
+            if (next() % 2)
+                f.list.RemoveElement(item);
+            else
+                f.list.Remove(item->GetName());
+            live.erase(live.begin() + long(at));
+            continue;
+        }
+        const char* start = starts[next() % 8];
+        std::string want = start;
+        while (taken.count(want))
+            want = RaisedOnce(want);
+        taken.insert(want);
+        live.push_back(f.Add(start));
+        ASSERT_EQ(live.back()->GetName().CStr(), want) << "step " << step;
+    }
+    EXPECT_EQ(f.list.Count(), int(taken.size()));
+    f.list.Clear();
+    f.items.clear();
+
+    // Many bodies of one name: each spawn resumes where the last raised name left off (a walk along
+    // every taken name per spawn would not end here in hours).
+    Fixture many;
+    constexpr int kMany = 200000;
+    for (int i = 0; i < kMany; ++i)
+        many.Add("Orbel");
+    EXPECT_EQ(many.list.Count(), kMany);
+    EXPECT_NE(many.list.Find("Orbel199999"), nullptr);
 }
