@@ -1,6 +1,7 @@
 // DataPictures.h -- what the data tests share: where the build staged the data, and its pictures decoded
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct Picture
 };
 
 bool Load(const std::filesystem::path& path, Picture& out);
+
+using Rgb = std::array<double, 3>; // 0 .. 255 sRGB
+using Lab = std::array<double, 3>;
+// CIE L*a*b* of an sRGB colour, D65 white.
+Lab ToLab(const Rgb& c);
 // Width and height from the file's header alone; false when it is no picture.
 bool Info(const std::filesystem::path& path, int& width, int& height);
 

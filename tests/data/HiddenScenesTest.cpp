@@ -128,27 +128,12 @@ Piece Spawned(const std::vector<std::string>& w)
     return p;
 }
 
-// CIE L*a*b* of an sRGB colour (0-255), D65.
-Rgb Lab(const Rgb& c)
-{
-    auto linear = [](float v)
-    {
-        v /= 255.0f;
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    const float r = linear(c[0]), g = linear(c[1]), b = linear(c[2]);
-    const float x = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
-    const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
-    const float z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
-    auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
-    return {116.0f * f(y) - 16.0f, 500.0f * (f(x) - f(y)), 200.0f * (f(y) - f(z))};
-}
-
+// CIE76: the distance of the two colours in L*a*b*.
 float DeltaE(const Rgb& a, const Rgb& b)
 {
-    const Rgb p = Lab(a), q = Lab(b);
-    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
-                     (p[2] - q[2]) * (p[2] - q[2]));
+    const datatest::Lab p = datatest::ToLab({a[0], a[1], a[2]}), q = datatest::ToLab({b[0], b[1], b[2]});
+    return float(std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                           (p[2] - q[2]) * (p[2] - q[2])));
 }
 
 // A scene drawn as the level draws it: the background, then each picture in spawn order over it.

@@ -18,25 +18,9 @@ using namespace datatest;
 namespace
 {
 
-using Rgb = std::array<double, 3>; // 0 .. 255 sRGB
-using Lab = std::array<double, 3>;
-
-Lab ToLab(const Rgb& c)
-{
-    auto linear = [](double v)
-    {
-        v /= 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    const double r = linear(c[0]), g = linear(c[1]), b = linear(c[2]);
-    // D65 white.
-    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
-    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
-    auto f = [](double t)
-    { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
-    return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
-}
+using datatest::Lab;
+using datatest::Rgb;
+using datatest::ToLab;
 
 double Radians(double degrees)
 {
