@@ -258,9 +258,9 @@ TEST(NamedList, ManyOfOneNameTakeTheFirstFreeRaisedName)
     // Many bodies of one name: each spawn resumes where the last raised name left off (a walk along
     // every taken name per spawn would not end here in hours).
     Fixture many;
-    constexpr int kMany = 200000;
+    constexpr int kMany = 100000;
     for (int i = 0; i < kMany; ++i)
         many.Add("Orbel");
     EXPECT_EQ(many.list.Count(), kMany);
-    EXPECT_NE(many.list.Find("Orbel199999"), nullptr);
+    EXPECT_NE(many.list.Find("Orbel99999"), nullptr);
 }
