@@ -192,10 +192,17 @@ void cPhysicsWorld::TestPair(cPhysicsEntity* q, cPhysicsEntity* s)
     q->TestContact(contact, s, true);
     if (!contact.hit)
         return;
+    // An entity's kept contacts grow with the crowd on it like the world's: doubling, not by steps.
     if (q->KeepsContacts())
+    {
+        GrowForOneMore(q->mContacts);
         q->mContacts.PushBack(contact);
+    }
     if (s->KeepsContacts())
+    {
+        GrowForOneMore(s->mContacts);
         s->mContacts.PushBack(contact);
+    }
     GrowForOneMore(mContacts);
     mContacts.PushBack(contact);
 }
