@@ -44,6 +44,34 @@ namespace
 {
 // The block of noted neighbour edits kept between reads at most.
 constexpr int32_t kHeldEditBytes = 1024;
+// Below this many entries a comparison sort is quicker than sorting by digits.
+constexpr size_t kDigitSortFrom = 256;
+
+// Sorts items by key(item), keeping the order of equal keys, eight bits a pass over the bits in which
+// the keys differ: an overlapping heap's lists hold thousands of edits, and a comparison sort of them
+// was the most of a step.
+template <typename T, typename Key> void SortByDigits(std::vector<T>& items, std::vector<T>& spare, Key key)
+{
+    uint64_t low = ~uint64_t(0), high = 0;
+    for (const T& item : items)
+    {
+        low = std::min(low, key(item));
+        high = std::max(high, key(item));
+    }
+    const uint64_t span = high - low;
+    spare.resize(items.size());
+    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += 8)
+    {
+        size_t counts[257] = {};
+        for (const T& item : items)
+            ++counts[((key(item) - low) >> shift & 0xff) + 1];
+        for (int d = 0; d < 256; ++d)
+            counts[d + 1] += counts[d];
+        for (const T& item : items)
+            spare[counts[(key(item) - low) >> shift & 0xff]++] = item;
+        items.swap(spare);
+    }
+}
 } // namespace
 
 void cBoundedObject::SettleNeighbours() const
@@ -61,16 +89,21 @@ void cBoundedObject::SettleNeighbours() const
     };
     thread_local std::vector<cByEntity> byEntity;
     thread_local std::vector<cByEntity> joining;
+    thread_local std::vector<cByEntity> spare; // the digit sort's other half
     thread_local std::vector<cPhysicsEntity*> merged;
     thread_local std::vector<bool> settled; // per edit: its entity is in the settled list
     byEntity.clear();
     for (int32_t i = 0; i < editCount; ++i)
         byEntity.push_back({mNeighbourEdits.At(i).other, i});
-    std::sort(byEntity.begin(), byEntity.end(),
-              [](const cByEntity& a, const cByEntity& b) {
-                  return a.other != b.other ? std::uintptr_t(a.other) < std::uintptr_t(b.other)
-                                            : a.order < b.order;
-              });
+    // By entity, and by edit within one: the edits come in their order and the digit sort keeps it.
+    if (byEntity.size() >= kDigitSortFrom)
+        SortByDigits(byEntity, spare, [](const cByEntity& e) { return uint64_t(std::uintptr_t(e.other)); });
+    else
+        std::sort(byEntity.begin(), byEntity.end(),
+                  [](const cByEntity& a, const cByEntity& b) {
+                      return a.other != b.other ? std::uintptr_t(a.other) < std::uintptr_t(b.other)
+                                                : a.order < b.order;
+                  });
     auto findGroup = [](const cPhysicsEntity* other)
     {
         return std::lower_bound(byEntity.begin(), byEntity.end(), other,
@@ -119,12 +152,18 @@ void cBoundedObject::SettleNeighbours() const
         mNeighbourEdits.Clear();
     if (joining.empty())
         return;
-    std::sort(joining.begin(), joining.end(),
-              [](const cByEntity& a, const cByEntity& b)
-              {
-                  const int32_t oa = a.other->GetListOrder(), ob = b.other->GetListOrder();
-                  return oa != ob ? oa < ob : a.order < b.order;
-              });
+    // By list order, and by edit within one (list order and edit are never negative).
+    if (joining.size() >= kDigitSortFrom)
+        SortByDigits(joining, spare,
+                     [](const cByEntity& e)
+                     { return uint64_t(uint32_t(e.other->GetListOrder())) << 32 | uint32_t(e.order); });
+    else
+        std::sort(joining.begin(), joining.end(),
+                  [](const cByEntity& a, const cByEntity& b)
+                  {
+                      const int32_t oa = a.other->GetListOrder(), ob = b.other->GetListOrder();
+                      return oa != ob ? oa < ob : a.order < b.order;
+                  });
     // Merged by list order; of equal orders the entries already there come first.
     merged.reserve(size_t(kept) + joining.size());
     int32_t i = 0;
