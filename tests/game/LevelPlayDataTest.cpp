@@ -9,6 +9,8 @@
 #include "kernel/cGroup.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -127,29 +129,42 @@ TEST_F(LevelPlayDataTest, TheEndlessWallsRiseWithoutAHole)
 
 // Left alone once its clock runs, the endless level's rows stay locked between the walls and the time
 // bar runs out in its 55 s, for any seed, whether the level is only stepped or also drawn each frame
-// as the game does: the walls' outlines stand under the walls either way.
-TEST_F(LevelPlayDataTest, TheEndlessLevelLeftAloneRunsOutOfTime)
+// as the game does: the walls' outlines stand under the walls either way. One case a seed, so that
+// each minute of play runs on its own (under the sanitizers one takes tens of seconds).
+class EndlessLeftAlone : public LevelPlayDataTest,
+                         public ::testing::WithParamInterface<std::tuple<uint32_t, bool>>
 {
-    for (const bool drawn : {false, true})
-        for (const uint32_t seed : {1u, 2u, 3u, 777u, 4u, 5u, 42u, 99u, 1000u, 12345u})
-        {
-            leveltest::gTicks = seed;
-            level->Load("level_e_01", false);
-            level->StartScene();
-            Frames(30);
-            level->SetProperty("IsTimerStarted", 1.0f);
-            int32_t frames = 0;
-            for (; frames < 60 * 58 && A::MeterLevel(*level) > 0.0f; ++frames)
-            {
-                level->Update(1.0f / 60.0f, 1.0f / 60.0f);
-                if (drawn)
-                    static_cast<cBody*>(level.get())->Draw(cMatrix::Identity(), 1);
-            }
-            EXPECT_LE(A::MeterLevel(*level), 0.0f) << "seed " << seed << (drawn ? ", drawn" : "");
-            EXPECT_EQ(A::Matched(*level), 0) << "seed " << seed << (drawn ? ", drawn" : "");
-            EXPECT_NEAR(frames / 60.0f, 55.0f, 1.0f) << "seed " << seed << (drawn ? ", drawn" : "");
-        }
+};
+
+TEST_P(EndlessLeftAlone, RunsOutOfTime)
+{
+    const auto [seed, drawn] = GetParam();
+    leveltest::gTicks = seed;
+    level->Load("level_e_01", false);
+    level->StartScene();
+    Frames(30);
+    level->SetProperty("IsTimerStarted", 1.0f);
+    int32_t frames = 0;
+    for (; frames < 60 * 58 && A::MeterLevel(*level) > 0.0f; ++frames)
+    {
+        level->Update(1.0f / 60.0f, 1.0f / 60.0f);
+        if (drawn)
+            static_cast<cBody*>(level.get())->Draw(cMatrix::Identity(), 1);
+    }
+    EXPECT_LE(A::MeterLevel(*level), 0.0f);
+    EXPECT_EQ(A::Matched(*level), 0);
+    EXPECT_NEAR(frames / 60.0f, 55.0f, 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(TenSeeds, EndlessLeftAlone,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 777u, 4u, 5u, 42u, 99u, 1000u,
+                                                              12345u),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<uint32_t, bool>>& info)
+                         {
+                             return "seed" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "_drawn" : "_stepped");
+                         });
 
 TEST_F(LevelPlayDataTest, TheSameSeedPlaysTheSameEndlessLevel)
 {
