@@ -350,12 +350,14 @@ int RunCallgrind(const std::string& gamePath, const std::string& build, const st
 int main(int argc, char** argv)
 {
     const bool callgrind = argc > 1 && std::strcmp(argv[1], "callgrind") == 0;
-    const int folderArg = callgrind ? 2 : 1;
+    // "menu": the main menu's figures alone, for comparing changes to its frame quickly.
+    const bool menuOnly = argc > 1 && std::strcmp(argv[1], "menu") == 0;
+    const int folderArg = callgrind || menuOnly ? 2 : 1;
     const std::string build = argc > folderArg ? argv[folderArg] : TIDEWYN_BUILD_DIR;
     const std::string gamePath = build + "/tidewyn";
     if (access(gamePath.c_str(), X_OK) != 0)
     {
-        std::fprintf(stderr, "bench_frame: no game at %s (usage: bench_frame [callgrind] [build folder])\n",
+        std::fprintf(stderr, "bench_frame: no game at %s (usage: bench_frame [callgrind|menu] [build folder])\n",
                      gamePath.c_str());
         return 2;
     }
@@ -394,6 +396,12 @@ int main(int argc, char** argv)
     const Window idle = Measure(menu, kWindowSeconds);
     PrintWindow("main menu 1024 x 768", idle, PixelsPerFrame(menu, 2.0));
     PrintMemory("at the main menu", menu.run.pid, menu.Read());
+    if (menuOnly)
+    {
+        Stop(menu);
+        std::system(("rm -rf '" + root + "'").c_str());
+        return 0;
+    }
 
     // 2. Every story level in turn: its load and the memory after it.
     std::vector<double> loads;
