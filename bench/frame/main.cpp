@@ -228,6 +228,57 @@ void PrintMemory(const char* when, pid_t pid, const Totals& t)
                 MiB(total - libs - storage - copies - sound));
 }
 
+// The draws of the last frame drawn with the pixel queries on, heaviest first: where the rasteriser's
+// time goes (the measuring mode's draw list; each draw ran alone between waits for the driver).
+void PrintHeaviestDraws(const Game& g, size_t count)
+{
+    struct Draw
+    {
+        unsigned width, height, minFilter, source, dest;
+        unsigned long long triangles;
+        unsigned pixels;
+        double ms;
+    };
+    std::vector<Draw> draws;
+    std::ifstream in(g.totalsPath + ".draws");
+    std::string line;
+    while (std::getline(in, line))
+    {
+        Draw d{};
+        if (std::sscanf(line.c_str(), "%u %u %x %x %x %llu %u %lf", &d.width, &d.height, &d.minFilter,
+                        &d.source, &d.dest, &d.triangles, &d.pixels, &d.ms) == 8)
+            draws.push_back(d);
+    }
+    double total = 0;
+    for (const Draw& d : draws)
+        total += d.ms;
+    std::printf("draws of one frame, each alone: %zu, %.2f ms in all; the heaviest:\n", draws.size(), total);
+    std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.ms > b.ms; });
+    // OpenGL's minifying filters by value.
+    auto filter = [](unsigned f)
+    {
+        switch (f)
+        {
+        case 0x2703:
+            return "trilinear";
+        case 0x2701:
+            return "bilinear, nearest level";
+        case 0x2601:
+            return "bilinear";
+        default:
+            return "nearest";
+        }
+    };
+    for (size_t i = 0; i < std::min(count, draws.size()); ++i)
+    {
+        const Draw& d = draws[i];
+        std::printf(
+            "  %.2f ms: %u x %u texture, %s, blend 0x%x 0x%x, %llu triangles, %u pixels (%.1f ns a pixel)\n",
+            d.ms, d.width, d.height, filter(d.minFilter), d.source, d.dest, d.triangles, d.pixels,
+            d.pixels ? 1e6 * d.ms / d.pixels : 0.0);
+    }
+}
+
 std::vector<std::string> StoryLevels()
 {
     std::vector<std::string> levels;
@@ -350,12 +401,16 @@ int RunCallgrind(const std::string& gamePath, const std::string& build, const st
 int main(int argc, char** argv)
 {
     const bool callgrind = argc > 1 && std::strcmp(argv[1], "callgrind") == 0;
-    const int folderArg = callgrind ? 2 : 1;
+    // "menu": the main menu's figures alone, for comparing changes to its frame quickly, and its
+    // heaviest draws (each timed alone while the pixel queries are on).
+    const bool menuOnly = argc > 1 && std::strcmp(argv[1], "menu") == 0;
+    const int folderArg = callgrind || menuOnly ? 2 : 1;
     const std::string build = argc > folderArg ? argv[folderArg] : TIDEWYN_BUILD_DIR;
     const std::string gamePath = build + "/tidewyn";
     if (access(gamePath.c_str(), X_OK) != 0)
     {
-        std::fprintf(stderr, "bench_frame: no game at %s (usage: bench_frame [callgrind] [build folder])\n",
+        std::fprintf(stderr,
+                     "bench_frame: no game at %s (usage: bench_frame [callgrind|menu] [build folder])\n",
                      gamePath.c_str());
         return 2;
     }
@@ -377,7 +432,10 @@ int main(int argc, char** argv)
 
     // 1. The main menu headless: start with each intro page clicked through, the frame's cost, memory.
     Game menu;
-    if (!Start(menu, gamePath, build, root, "menu", 1024, 768, {lpThreads}))
+    std::vector<std::string> menuEnv = {lpThreads};
+    if (menuOnly)
+        menuEnv.push_back("TIDEWYN_MEASURE_DRAWS=1");
+    if (!Start(menu, gamePath, build, root, "menu", 1024, 768, menuEnv))
     {
         std::fprintf(stderr, "bench_frame: the game did not start\n");
         return 1;
@@ -394,6 +452,13 @@ int main(int argc, char** argv)
     const Window idle = Measure(menu, kWindowSeconds);
     PrintWindow("main menu 1024 x 768", idle, PixelsPerFrame(menu, 2.0));
     PrintMemory("at the main menu", menu.run.pid, menu.Read());
+    if (menuOnly)
+    {
+        PrintHeaviestDraws(menu, 6);
+        Stop(menu);
+        std::system(("rm -rf '" + root + "'").c_str());
+        return 0;
+    }
 
     // 2. Every story level in turn: its load and the memory after it.
     std::vector<double> loads;

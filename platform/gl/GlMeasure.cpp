@@ -37,6 +37,7 @@ struct Real
     PFNGLBEGINQUERYPROC beginQuery;
     PFNGLENDQUERYPROC endQuery;
     PFNGLGETQUERYOBJECTUIVPROC getQueryObjectuiv;
+    PFNGLTEXPARAMETERIPROC texParameteri;
 };
 
 struct Totals
@@ -83,6 +84,25 @@ GLuint gBound[32] = {};
 GLuint gRenderbuffer = 0;
 std::unordered_map<GLuint, Storage> gTextures;
 std::unordered_map<GLuint, long long> gRenderbuffers;
+// With TIDEWYN_MEASURE_DRAWS as well, each measured draw runs alone between two waits for the driver,
+// and the last measured frame's draws are written beside the totals: where the rasteriser's time goes.
+struct DrawCost
+{
+    GLuint width, height;
+    GLint minFilter;
+    GLint blendSource, blendDest; // 0, 0 without blending
+    unsigned long long triangles;
+    GLuint pixels;
+    double ms;
+};
+bool gDrawCosts = false;
+struct TextureLook
+{
+    GLuint width = 0, height = 0;
+    GLint minFilter = GL_NEAREST_MIPMAP_LINEAR; // OpenGL's own default
+};
+std::unordered_map<GLuint, TextureLook> gLooks;
+std::vector<DrawCost> gFrameDraws, gLastDraws;
 // The queries of the frame being drawn, in use order; reused frame after frame.
 std::vector<GLuint> gQueries;
 size_t gQueriesUsed = 0;
@@ -130,6 +150,23 @@ void WriteTotals()
                  (long long)Tallied(Holding::SoundCache));
     std::fclose(out);
     std::rename(temp.c_str(), gPath.c_str());
+    if (!gDrawCosts || gLastDraws.empty())
+        return;
+    const std::string draws = gPath + ".draws";
+    if (FILE* list = std::fopen((draws + ".new").c_str(), "w"))
+    {
+        for (const DrawCost& d : gLastDraws)
+            std::fprintf(list, "%u %u 0x%x 0x%x 0x%x %llu %u %.4f\n", d.width, d.height,
+                         unsigned(d.minFilter), unsigned(d.blendSource), unsigned(d.blendDest), d.triangles,
+                         d.pixels, d.ms);
+        std::fclose(list);
+        std::rename((draws + ".new").c_str(), draws.c_str());
+    }
+}
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void APIENTRY DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint base)
@@ -151,9 +188,30 @@ void APIENTRY DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, co
         gQueries.push_back(query);
     }
     const GLuint query = gQueries[gQueriesUsed++];
+    if (gDrawCosts)
+        glFinish();
+    const Clock::time_point start = Clock::now();
     gReal.beginQuery(GL_SAMPLES_PASSED, query);
     gReal.drawElementsBaseVertex(mode, count, type, indices, base);
     gReal.endQuery(GL_SAMPLES_PASSED);
+    if (!gDrawCosts)
+        return;
+    glFinish();
+    DrawCost d{};
+    d.ms = MsSince(start);
+    const TextureLook& look = gLooks[gBound[0]];
+    d.width = look.width;
+    d.height = look.height;
+    d.minFilter = look.minFilter;
+    GLint blend = 0;
+    glGetIntegerv(GL_BLEND, &blend);
+    if (blend)
+    {
+        glGetIntegerv(GL_BLEND_SRC_RGB, &d.blendSource);
+        glGetIntegerv(GL_BLEND_DST_RGB, &d.blendDest);
+    }
+    d.triangles = mode == GL_TRIANGLES ? (unsigned long long)count / 3 : 0;
+    gFrameDraws.push_back(d);
 }
 
 void APIENTRY UseProgram(GLuint program)
@@ -190,13 +248,13 @@ void APIENTRY TexImage2D(GLenum target, GLint level, GLint internal, GLsizei wid
         if (s.levels.size() <= size_t(level))
             s.levels.resize(size_t(level) + 1, 0);
         s.levels[size_t(level)] = (long long)width * height * TexelBytes(internal);
+        if (level == 0)
+        {
+            gLooks[gBound[gUnit]].width = GLuint(width);
+            gLooks[gBound[gUnit]].height = GLuint(height);
+        }
     }
     gReal.texImage2D(target, level, internal, width, height, border, format, type, pixels);
-}
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void APIENTRY TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
@@ -216,11 +274,19 @@ void APIENTRY GenerateMipmap(GLenum target)
     gTotals.mipmapMs += MsSince(start);
 }
 
+void APIENTRY TexParameteri(GLenum target, GLenum name, GLint value)
+{
+    if (target == GL_TEXTURE_2D && name == GL_TEXTURE_MIN_FILTER && gBound[gUnit])
+        gLooks[gBound[gUnit]].minFilter = value;
+    gReal.texParameteri(target, name, value);
+}
+
 void APIENTRY DeleteTextures(GLsizei n, const GLuint* names)
 {
     for (GLsizei i = 0; i < n; ++i)
     {
         gTextures.erase(names[i]);
+        gLooks.erase(names[i]);
         for (GLuint& bound : gBound)
             if (bound == names[i])
                 bound = 0;
@@ -263,6 +329,10 @@ void InstallMeasure()
     if (!path || !*path)
         return;
     gPath = path;
+    gDrawCosts = std::getenv("TIDEWYN_MEASURE_DRAWS") != nullptr;
+    gLooks.clear();
+    gFrameDraws.clear();
+    gLastDraws.clear();
     gReal.genQueries = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
     gReal.beginQuery = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
     gReal.endQuery = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
@@ -290,6 +360,7 @@ void InstallMeasure()
     Wrap(glTexSubImage2D, gReal.texSubImage2D, &TexSubImage2D);
     Wrap(glGenerateMipmap, gReal.generateMipmap, &GenerateMipmap);
     Wrap(glDeleteTextures, gReal.deleteTextures, &DeleteTextures);
+    Wrap(glTexParameteri, gReal.texParameteri, &TexParameteri);
     Wrap(glBindRenderbuffer, gReal.bindRenderbuffer, &BindRenderbuffer);
     Wrap(glRenderbufferStorage, gReal.renderbufferStorage, &RenderbufferStorage);
     Wrap(glDeleteRenderbuffers, gReal.deleteRenderbuffers, &DeleteRenderbuffers);
@@ -319,8 +390,13 @@ void MeasureFrame()
         GLuint samples = 0;
         gReal.getQueryObjectuiv(gQueries[i], GL_QUERY_RESULT, &samples);
         gTotals.pixels += samples;
+        if (i < gFrameDraws.size())
+            gFrameDraws[i].pixels = samples;
     }
     gQueriesUsed = 0;
+    if (!gFrameDraws.empty())
+        gLastDraws.swap(gFrameDraws);
+    gFrameDraws.clear();
     gPixels = gPixelsAsked && gQueriesLoaded;
     if (now - gWritten >= std::chrono::milliseconds(100))
     {

@@ -8,6 +8,9 @@ namespace platform::gl
 // times a second, so a reader always finds one consistent set). SIGUSR2 turns on (and again off) an
 // occlusion query around each draw, which makes every frame wait for its pixels: off in play. Call
 // it once the entry points are loaded (again after each load); without the variable it does nothing.
+// With TIDEWYN_MEASURE_DRAWS set too, each queried draw also waits for the driver before and after, and
+// the last queried frame's draws go to "<file>.draws", a line each: texture width and height, minifying
+// filter, blend factors (0 0 unblended), triangles, pixels filled and milliseconds.
 void InstallMeasure();
 // At each presented frame: folds the frame's figures into the totals.
 void MeasureFrame();
