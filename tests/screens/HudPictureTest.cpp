@@ -2,6 +2,8 @@
 // panel
 #include "HudTestSupport.h"
 
+#include "entities/ceProjectile.h"
+
 #include <stb_image.h>
 
 #include <functional>
@@ -15,6 +17,11 @@ struct Rgb
 {
     double r = 0, g = 0, b = 0;
 };
+
+double Brightness(const Rgb& c)
+{
+    return (c.r + c.g + c.b) / 3.0;
+}
 
 // The mean colour of the part [left, right) x [top, bottom) (fractions of the picture) of a pak
 // texture's picture drawn over black: its colours times its alpha.
@@ -175,4 +182,21 @@ TEST_F(HudPicture, PlayWithThreeTasksAHalfFullTreasureMeterAndAStoryPanel)
 
     cGameTestAccess::Orbels(*game).RemoveElement(orbel);
     delete orbel;
+}
+
+// The effects fly on the HUD's particle host: a downward beam (kind 9) over the empty play field
+// lights the column under its point, and only that column.
+TEST_F(HudPicture, AProjectilesSpritesShowOnTheParticleHost)
+{
+    UseLevel("level_1_01", "quest");
+    ceProjectile prototype;
+    auto* beam = static_cast<ceProjectile*>(prototype.Spawn("projectile"));
+    beam->Init();
+    beam->SetKind(0xFFFFFFFF, 9, 0xFFFFFFFF, 64.0f);
+    beam->Launch(cVector3(800.0f, 200.0f, 0.0f), cVector3(800.0f, 200.0f, 0.0f), 4.0f);
+    beam->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    Draw("beam");
+    EXPECT_GT(Brightness(Mean(780, 400, 820, 1000)), 60.0) << "the beam under its point";
+    EXPECT_TRUE(Near(Mean(1100, 300, 1580, 900), Rgb{}, 2)) << "the field beside it";
+    delete beam;
 }
