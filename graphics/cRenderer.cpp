@@ -769,12 +769,7 @@ void cRenderer::DrawSceneTree(cBody* body)
 {
     if (!body || !body->IsActive())
         return;
-    ++mStatistics.bodiesDrawn;
-    for (int32_t m = 0; m < body->GetModelCount(); ++m)
-    {
-        DrawModel(body->GetModel(m), -1);
-        ++mStatistics.modelsDrawn;
-    }
+    DrawBodyModels(body);
     for (int32_t c = 0; c < body->GetChildCount(); ++c)
         DrawSceneTree(body->GetChildBody(c));
 }
@@ -783,10 +778,23 @@ void cRenderer::DrawBody(cBody* body)
 {
     if (!body || !body->IsVisible() || body->IsFrozen())
         return;
+    DrawBodyModels(body);
+}
+
+// Its own models, then those it shows for another owner (the HUD's particle host carries the
+// projectiles' sprites): the body queued both when it drew, and nothing else would draw the second.
+void cRenderer::DrawBodyModels(cBody* body)
+{
     ++mStatistics.bodiesDrawn;
     for (int32_t m = 0; m < body->GetModelCount(); ++m)
     {
         DrawModel(body->GetModel(m), -1);
+        ++mStatistics.modelsDrawn;
+    }
+    const cShownModels& shown = body->GetShownModels();
+    for (int32_t m = 0; m < shown.Count(); ++m)
+    {
+        DrawModel(shown.At(m), -1);
         ++mStatistics.modelsDrawn;
     }
 }

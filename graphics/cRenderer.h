@@ -122,6 +122,7 @@ class cRenderer : public cModule
     // A part's material states, colours and stage textures through the caches.
     void ApplyPartStates(cMaterial* material, cTexture* const* textures);
     void DrawSceneTree(cBody* body);
+    void DrawBodyModels(cBody* body);
     void PlaceBillboard(cLayer* layer, cModel* model);
     void SwitchTarget(platform::Surface* target, cLayer* layer);
 

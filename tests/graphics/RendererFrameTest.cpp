@@ -205,6 +205,36 @@ TEST_F(RendererFrame, SceneTreeDrawingWalksActiveBodiesParentFirst)
     delete root;
 }
 
+// A model a body shows without owning it (the HUD's particle host with a projectile's sprite) draws
+// right after the body's own models, before its children; not at all while its body is hidden.
+TEST_F(RendererFrame, SceneTreeDrawingDrawsTheModelsABodyShowsAfterItsOwn)
+{
+    layer->SetSceneTreeDrawing(true);
+    layer->SetProcessBodies();
+    auto* host = new cBody;
+    host->SetName("host");
+    auto* child = new cBody;
+    child->SetName("child");
+    child->AttachTo(host);
+    host->AddModel(Marked(3, "SYSTEM/additivegui").release());
+    child->AddModel(Marked(4, "SYSTEM/additivegui").release());
+    cModel* shown = Add(6, "SYSTEM/additivegui");
+    host->ShowModel(shown);
+    layer->AddBody(host);
+    Device()->ClearCalls();
+    renderer->RenderFrame(0.02f);
+    EXPECT_THAT(Draws(), ElementsAre(DrawOf(3), DrawOf(6), DrawOf(4)));
+    EXPECT_EQ(renderer->GetStatistics().modelsDrawn, 3);
+
+    host->SetVisible(false);
+    Device()->ClearCalls();
+    renderer->RenderFrame(0.02f);
+    EXPECT_THAT(Draws(), IsEmpty());
+    host->HideModel(shown);
+    layer->RemoveBody(host);
+    delete host;
+}
+
 TEST_F(RendererFrame, PartTexturesBindWithTheirStageAndTexturesWithoutDeviceTextureNever)
 {
     WritePng(Data() / "textures/ok.png", 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));

@@ -2,6 +2,9 @@
 // panel
 #include "HudTestSupport.h"
 
+#include "entities/ceProjectile.h"
+#include "entities/ceTextHolder.h"
+
 #include <stb_image.h>
 
 #include <functional>
@@ -15,6 +18,11 @@ struct Rgb
 {
     double r = 0, g = 0, b = 0;
 };
+
+double Brightness(const Rgb& c)
+{
+    return (c.r + c.g + c.b) / 3.0;
+}
 
 // The mean colour of the part [left, right) x [top, bottom) (fractions of the picture) of a pak
 // texture's picture drawn over black: its colours times its alpha.
@@ -175,4 +183,38 @@ TEST_F(HudPicture, PlayWithThreeTasksAHalfFullTreasureMeterAndAStoryPanel)
 
     cGameTestAccess::Orbels(*game).RemoveElement(orbel);
     delete orbel;
+}
+
+// The effects fly on the HUD's particle host: a downward beam (kind 9) over the empty play field
+// lights the column under its point, and only that column; a floating text across the beam stays
+// above it, its red not washed out by the beam's white.
+TEST_F(HudPicture, AProjectilesSpritesShowOnTheParticleHostUnderTheFloatingTexts)
+{
+    UseLevel("level_1_01", "quest");
+    ceProjectile prototype;
+    auto* beam = static_cast<ceProjectile*>(prototype.Spawn("projectile"));
+    beam->Init();
+    beam->SetKind(0xFFFFFFFF, 9, 0xFFFFFFFF, 64.0f);
+    beam->Launch(cVector3(800.0f, 200.0f, 0.0f), cVector3(800.0f, 200.0f, 0.0f), 4.0f);
+    beam->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    ceTextHolder textPrototype;
+    auto* text = static_cast<ceTextHolder*>(textPrototype.Spawn("Text"));
+    text->Init();
+    text->SetFont("menufont_02");
+    const cVector3 place(0.0f, 640.0f, 0.0f);
+    text->Show(0, 0.0f, 1.0f, 0.5f, false, place, "MMMMMM", 96.0f, 0xFFFF0000, 0xFFFF0000);
+    text->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    Draw("beam");
+    EXPECT_GT(Brightness(Mean(780, 400, 820, 640)), 60.0) << "the beam under its point";
+    EXPECT_TRUE(Near(Mean(1100, 300, 1580, 640), Rgb{}, 2)) << "the field beside it";
+    int red = 0;
+    for (int y = int(650 * kScale); y < int(750 * kScale); ++y)
+        for (int x = int(760 * kScale); x < int(840 * kScale); ++x)
+        {
+            const uint32_t c = mPixels[size_t(y) * kWidth + x];
+            red += ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) < 40 && (c & 0xFF) < 40 ? 1 : 0;
+        }
+    EXPECT_GT(red, 20) << "the text's red over the beam";
+    delete text;
+    delete beam;
 }
