@@ -236,6 +236,10 @@ class cPhysicsEntity : public cBoundedObject
     alignas(64) cMatrix mInverseInertia;
     cNamedList mCollisionGroups;
     cArray<cContact> mContacts{16};
+    // Since the last contact search: the entities whose kept contacts name this one (or one of its
+    // segments), and those this one's kept contacts name. A leaving entity searches only those.
+    cArray<cPhysicsEntity*> mContactHolders{16};
+    cArray<cPhysicsEntity*> mContactsName{16};
     cMatrix3 mOrientation;
     cMatrix mInertia;
     cVector3 mTorque;

@@ -62,6 +62,9 @@ cPhysicsWorld::~cPhysicsWorld()
     {
         cPhysicsEntity* e = GetEntity(i);
         e->mWorld = nullptr;
+        // The notes of who holds whose contacts are the world's; its entities may die apart.
+        e->mContactHolders.Clear();
+        e->mContactsName.Clear();
         if (!e->IsGlobal())
             mHashSpace.Remove(e);
     }
@@ -91,16 +94,10 @@ cPhysicsEntity* cPhysicsWorld::GetEntity(int32_t i) const
     return static_cast<cPhysicsEntity*>(mEntities.At(i));
 }
 
-void cPhysicsWorld::RenumberEntities()
+void cPhysicsWorld::RenumberEntities(int32_t from)
 {
-    mGlobals.Clear();
-    for (int32_t i = 0; i < mEntities.Count(); ++i)
-    {
-        cPhysicsEntity* e = GetEntity(i);
-        e->mListOrder = i;
-        if (e->IsGlobal())
-            mGlobals.PushBack(e);
-    }
+    for (int32_t i = from; i < mEntities.Count(); ++i)
+        GetEntity(i)->mListOrder = i;
 }
 
 void cPhysicsWorld::AddEntity(cPhysicsEntity* entity)
@@ -113,9 +110,9 @@ void cPhysicsWorld::AddEntity(cPhysicsEntity* entity)
               "");
         return;
     }
-    mEntities.Insert(entity);
+    const int32_t at = mEntities.Insert(entity);
     entity->mWorld = this;
-    RenumberEntities();
+    RenumberEntities(at);
     entity->ComputeBoundingBox();
     if (!entity->IsGlobal())
         mHashSpace.Insert(entity);
@@ -125,7 +122,7 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
 {
     if (!entity || entity->mWorld != this)
         return;
-    const int32_t order = entity->mListOrder;
+    int32_t order = entity->mListOrder;
     mEntities.RemoveElement(entity);
     if (order < mEntities.Count() && mEntities.At(order) == entity)
     {
@@ -137,21 +134,66 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
         mEntities.Clear();
         for (cPhysicsEntity* e : rest)
             mEntities.Insert(e);
+        order = 0;
     }
     entity->mWorld = nullptr;
-    RenumberEntities();
+    // Only the entities after it move up.
+    RenumberEntities(order);
     if (!entity->IsGlobal())
         mHashSpace.Remove(entity);
     ForgetContactsWith(entity);
 }
 
+namespace
+{
+// Takes every copy of value out of the list; the order of the list means nothing.
+void RemoveEvery(cArray<cPhysicsEntity*>& list, const cPhysicsEntity* value)
+{
+    for (int32_t i = list.Count() - 1; i >= 0; --i)
+        if (list.At(i) == value)
+        {
+            list.At(i) = list.At(list.Count() - 1);
+            list.RemoveAt(-1);
+        }
+}
+} // namespace
+
+void cPhysicsWorld::NoteHolder(cPhysicsEntity* holder, cPhysicsEntity* named)
+{
+    // An owner outside the world never leaves it, so nothing need find its contacts.
+    if (!named || named == holder || named->mWorld != holder->mWorld)
+        return;
+    cArray<cPhysicsEntity*>& names = holder->mContactsName;
+    if (names.Count() > 0 && names.At(names.Count() - 1) == named)
+        return;
+    GrowForOneMore(names);
+    names.PushBack(named);
+    GrowForOneMore(named->mContactHolders);
+    named->mContactHolders.PushBack(holder);
+}
+
+void cPhysicsWorld::KeepContact(cPhysicsEntity* holder, const cContact& contact)
+{
+    GrowForOneMore(holder->mContacts);
+    holder->mContacts.PushBack(contact);
+    NoteHolder(holder, contact.a);
+    NoteHolder(holder, contact.b);
+    NoteHolder(holder, contact.a ? contact.a->GetOwner() : nullptr);
+    NoteHolder(holder, contact.b ? contact.b->GetOwner() : nullptr);
+}
+
 void cPhysicsWorld::ForgetContactsWith(cPhysicsEntity* entity)
 {
-    // Kept contacts outlive the step; none may name an entity that left (it may be deleted next).
+    // Kept contacts outlive the step; none may name an entity that left (it may be deleted next). Only
+    // the entities noted as holding one are searched, and each note is taken back from both sides, so
+    // that no note outlives either of its entities.
+    for (cPhysicsEntity* named : entity->mContactsName)
+        RemoveEvery(named->mContactHolders, entity);
+    entity->mContactsName.Clear();
     entity->mContacts.Clear();
-    for (int32_t i = 0; i < mEntities.Count(); ++i)
+    for (cPhysicsEntity* holder : entity->mContactHolders)
     {
-        cArray<cContact>& kept = GetEntity(i)->mContacts;
+        cArray<cContact>& kept = holder->mContacts;
         for (int32_t c = kept.Count() - 1; c >= 0; --c)
         {
             const cContact& contact = kept.At(c);
@@ -160,7 +202,9 @@ void cPhysicsWorld::ForgetContactsWith(cPhysicsEntity* entity)
                 (contact.b && contact.b->GetOwner() == entity))
                 kept.RemoveAt(c);
         }
+        RemoveEvery(holder->mContactsName, entity);
     }
+    entity->mContactHolders.Clear();
 }
 
 void cPhysicsWorld::Step()
@@ -194,15 +238,9 @@ void cPhysicsWorld::TestPair(cPhysicsEntity* q, cPhysicsEntity* s)
         return;
     // An entity's kept contacts grow with the crowd on it like the world's: doubling, not by steps.
     if (q->KeepsContacts())
-    {
-        GrowForOneMore(q->mContacts);
-        q->mContacts.PushBack(contact);
-    }
+        KeepContact(q, contact);
     if (s->KeepsContacts())
-    {
-        GrowForOneMore(s->mContacts);
-        s->mContacts.PushBack(contact);
-    }
+        KeepContact(s, contact);
     GrowForOneMore(mContacts);
     mContacts.PushBack(contact);
 }
@@ -214,7 +252,12 @@ void cPhysicsWorld::FindContacts()
     mContacts.Clear();
     const int32_t count = mEntities.Count();
     for (int32_t i = 0; i < count; ++i)
-        GetEntity(i)->mContacts.Clear();
+    {
+        cPhysicsEntity* e = GetEntity(i);
+        e->mContacts.Clear();
+        e->mContactHolders.Clear();
+        e->mContactsName.Clear();
+    }
 
     for (int32_t i = 0; i < count; ++i)
     {

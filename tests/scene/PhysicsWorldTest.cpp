@@ -264,6 +264,34 @@ TEST_F(PhysicsWorldTest, KeptContactsForgetAnEntityThatLeaves)
     ASSERT_EQ(a->GetContactCount(), 1);
     EXPECT_EQ(a->GetContact(0).GetOther(a), c);
     EXPECT_EQ(c->GetContactCount(), 1);
+    // The holders leave in turn: what each held is forgotten by the rest, and nothing names the dead
+    // (the sanitizer build reads every list a leaving entity searches).
+    world->RemoveEntity(c);
+    delete c;
+    EXPECT_EQ(a->GetContactCount(), 0);
+    world->RemoveEntity(a);
+    delete a;
+}
+
+// A contact with a wall's segment names the wall too: the wall leaving takes it from the holder.
+TEST_F(PhysicsWorldTest, KeptContactsForgetAWallThatLeaves)
+{
+    cpComposite* wall = Wall({{-100, 0, 100, 0}});
+    cpComposite* other = Wall({{-100, 30, 100, 30}}, "Other");
+    cProbeSphere* a = Add(new cProbeSphere(), "A");
+    a->SetRadius(20.0f);
+    a->SetMass(1.0f);
+    a->SetKeepsContacts(true);
+    a->SetPositionXYZ(0, 15, 0);
+    level->Update(0.0f, 0.0f);
+    world->Step();
+    ASSERT_EQ(a->GetContactCount(), 2);
+    world->RemoveEntity(wall);
+    ASSERT_EQ(a->GetContactCount(), 1);
+    EXPECT_EQ(a->GetContact(0).GetOther(a)->GetOwner(), other);
+    delete wall;
+    world->Step();
+    EXPECT_EQ(a->GetContactCount(), 1);
 }
 
 // A massless dynamic sphere is immovable for impulses: no infinite or NaN momenta anywhere.
