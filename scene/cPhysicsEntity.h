@@ -200,7 +200,12 @@ class cPhysicsEntity : public cBoundedObject
             mVelocity.z = mLinearMomentum.z * mInverseMass;
         }
     }
-    void SetOwner(cPhysicsEntity* owner) { mOwner = owner; }
+    void SetOwner(cPhysicsEntity* owner)
+    {
+        mOwner = owner;
+        if (owner)
+            owner->mHasParts = true;
+    }
 
     // Fields in the order the contact passes read them, in blocks of 64 bytes: the flags, material,
     // owner, position and sphere radius (what the contact search reads of a partner), then the
@@ -236,10 +241,6 @@ class cPhysicsEntity : public cBoundedObject
     alignas(64) cMatrix mInverseInertia;
     cNamedList mCollisionGroups;
     cArray<cContact> mContacts{16};
-    // Since the last contact search: the entities whose kept contacts name this one (or one of its
-    // segments), and those this one's kept contacts name. A leaving entity searches only those.
-    cArray<cPhysicsEntity*> mContactHolders{16};
-    cArray<cPhysicsEntity*> mContactsName{16};
     cMatrix3 mOrientation;
     cMatrix mInertia;
     cVector3 mTorque;
@@ -250,6 +251,11 @@ class cPhysicsEntity : public cBoundedObject
     friend class cPhysicsWorld;
 
     cPhysicsWorld* mWorld = nullptr;
+    // Every kept contact of the world that names this entity is in its own list too (it kept
+    // contacts at the last search, or none names it yet).
+    bool mHoldsAllItsContacts = false;
+    // Some entity was made a part of this one: contacts may name it through its parts.
+    bool mHasParts = false;
 };
 
 // a tests b: a collides, b can be hit, a is dynamic, they are not two composite segments, and a has no

@@ -62,9 +62,6 @@ cPhysicsWorld::~cPhysicsWorld()
     {
         cPhysicsEntity* e = GetEntity(i);
         e->mWorld = nullptr;
-        // The notes of who holds whose contacts are the world's; its entities may die apart.
-        e->mContactHolders.Clear();
-        e->mContactsName.Clear();
         if (!e->IsGlobal())
             mHashSpace.Remove(e);
     }
@@ -112,6 +109,8 @@ void cPhysicsWorld::AddEntity(cPhysicsEntity* entity)
     }
     const int32_t at = mEntities.Insert(entity);
     entity->mWorld = this;
+    // No kept contact of this world names it yet.
+    entity->mHoldsAllItsContacts = entity->mContacts.Count() == 0;
     RenumberEntities(at);
     entity->ComputeBoundingBox();
     if (!entity->IsGlobal())
@@ -146,65 +145,38 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
 
 namespace
 {
-// Takes every copy of value out of the list; the order of the list means nothing.
-void RemoveEvery(cArray<cPhysicsEntity*>& list, const cPhysicsEntity* value)
+// Drops the kept contacts that name the entity or one of its parts.
+void ForgetIn(cArray<cContact>& kept, const cPhysicsEntity* entity)
 {
-    for (int32_t i = list.Count() - 1; i >= 0; --i)
-        if (list.At(i) == value)
-        {
-            list.At(i) = list.At(list.Count() - 1);
-            list.RemoveAt(-1);
-        }
+    for (int32_t c = kept.Count() - 1; c >= 0; --c)
+    {
+        const cContact& contact = kept.At(c);
+        if (contact.a == entity || contact.b == entity || (contact.a && contact.a->GetOwner() == entity) ||
+            (contact.b && contact.b->GetOwner() == entity))
+            kept.RemoveAt(c);
+    }
 }
 } // namespace
 
-void cPhysicsWorld::NoteHolder(cPhysicsEntity* holder, cPhysicsEntity* named)
-{
-    // An owner outside the world never leaves it, so nothing need find its contacts.
-    if (!named || named == holder || named->mWorld != holder->mWorld)
-        return;
-    cArray<cPhysicsEntity*>& names = holder->mContactsName;
-    if (names.Count() > 0 && names.At(names.Count() - 1) == named)
-        return;
-    GrowForOneMore(names);
-    names.PushBack(named);
-    GrowForOneMore(named->mContactHolders);
-    named->mContactHolders.PushBack(holder);
-}
-
-void cPhysicsWorld::KeepContact(cPhysicsEntity* holder, const cContact& contact)
-{
-    GrowForOneMore(holder->mContacts);
-    holder->mContacts.PushBack(contact);
-    NoteHolder(holder, contact.a);
-    NoteHolder(holder, contact.b);
-    NoteHolder(holder, contact.a ? contact.a->GetOwner() : nullptr);
-    NoteHolder(holder, contact.b ? contact.b->GetOwner() : nullptr);
-}
-
 void cPhysicsWorld::ForgetContactsWith(cPhysicsEntity* entity)
 {
-    // Kept contacts outlive the step; none may name an entity that left (it may be deleted next). Only
-    // the entities noted as holding one are searched, and each note is taken back from both sides, so
-    // that no note outlives either of its entities.
-    for (cPhysicsEntity* named : entity->mContactsName)
-        RemoveEvery(named->mContactHolders, entity);
-    entity->mContactsName.Clear();
-    entity->mContacts.Clear();
-    for (cPhysicsEntity* holder : entity->mContactHolders)
+    // Kept contacts outlive the step; none may name an entity that left (it may be deleted next). A
+    // contact is kept by both sides that keep contacts, and dropped from both together: when the
+    // entity kept all of its own and has no parts, the other sides of its own list are the only
+    // holders to search. Otherwise every entity's are searched.
+    if (entity->mHoldsAllItsContacts && !entity->mHasParts)
     {
-        cArray<cContact>& kept = holder->mContacts;
-        for (int32_t c = kept.Count() - 1; c >= 0; --c)
+        for (const cContact& contact : entity->mContacts)
         {
-            const cContact& contact = kept.At(c);
-            if (contact.a == entity || contact.b == entity ||
-                (contact.a && contact.a->GetOwner() == entity) ||
-                (contact.b && contact.b->GetOwner() == entity))
-                kept.RemoveAt(c);
+            cPhysicsEntity* other = contact.GetOther(entity);
+            if (other && other != entity && other->mWorld == this && other->mHoldsAllItsContacts)
+                ForgetIn(other->mContacts, entity);
         }
-        RemoveEvery(holder->mContactsName, entity);
     }
-    entity->mContactHolders.Clear();
+    else
+        for (int32_t i = 0; i < mEntities.Count(); ++i)
+            ForgetIn(GetEntity(i)->mContacts, entity);
+    entity->mContacts.Clear();
 }
 
 void cPhysicsWorld::Step()
@@ -238,9 +210,15 @@ void cPhysicsWorld::TestPair(cPhysicsEntity* q, cPhysicsEntity* s)
         return;
     // An entity's kept contacts grow with the crowd on it like the world's: doubling, not by steps.
     if (q->KeepsContacts())
-        KeepContact(q, contact);
+    {
+        GrowForOneMore(q->mContacts);
+        q->mContacts.PushBack(contact);
+    }
     if (s->KeepsContacts())
-        KeepContact(s, contact);
+    {
+        GrowForOneMore(s->mContacts);
+        s->mContacts.PushBack(contact);
+    }
     GrowForOneMore(mContacts);
     mContacts.PushBack(contact);
 }
@@ -255,8 +233,7 @@ void cPhysicsWorld::FindContacts()
     {
         cPhysicsEntity* e = GetEntity(i);
         e->mContacts.Clear();
-        e->mContactHolders.Clear();
-        e->mContactsName.Clear();
+        e->mHoldsAllItsContacts = e->KeepsContacts();
     }
 
     for (int32_t i = 0; i < count; ++i)

@@ -59,9 +59,6 @@ class cPhysicsWorld
   private:
     // Positions in the list, the order every pass and every neighbour list follows, from that one on.
     void RenumberEntities(int32_t from);
-    // Keeps a copy of the contact in the holder's list and notes the holder with each entity it names.
-    static void KeepContact(cPhysicsEntity* holder, const cContact& contact);
-    static void NoteHolder(cPhysicsEntity* holder, cPhysicsEntity* named);
     void TestPair(cPhysicsEntity* q, cPhysicsEntity* s);
     // Starts fetching what the hash-space move and the contact search read of an entity.
     static void FetchBroadPhase(const cPhysicsEntity* e);

@@ -254,10 +254,17 @@ TEST_F(PhysicsWorldTest, KeptContactsForgetAnEntityThatLeaves)
         s->SetMass(1.0f);
         s->SetKeepsContacts(true);
     }
+    // One that keeps none: only the others' lists tell its contacts.
+    cProbeSphere* d = Add(new cProbeSphere(), "D");
+    d->SetMass(1.0f);
     b->SetPositionXYZ(1.5f, 0, 0);
     c->SetPositionXYZ(-1.5f, 0, 0);
+    d->SetPositionXYZ(0, 1.5f, 0);
     level->Update(0.0f, 0.0f);
     world->Step();
+    ASSERT_EQ(a->GetContactCount(), 3);
+    world->RemoveEntity(d);
+    delete d;
     ASSERT_EQ(a->GetContactCount(), 2);
     world->RemoveEntity(b);
     delete b;
