@@ -256,6 +256,8 @@ class cPhysicsEntity : public cBoundedObject
     bool mHoldsAllItsContacts = false;
     // Some entity was made a part of this one: contacts may name it through its parts.
     bool mHasParts = false;
+    // The contacts the running search found for this entity to keep.
+    int32_t mKeptCount = 0;
 };
 
 // a tests b: a collides, b can be hit, a is dynamic, they are not two composite segments, and a has no

@@ -26,6 +26,8 @@ constexpr float kMinSlideSpeed = 0.1f;
 constexpr int32_t kFetchAhead = 4;
 // The contact passes do less per entity: they fetch further ahead.
 constexpr int32_t kFetchAheadContacts = 8;
+// Contact blocks up to this size stay whatever the step needs; larger ones shrink with the crowd.
+constexpr int32_t kHeldContactBytes = 64 * int32_t(sizeof(cContact));
 
 cPhysicsEntity* MovingPart(cPhysicsEntity* e)
 {
@@ -198,6 +200,10 @@ void cPhysicsWorld::Step()
     mStatistics.reAdds = mHashSpace.GetReAddCount();
     mStatistics.contacts = mContacts.Count();
     mContacts.Clear();
+    // A burst of contacts (an overlapping heap's first step) does not hold its block for good.
+    if (mContacts.Capacity() > kHeldContactBytes &&
+        mContacts.Capacity() > 4 * int64_t(mStatistics.contacts) * int64_t(sizeof(cContact)))
+        mContacts.Free();
     PublishStatistics();
 }
 
@@ -208,19 +214,38 @@ void cPhysicsWorld::TestPair(cPhysicsEntity* q, cPhysicsEntity* s)
     q->TestContact(contact, s, true);
     if (!contact.hit)
         return;
-    // An entity's kept contacts grow with the crowd on it like the world's: doubling, not by steps.
+    // The entities' copies are made once the search is over, each list sized to its count.
     if (q->KeepsContacts())
-    {
-        GrowForOneMore(q->mContacts);
-        q->mContacts.PushBack(contact);
-    }
+        ++q->mKeptCount;
     if (s->KeepsContacts())
-    {
-        GrowForOneMore(s->mContacts);
-        s->mContacts.PushBack(contact);
-    }
+        ++s->mKeptCount;
     GrowForOneMore(mContacts);
     mContacts.PushBack(contact);
+}
+
+void cPhysicsWorld::KeepContacts()
+{
+    // Each entity that keeps contacts gets its own in the order they were found, which is the order
+    // of the world's list. A block far larger than this step needs goes: an overlapping heap's first
+    // step finds a hundred times the contacts of its later ones.
+    const int32_t count = mEntities.Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        cPhysicsEntity* e = GetEntity(i);
+        cArray<cContact>& kept = e->mContacts;
+        const int64_t needed = int64_t(e->mKeptCount) * int64_t(sizeof(cContact));
+        if (kept.Capacity() > kHeldContactBytes && kept.Capacity() > 4 * needed)
+            kept.Free();
+        kept.Grow(e->mKeptCount);
+        e->mKeptCount = 0;
+    }
+    for (const cContact& contact : mContacts)
+    {
+        if (contact.a->KeepsContacts())
+            contact.a->mContacts.PushBack(contact);
+        if (contact.b != contact.a && contact.b->KeepsContacts())
+            contact.b->mContacts.PushBack(contact);
+    }
 }
 
 void cPhysicsWorld::FindContacts()
@@ -233,6 +258,7 @@ void cPhysicsWorld::FindContacts()
     {
         cPhysicsEntity* e = GetEntity(i);
         e->mContacts.Clear();
+        e->mKeptCount = 0;
         e->mHoldsAllItsContacts = e->KeepsContacts();
     }
 
@@ -282,6 +308,7 @@ void cPhysicsWorld::FindContacts()
             TestPair(q, s);
         }
     }
+    KeepContacts();
 }
 
 void cPhysicsWorld::ResolveContacts()

@@ -60,6 +60,8 @@ class cPhysicsWorld
     // Positions in the list, the order every pass and every neighbour list follows, from that one on.
     void RenumberEntities(int32_t from);
     void TestPair(cPhysicsEntity* q, cPhysicsEntity* s);
+    // Copies the contacts found to the lists of the entities that keep them.
+    void KeepContacts();
     // Starts fetching what the hash-space move and the contact search read of an entity.
     static void FetchBroadPhase(const cPhysicsEntity* e);
     // The same for what the solver reads and writes.

@@ -301,6 +301,52 @@ TEST_F(PhysicsWorldTest, KeptContactsForgetAWallThatLeaves)
     EXPECT_EQ(a->GetContactCount(), 1);
 }
 
+// Each entity that keeps contacts holds the world's contacts that name it, in the world's order; a
+// crowd's lists give their blocks back once it has spread.
+TEST_F(PhysicsWorldTest, KeptContactsFollowTheWorldsOrderAndShrinkWithTheCrowd)
+{
+    std::vector<cProbeSphere*> crowd;
+    for (int i = 0; i < 120; ++i)
+    {
+        cProbeSphere* s = Add(new cProbeSphere(), "S");
+        s->SetRadius(10.0f);
+        s->SetMass(1.0f);
+        s->SetKeepsContacts(i % 3 != 0);
+        s->SetPositionXYZ(float(i % 11), float(i / 11), 0);
+        crowd.push_back(s);
+    }
+    level->Update(0.0f, 0.0f);
+    std::vector<cContact> found;
+    crowd[0]->onHit = [&]
+    {
+        if (found.empty())
+            found.assign(world->GetContacts().begin(), world->GetContacts().end());
+    };
+    world->Step();
+    ASSERT_EQ(found.size(), size_t(120 * 119 / 2));
+    for (cProbeSphere* s : crowd)
+    {
+        std::vector<std::pair<cPhysicsEntity*, cPhysicsEntity*>> expected, kept;
+        if (s->KeepsContacts())
+            for (const cContact& c : found)
+                if (c.a == s || c.b == s)
+                    expected.push_back({c.a, c.b});
+        for (const cContact& c : s->GetContacts())
+            kept.push_back({c.a, c.b});
+        EXPECT_EQ(kept, expected) << s->GetName().CStr();
+    }
+    for (int i = 0; i < 120; ++i)
+        crowd[size_t(i)]->SetPositionXYZ(float(i % 11) * 100.0f, float(i / 11) * 100.0f, 0);
+    level->Update(0.0f, 0.0f);
+    world->Step();
+    for (cProbeSphere* s : crowd)
+    {
+        EXPECT_EQ(s->GetContactCount(), 0);
+        EXPECT_LE(s->GetContacts().Capacity(), int32_t(64 * sizeof(cContact)));
+    }
+    EXPECT_LE(world->GetContacts().Capacity(), int32_t(64 * sizeof(cContact)));
+}
+
 // A massless dynamic sphere is immovable for impulses: no infinite or NaN momenta anywhere.
 TEST_F(PhysicsWorldTest, MasslessSpheresNeverBreakTheScene)
 {
