@@ -93,8 +93,9 @@ void cBoundedObject::SettleNeighbours() const
     };
     struct cJoining
     {
-        const cPhysicsEntity* other;
-        int32_t order; // of the edit
+        cPhysicsEntity* other;
+        int32_t listOrder; // read once: the sort reads it many times
+        int32_t order;     // of the edit
     };
     thread_local std::vector<cEdited> table;
     thread_local std::vector<int32_t> slotOf; // per edit: its entity's slot
@@ -159,7 +160,10 @@ void cBoundedObject::SettleNeighbours() const
     {
         const cEdited& e = table[size_t(slotOf[size_t(i)])];
         if (e.last == i && mNeighbourEdits.At(i).add && (e.unlinked || !e.settled))
-            joining.push_back({e.other, i});
+        {
+            cPhysicsEntity* other = const_cast<cPhysicsEntity*>(e.other);
+            joining.push_back({other, other->GetListOrder(), i});
+        }
     }
     // A crowd's burst of edits is not held on to for good.
     if (mNeighbourEdits.Capacity() > kHeldEditBytes)
@@ -173,15 +177,11 @@ void cBoundedObject::SettleNeighbours() const
     }
     // By list order, and by edit within one (they come in edit order, and the digit sort keeps it).
     if (joining.size() >= kDigitSortFrom)
-        SortByDigits(joining, spare,
-                     [](const cJoining& e) { return uint64_t(uint32_t(e.other->GetListOrder())); });
+        SortByDigits(joining, spare, [](const cJoining& e) { return uint64_t(uint32_t(e.listOrder)); });
     else
         std::sort(joining.begin(), joining.end(),
                   [](const cJoining& a, const cJoining& b)
-                  {
-                      const int32_t oa = a.other->GetListOrder(), ob = b.other->GetListOrder();
-                      return oa != ob ? oa < ob : a.order < b.order;
-                  });
+                  { return a.listOrder != b.listOrder ? a.listOrder < b.listOrder : a.order < b.order; });
     // Merged by list order from the back, in place; of equal orders the entries already there come
     // first.
     const int32_t total = kept + int32_t(joining.size());
@@ -190,12 +190,12 @@ void cBoundedObject::SettleNeighbours() const
     int32_t i = kept - 1;
     for (int32_t j = int32_t(joining.size()) - 1, w = total - 1; j >= 0; --w)
     {
-        cPhysicsEntity* join = const_cast<cPhysicsEntity*>(joining[size_t(j)].other);
-        if (i >= 0 && items[i]->GetListOrder() > join->GetListOrder())
+        const cJoining& join = joining[size_t(j)];
+        if (i >= 0 && items[i]->GetListOrder() > join.listOrder)
             items[w] = items[i--];
         else
         {
-            items[w] = join;
+            items[w] = join.other;
             --j;
         }
     }
