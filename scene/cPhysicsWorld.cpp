@@ -28,6 +28,8 @@ constexpr int32_t kFetchAhead = 4;
 constexpr int32_t kFetchAheadContacts = 8;
 // Contact blocks up to this size stay whatever the step needs; larger ones shrink with the crowd.
 constexpr int32_t kHeldContactBytes = 64 * int32_t(sizeof(cContact));
+// The world's own list, empty between steps, keeps no block above this size.
+constexpr int32_t kHeldWorldContactBytes = 1 << 20;
 
 cPhysicsEntity* MovingPart(cPhysicsEntity* e)
 {
@@ -200,9 +202,12 @@ void cPhysicsWorld::Step()
     mStatistics.reAdds = mHashSpace.GetReAddCount();
     mStatistics.contacts = mContacts.Count();
     mContacts.Clear();
-    // A burst of contacts (an overlapping heap's first step) does not hold its block for good.
-    if (mContacts.Capacity() > kHeldContactBytes &&
-        mContacts.Capacity() > 4 * int64_t(mStatistics.contacts) * int64_t(sizeof(cContact)))
+    // Between steps the list is empty: a large block (an overlapping heap's first step) is given back
+    // rather than held beside the entities' kept copies while the next step moves the heap; large
+    // blocks grow again by remapping, not copying.
+    if (mContacts.Capacity() > kHeldWorldContactBytes ||
+        (mContacts.Capacity() > kHeldContactBytes &&
+         mContacts.Capacity() > 4 * int64_t(mStatistics.contacts) * int64_t(sizeof(cContact))))
         mContacts.Free();
     PublishStatistics();
 }
