@@ -8,6 +8,8 @@
 #include "kernel/cConsoleLog.h"
 #include "scene/cPhysicsEntity.h"
 
+static_assert(alignof(cPhysicsEntity) >= 2, "a neighbour edit keeps its flag in the pointer's lowest bit");
+
 cBoundedObject::~cBoundedObject()
 {
     mNeighbourEdits.Free();
@@ -129,13 +131,14 @@ void cBoundedObject::SettleNeighbours() const
     for (int32_t i = 0; i < editCount; ++i)
     {
         const cNeighbourEdit& edit = mNeighbourEdits.At(i);
-        size_t slot = home(edit.other);
-        while (table[slot].other && table[slot].other != edit.other)
+        const cPhysicsEntity* other = edit.Other();
+        size_t slot = home(other);
+        while (table[slot].other && table[slot].other != other)
             slot = (slot + 1) & mask;
         cEdited& e = table[slot];
-        e.other = edit.other;
+        e.other = other;
         e.last = i;
-        e.unlinked = e.unlinked || !edit.add;
+        e.unlinked = e.unlinked || !edit.Adds();
         slotOf[size_t(i)] = int32_t(slot);
     }
 
@@ -159,7 +162,7 @@ void cBoundedObject::SettleNeighbours() const
     for (int32_t i = 0; i < editCount; ++i)
     {
         const cEdited& e = table[size_t(slotOf[size_t(i)])];
-        if (e.last == i && mNeighbourEdits.At(i).add && (e.unlinked || !e.settled))
+        if (e.last == i && mNeighbourEdits.At(i).Adds() && (e.unlinked || !e.settled))
         {
             cPhysicsEntity* other = const_cast<cPhysicsEntity*>(e.other);
             joining.push_back({other, other->GetListOrder(), i});
