@@ -22,7 +22,15 @@ void cParticleEffector::AddTarget(cParticleSystem* system)
 
 void cParticleEffector::ClearTargets()
 {
+    // An effector is in a system's list once (AddTarget sees to it): one search from the end, where
+    // the newest are, not a second one over the whole list to find no other. A system shared by a
+    // crowd's effects holds thousands.
     for (int32_t i = 0; i < mTargets.Count(); ++i)
-        mTargets[i]->mEffectors.RemoveValue(this);
+    {
+        cArray<cParticleEffector*>& effectors = mTargets[i]->mEffectors;
+        const int32_t at = effectors.FindLast(this);
+        if (at >= 0)
+            effectors.RemoveAt(at);
+    }
     mTargets.Clear();
 }

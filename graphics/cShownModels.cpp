@@ -23,7 +23,11 @@ void cShownModels::Hide(cModel* model)
 {
     if (!model || model->mShownOn != this)
         return;
-    mModels.RemoveValue(model);
+    // Shown here once (its mark says where): one search, not a second over the whole list to find no
+    // other copy. A crowd's effects show thousands on one body.
+    const int32_t at = mModels.FindLast(model);
+    if (at >= 0)
+        mModels.RemoveAt(at);
     model->mShownOn = nullptr;
 }
 

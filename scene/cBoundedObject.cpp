@@ -8,6 +8,8 @@
 #include "kernel/cConsoleLog.h"
 #include "scene/cPhysicsEntity.h"
 
+static_assert(alignof(cPhysicsEntity) >= 2, "a neighbour edit keeps its flag in the pointer's lowest bit");
+
 cBoundedObject::~cBoundedObject()
 {
     mNeighbourEdits.Free();
@@ -79,71 +81,92 @@ void cBoundedObject::SettleNeighbours() const
     const int32_t editCount = mNeighbourEdits.Count();
     if (editCount == 0)
         return;
-    // The edits by entity, each entity's in the order they were made. An entity that was unlinked
-    // leaves its place; when its last edit links it, it joins as linked then, as a fresh link does.
-    // A removed entity may be deleted already: its pointer is compared, never followed.
-    struct cByEntity
+    // The edits by entity, in a table found by the pointer's hash: one look-up for each edit and for
+    // each settled entry, where sorting the edits and searching them for every entry cost the most of
+    // a crowded step. An entity that was unlinked leaves its place; when its last edit links it, it
+    // joins as linked then, as a fresh link does. A removed entity may be deleted already: its pointer
+    // is compared and hashed, never followed.
+    struct cEdited
     {
-        const cPhysicsEntity* other;
-        int32_t order; // of the edit
+        const cPhysicsEntity* other; // null: a free slot
+        int32_t last;                // its last edit
+        bool unlinked;               // some edit unlinks it
+        bool settled;                // it is in the settled list
     };
-    thread_local std::vector<cByEntity> byEntity;
-    thread_local std::vector<cByEntity> joining;
-    thread_local std::vector<cByEntity> spare; // the digit sort's other half
-    thread_local std::vector<cPhysicsEntity*> merged;
-    thread_local std::vector<bool> settled; // per edit: its entity is in the settled list
-    byEntity.clear();
+    struct cJoining
+    {
+        cPhysicsEntity* other;
+        int32_t listOrder; // read once: the sort reads it many times
+        int32_t order;     // of the edit
+    };
+    thread_local std::vector<cEdited> table;
+    thread_local std::vector<int32_t> slotOf; // per edit: its entity's slot
+    thread_local std::vector<cJoining> joining;
+    thread_local std::vector<cJoining> spare; // the digit sort's other half
+    int shift = 64;
+    size_t size = 1;
+    // At most half full, so that a look-up of an entity without edits mostly ends at its home slot.
+    while (size < size_t(editCount) * 2)
+    {
+        size *= 2;
+        --shift;
+    }
+    table.assign(size, cEdited{nullptr, 0, false, false});
+    const size_t mask = size - 1;
+    // Fibonacci hashing: the high bits of the product; the pointer's low bits say nothing (alignment).
+    auto home = [shift](const cPhysicsEntity* other)
+    { return size_t((uint64_t(std::uintptr_t(other)) * 0x9E3779B97F4A7C15ull) >> shift); };
+    auto find = [&](const cPhysicsEntity* other) -> cEdited*
+    {
+        for (size_t slot = home(other);; slot = (slot + 1) & mask)
+        {
+            cEdited& e = table[slot];
+            if (e.other == other)
+                return &e;
+            if (!e.other)
+                return nullptr;
+        }
+    };
+    slotOf.resize(size_t(editCount));
     for (int32_t i = 0; i < editCount; ++i)
-        byEntity.push_back({mNeighbourEdits.At(i).other, i});
-    // By entity, and by edit within one: the edits come in their order and the digit sort keeps it.
-    if (byEntity.size() >= kDigitSortFrom)
-        SortByDigits(byEntity, spare, [](const cByEntity& e) { return uint64_t(std::uintptr_t(e.other)); });
-    else
-        std::sort(byEntity.begin(), byEntity.end(),
-                  [](const cByEntity& a, const cByEntity& b) {
-                      return a.other != b.other ? std::uintptr_t(a.other) < std::uintptr_t(b.other)
-                                                : a.order < b.order;
-                  });
-    auto findGroup = [](const cPhysicsEntity* other)
     {
-        return std::lower_bound(byEntity.begin(), byEntity.end(), other,
-                                [](const cByEntity& a, const cPhysicsEntity* o)
-                                { return std::uintptr_t(a.other) < std::uintptr_t(o); });
-    };
+        const cNeighbourEdit& edit = mNeighbourEdits.At(i);
+        const cPhysicsEntity* other = edit.Other();
+        size_t slot = home(other);
+        while (table[slot].other && table[slot].other != other)
+            slot = (slot + 1) & mask;
+        cEdited& e = table[slot];
+        e.other = other;
+        e.last = i;
+        e.unlinked = e.unlinked || !edit.Adds();
+        slotOf[size_t(i)] = int32_t(slot);
+    }
 
     // The settled entries that stay: those never unlinked since.
-    merged.clear();
-    settled.assign(byEntity.size(), false);
     int32_t kept = 0;
-    for (int32_t i = 0; i < mNeighbours.Count(); ++i)
+    const int32_t count = mNeighbours.Count();
+    for (int32_t i = 0; i < count; ++i)
     {
         cPhysicsEntity* other = mNeighbours.At(i);
-        bool unlinked = false;
-        auto g = findGroup(other);
-        if (g != byEntity.end() && g->other == other)
-            settled[size_t(g - byEntity.begin())] = true;
-        for (; g != byEntity.end() && g->other == other; ++g)
-            unlinked = unlinked || !mNeighbourEdits.At(g->order).add;
-        if (!unlinked)
-            mNeighbours.At(kept++) = other;
-    }
-    mNeighbours.Resize(kept);
-
-    // Entities whose last edit links them and that are not kept already, with that edit's place.
-    joining.clear();
-    for (auto g = byEntity.begin(); g != byEntity.end();)
-    {
-        auto end = g;
-        bool unlinked = false;
-        while (end != byEntity.end() && end->other == g->other)
+        if (cEdited* e = find(other))
         {
-            unlinked = unlinked || !mNeighbourEdits.At(end->order).add;
-            ++end;
+            e->settled = true;
+            if (e->unlinked)
+                continue;
         }
-        const cByEntity& last = *(end - 1);
-        if (mNeighbourEdits.At(last.order).add && (unlinked || !settled[size_t(g - byEntity.begin())]))
-            joining.push_back(last);
-        g = end;
+        mNeighbours.At(kept++) = other;
+    }
+
+    // Entities whose last edit links them and that are not kept already, in the order of that edit.
+    joining.clear();
+    for (int32_t i = 0; i < editCount; ++i)
+    {
+        const cEdited& e = table[size_t(slotOf[size_t(i)])];
+        if (e.last == i && mNeighbourEdits.At(i).Adds() && (e.unlinked || !e.settled))
+        {
+            cPhysicsEntity* other = const_cast<cPhysicsEntity*>(e.other);
+            joining.push_back({other, other->GetListOrder(), i});
+        }
     }
     // A crowd's burst of edits is not held on to for good.
     if (mNeighbourEdits.Capacity() > kHeldEditBytes)
@@ -151,31 +174,32 @@ void cBoundedObject::SettleNeighbours() const
     else
         mNeighbourEdits.Clear();
     if (joining.empty())
+    {
+        mNeighbours.Resize(kept);
         return;
-    // By list order, and by edit within one (list order and edit are never negative).
+    }
+    // By list order, and by edit within one (they come in edit order, and the digit sort keeps it).
     if (joining.size() >= kDigitSortFrom)
-        SortByDigits(joining, spare,
-                     [](const cByEntity& e)
-                     { return uint64_t(uint32_t(e.other->GetListOrder())) << 32 | uint32_t(e.order); });
+        SortByDigits(joining, spare, [](const cJoining& e) { return uint64_t(uint32_t(e.listOrder)); });
     else
         std::sort(joining.begin(), joining.end(),
-                  [](const cByEntity& a, const cByEntity& b)
-                  {
-                      const int32_t oa = a.other->GetListOrder(), ob = b.other->GetListOrder();
-                      return oa != ob ? oa < ob : a.order < b.order;
-                  });
-    // Merged by list order; of equal orders the entries already there come first.
-    merged.reserve(size_t(kept) + joining.size());
-    int32_t i = 0;
-    for (const cByEntity& j : joining)
+                  [](const cJoining& a, const cJoining& b)
+                  { return a.listOrder != b.listOrder ? a.listOrder < b.listOrder : a.order < b.order; });
+    // Merged by list order from the back, in place; of equal orders the entries already there come
+    // first.
+    const int32_t total = kept + int32_t(joining.size());
+    mNeighbours.Resize(total);
+    cPhysicsEntity** items = mNeighbours.Items();
+    int32_t i = kept - 1;
+    for (int32_t j = int32_t(joining.size()) - 1, w = total - 1; j >= 0; --w)
     {
-        const int32_t order = j.other->GetListOrder();
-        while (i < kept && mNeighbours.At(i)->GetListOrder() <= order)
-            merged.push_back(mNeighbours.At(i++));
-        merged.push_back(const_cast<cPhysicsEntity*>(j.other));
+        const cJoining& join = joining[size_t(j)];
+        if (i >= 0 && items[i]->GetListOrder() > join.listOrder)
+            items[w] = items[i--];
+        else
+        {
+            items[w] = join.other;
+            --j;
+        }
     }
-    while (i < kept)
-        merged.push_back(mNeighbours.At(i++));
-    mNeighbours.Resize(int32_t(merged.size()));
-    std::copy(merged.begin(), merged.end(), mNeighbours.Items());
 }

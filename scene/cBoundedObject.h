@@ -87,15 +87,28 @@ class cBoundedObject : public cBody
     void NoteNeighbourEdit(cPhysicsEntity* other, bool add)
     {
         GrowForOneMore(mNeighbourEdits);
-        mNeighbourEdits.PushBack({other, add});
+        mNeighbourEdits.PushBack(cNeighbourEdit(other, add));
     }
     // Applies the noted edits to the list.
     void SettleNeighbours() const;
 
-    struct cNeighbourEdit
+    // The entity with the link flag in its lowest bit (entities are aligned far wider): half the
+    // bytes of a pointer and a flag, and a crowd notes millions.
+    class cNeighbourEdit
     {
-        cPhysicsEntity* other;
-        bool add;
+      public:
+        cNeighbourEdit(const cPhysicsEntity* other, bool add)
+            : mBits(std::uintptr_t(other) | std::uintptr_t(add ? 1 : 0))
+        {
+        }
+        const cPhysicsEntity* Other() const
+        {
+            return reinterpret_cast<const cPhysicsEntity*>(mBits & ~std::uintptr_t(1));
+        }
+        bool Adds() const { return (mBits & 1) != 0; }
+
+      private:
+        std::uintptr_t mBits;
     };
 
     cArray<cHashSection*> mCells{16};

@@ -263,7 +263,7 @@ void cPhysicsEntity::CaptureLocalPlacement()
 void cPhysicsEntity::AttachToOwner(cPhysicsEntity* owner)
 {
     CaptureLocalPlacement();
-    mOwner = owner;
+    SetOwner(owner);
     mDynamic = false;
     mRotates = false;
     if (owner)

@@ -200,7 +200,12 @@ class cPhysicsEntity : public cBoundedObject
             mVelocity.z = mLinearMomentum.z * mInverseMass;
         }
     }
-    void SetOwner(cPhysicsEntity* owner) { mOwner = owner; }
+    void SetOwner(cPhysicsEntity* owner)
+    {
+        mOwner = owner;
+        if (owner)
+            owner->mHasParts = true;
+    }
 
     // Fields in the order the contact passes read them, in blocks of 64 bytes: the flags, material,
     // owner, position and sphere radius (what the contact search reads of a partner), then the
@@ -246,6 +251,13 @@ class cPhysicsEntity : public cBoundedObject
     friend class cPhysicsWorld;
 
     cPhysicsWorld* mWorld = nullptr;
+    // Every kept contact of the world that names this entity is in its own list too (it kept
+    // contacts at the last search, or none names it yet).
+    bool mHoldsAllItsContacts = false;
+    // Some entity was made a part of this one: contacts may name it through its parts.
+    bool mHasParts = false;
+    // The contacts the running search found for this entity to keep.
+    int32_t mKeptCount = 0;
 };
 
 // a tests b: a collides, b can be hit, a is dynamic, they are not two composite segments, and a has no

@@ -26,6 +26,10 @@ constexpr float kMinSlideSpeed = 0.1f;
 constexpr int32_t kFetchAhead = 4;
 // The contact passes do less per entity: they fetch further ahead.
 constexpr int32_t kFetchAheadContacts = 8;
+// Contact blocks up to this size stay whatever the step needs; larger ones shrink with the crowd.
+constexpr int32_t kHeldContactBytes = 64 * int32_t(sizeof(cContact));
+// The world's own list, empty between steps, keeps no block above this size.
+constexpr int32_t kHeldWorldContactBytes = 1 << 20;
 
 cPhysicsEntity* MovingPart(cPhysicsEntity* e)
 {
@@ -91,16 +95,10 @@ cPhysicsEntity* cPhysicsWorld::GetEntity(int32_t i) const
     return static_cast<cPhysicsEntity*>(mEntities.At(i));
 }
 
-void cPhysicsWorld::RenumberEntities()
+void cPhysicsWorld::RenumberEntities(int32_t from)
 {
-    mGlobals.Clear();
-    for (int32_t i = 0; i < mEntities.Count(); ++i)
-    {
-        cPhysicsEntity* e = GetEntity(i);
-        e->mListOrder = i;
-        if (e->IsGlobal())
-            mGlobals.PushBack(e);
-    }
+    for (int32_t i = from; i < mEntities.Count(); ++i)
+        GetEntity(i)->mListOrder = i;
 }
 
 void cPhysicsWorld::AddEntity(cPhysicsEntity* entity)
@@ -113,9 +111,11 @@ void cPhysicsWorld::AddEntity(cPhysicsEntity* entity)
               "");
         return;
     }
-    mEntities.Insert(entity);
+    const int32_t at = mEntities.Insert(entity);
     entity->mWorld = this;
-    RenumberEntities();
+    // No kept contact of this world names it yet.
+    entity->mHoldsAllItsContacts = entity->mContacts.Count() == 0;
+    RenumberEntities(at);
     entity->ComputeBoundingBox();
     if (!entity->IsGlobal())
         mHashSpace.Insert(entity);
@@ -125,7 +125,7 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
 {
     if (!entity || entity->mWorld != this)
         return;
-    const int32_t order = entity->mListOrder;
+    int32_t order = entity->mListOrder;
     mEntities.RemoveElement(entity);
     if (order < mEntities.Count() && mEntities.At(order) == entity)
     {
@@ -137,30 +137,50 @@ void cPhysicsWorld::RemoveEntity(cPhysicsEntity* entity)
         mEntities.Clear();
         for (cPhysicsEntity* e : rest)
             mEntities.Insert(e);
+        order = 0;
     }
     entity->mWorld = nullptr;
-    RenumberEntities();
+    // Only the entities after it move up.
+    RenumberEntities(order);
     if (!entity->IsGlobal())
         mHashSpace.Remove(entity);
     ForgetContactsWith(entity);
 }
 
+namespace
+{
+// Drops the kept contacts that name the entity or one of its parts.
+void ForgetIn(cArray<cContact>& kept, const cPhysicsEntity* entity)
+{
+    for (int32_t c = kept.Count() - 1; c >= 0; --c)
+    {
+        const cContact& contact = kept.At(c);
+        if (contact.a == entity || contact.b == entity || (contact.a && contact.a->GetOwner() == entity) ||
+            (contact.b && contact.b->GetOwner() == entity))
+            kept.RemoveAt(c);
+    }
+}
+} // namespace
+
 void cPhysicsWorld::ForgetContactsWith(cPhysicsEntity* entity)
 {
-    // Kept contacts outlive the step; none may name an entity that left (it may be deleted next).
-    entity->mContacts.Clear();
-    for (int32_t i = 0; i < mEntities.Count(); ++i)
+    // Kept contacts outlive the step; none may name an entity that left (it may be deleted next). A
+    // contact is kept by both sides that keep contacts, and dropped from both together: when the
+    // entity kept all of its own and has no parts, the other sides of its own list are the only
+    // holders to search. Otherwise every entity's are searched.
+    if (entity->mHoldsAllItsContacts && !entity->mHasParts)
     {
-        cArray<cContact>& kept = GetEntity(i)->mContacts;
-        for (int32_t c = kept.Count() - 1; c >= 0; --c)
+        for (const cContact& contact : entity->mContacts)
         {
-            const cContact& contact = kept.At(c);
-            if (contact.a == entity || contact.b == entity ||
-                (contact.a && contact.a->GetOwner() == entity) ||
-                (contact.b && contact.b->GetOwner() == entity))
-                kept.RemoveAt(c);
+            cPhysicsEntity* other = contact.GetOther(entity);
+            if (other && other != entity && other->mWorld == this && other->mHoldsAllItsContacts)
+                ForgetIn(other->mContacts, entity);
         }
     }
+    else
+        for (int32_t i = 0; i < mEntities.Count(); ++i)
+            ForgetIn(GetEntity(i)->mContacts, entity);
+    entity->mContacts.Clear();
 }
 
 void cPhysicsWorld::Step()
@@ -182,6 +202,13 @@ void cPhysicsWorld::Step()
     mStatistics.reAdds = mHashSpace.GetReAddCount();
     mStatistics.contacts = mContacts.Count();
     mContacts.Clear();
+    // Between steps the list is empty: a large block (an overlapping heap's first step) is given back
+    // rather than held beside the entities' kept copies while the next step moves the heap; large
+    // blocks grow again by remapping, not copying.
+    if (mContacts.Capacity() > kHeldWorldContactBytes ||
+        (mContacts.Capacity() > kHeldContactBytes &&
+         mContacts.Capacity() > 4 * int64_t(mStatistics.contacts) * int64_t(sizeof(cContact))))
+        mContacts.Free();
     PublishStatistics();
 }
 
@@ -192,19 +219,38 @@ void cPhysicsWorld::TestPair(cPhysicsEntity* q, cPhysicsEntity* s)
     q->TestContact(contact, s, true);
     if (!contact.hit)
         return;
-    // An entity's kept contacts grow with the crowd on it like the world's: doubling, not by steps.
+    // The entities' copies are made once the search is over, each list sized to its count.
     if (q->KeepsContacts())
-    {
-        GrowForOneMore(q->mContacts);
-        q->mContacts.PushBack(contact);
-    }
+        ++q->mKeptCount;
     if (s->KeepsContacts())
-    {
-        GrowForOneMore(s->mContacts);
-        s->mContacts.PushBack(contact);
-    }
+        ++s->mKeptCount;
     GrowForOneMore(mContacts);
     mContacts.PushBack(contact);
+}
+
+void cPhysicsWorld::KeepContacts()
+{
+    // Each entity that keeps contacts gets its own in the order they were found, which is the order
+    // of the world's list. A block far larger than this step needs goes: an overlapping heap's first
+    // step finds a hundred times the contacts of its later ones.
+    const int32_t count = mEntities.Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        cPhysicsEntity* e = GetEntity(i);
+        cArray<cContact>& kept = e->mContacts;
+        const int64_t needed = int64_t(e->mKeptCount) * int64_t(sizeof(cContact));
+        if (kept.Capacity() > kHeldContactBytes && kept.Capacity() > 4 * needed)
+            kept.Free();
+        kept.Grow(e->mKeptCount);
+        e->mKeptCount = 0;
+    }
+    for (const cContact& contact : mContacts)
+    {
+        if (contact.a->KeepsContacts())
+            contact.a->mContacts.PushBack(contact);
+        if (contact.b != contact.a && contact.b->KeepsContacts())
+            contact.b->mContacts.PushBack(contact);
+    }
 }
 
 void cPhysicsWorld::FindContacts()
@@ -214,7 +260,12 @@ void cPhysicsWorld::FindContacts()
     mContacts.Clear();
     const int32_t count = mEntities.Count();
     for (int32_t i = 0; i < count; ++i)
-        GetEntity(i)->mContacts.Clear();
+    {
+        cPhysicsEntity* e = GetEntity(i);
+        e->mContacts.Clear();
+        e->mKeptCount = 0;
+        e->mHoldsAllItsContacts = e->KeepsContacts();
+    }
 
     for (int32_t i = 0; i < count; ++i)
     {
@@ -262,6 +313,7 @@ void cPhysicsWorld::FindContacts()
             TestPair(q, s);
         }
     }
+    KeepContacts();
 }
 
 void cPhysicsWorld::ResolveContacts()

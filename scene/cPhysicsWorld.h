@@ -57,9 +57,11 @@ class cPhysicsWorld
     void ForgetContactsWith(cPhysicsEntity* entity);
 
   private:
-    // Positions in the list, the order every pass and every neighbour list follows.
-    void RenumberEntities();
+    // Positions in the list, the order every pass and every neighbour list follows, from that one on.
+    void RenumberEntities(int32_t from);
     void TestPair(cPhysicsEntity* q, cPhysicsEntity* s);
+    // Copies the contacts found to the lists of the entities that keep them.
+    void KeepContacts();
     // Starts fetching what the hash-space move and the contact search read of an entity.
     static void FetchBroadPhase(const cPhysicsEntity* e);
     // The same for what the solver reads and writes.
@@ -69,7 +71,6 @@ class cPhysicsWorld
     cNamedList mEntities;
     cHashSpace mHashSpace;
     cArray<cContact> mContacts{16};
-    cArray<cPhysicsEntity*> mGlobals{16};
     cPhysicsStatistics mStatistics;
     uint32_t mStepCount = 0;
 };

@@ -19,6 +19,14 @@
 // recording device keeps no call log here (its log is for tests). "new cells" are hash-space cells made
 // per frame: bodies entering space no body entered before, each cell made once and kept with its space.
 #include "entities/ceOrbel.h"
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TIDEWYN_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define TIDEWYN_DUMP_STATS(label) CALLGRIND_DUMP_STATS_AT(label)
+#else
+#define TIDEWYN_TOGGLE_COLLECT()
+#define TIDEWYN_DUMP_STATS(label)
+#endif
 #include "game/cGame.h"
 #include "game/cLevel.h"
 #include "graphics/cModel.h"
@@ -287,6 +295,9 @@ Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int3
     const int32_t cellsBefore = level->GetPhysicsWorld()->GetHashSpace().GetCells().GetObjectCount();
     if (digestDevice)
         digestDevice->ClearCalls();
+    // Under callgrind started with --collect-atstart=no, the timed frames alone are counted, a dump for
+    // each count.
+    TIDEWYN_TOGGLE_COLLECT();
     for (int32_t i = 0; i < frames; ++i)
     {
         frame(&result);
@@ -298,6 +309,8 @@ Result Run(cModule& root, cGame& game, TimedHud& hud, cMenuInterface& menu, int3
         digestDevice->ClearCalls();
         result.digest = h;
     }
+    TIDEWYN_TOGGLE_COLLECT();
+    TIDEWYN_DUMP_STATS(heap ? "heap" : std::to_string(orbels).c_str());
     result.orbelsLast = LiveOrbels(*level);
     ReadMemory(result.residentMb, result.peakMb);
     if (heap)

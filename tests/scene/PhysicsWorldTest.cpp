@@ -254,16 +254,97 @@ TEST_F(PhysicsWorldTest, KeptContactsForgetAnEntityThatLeaves)
         s->SetMass(1.0f);
         s->SetKeepsContacts(true);
     }
+    // One that keeps none: only the others' lists tell its contacts.
+    cProbeSphere* d = Add(new cProbeSphere(), "D");
+    d->SetMass(1.0f);
     b->SetPositionXYZ(1.5f, 0, 0);
     c->SetPositionXYZ(-1.5f, 0, 0);
+    d->SetPositionXYZ(0, 1.5f, 0);
     level->Update(0.0f, 0.0f);
     world->Step();
+    ASSERT_EQ(a->GetContactCount(), 3);
+    world->RemoveEntity(d);
+    delete d;
     ASSERT_EQ(a->GetContactCount(), 2);
     world->RemoveEntity(b);
     delete b;
     ASSERT_EQ(a->GetContactCount(), 1);
     EXPECT_EQ(a->GetContact(0).GetOther(a), c);
     EXPECT_EQ(c->GetContactCount(), 1);
+    // The holders leave in turn: what each held is forgotten by the rest, and nothing names the dead
+    // (the sanitizer build reads every list a leaving entity searches).
+    world->RemoveEntity(c);
+    delete c;
+    EXPECT_EQ(a->GetContactCount(), 0);
+    world->RemoveEntity(a);
+    delete a;
+}
+
+// A contact with a wall's segment names the wall too: the wall leaving takes it from the holder.
+TEST_F(PhysicsWorldTest, KeptContactsForgetAWallThatLeaves)
+{
+    cpComposite* wall = Wall({{-100, 0, 100, 0}});
+    cpComposite* other = Wall({{-100, 30, 100, 30}}, "Other");
+    cProbeSphere* a = Add(new cProbeSphere(), "A");
+    a->SetRadius(20.0f);
+    a->SetMass(1.0f);
+    a->SetKeepsContacts(true);
+    a->SetPositionXYZ(0, 15, 0);
+    level->Update(0.0f, 0.0f);
+    world->Step();
+    ASSERT_EQ(a->GetContactCount(), 2);
+    world->RemoveEntity(wall);
+    ASSERT_EQ(a->GetContactCount(), 1);
+    EXPECT_EQ(a->GetContact(0).GetOther(a)->GetOwner(), other);
+    delete wall;
+    world->Step();
+    EXPECT_EQ(a->GetContactCount(), 1);
+}
+
+// Each entity that keeps contacts holds the world's contacts that name it, in the world's order; a
+// crowd's lists give their blocks back once it has spread.
+TEST_F(PhysicsWorldTest, KeptContactsFollowTheWorldsOrderAndShrinkWithTheCrowd)
+{
+    std::vector<cProbeSphere*> crowd;
+    for (int i = 0; i < 120; ++i)
+    {
+        cProbeSphere* s = Add(new cProbeSphere(), "S");
+        s->SetRadius(10.0f);
+        s->SetMass(1.0f);
+        s->SetKeepsContacts(i % 3 != 0);
+        s->SetPositionXYZ(float(i % 11), float(i / 11), 0);
+        crowd.push_back(s);
+    }
+    level->Update(0.0f, 0.0f);
+    std::vector<cContact> found;
+    crowd[0]->onHit = [&]
+    {
+        if (found.empty())
+            found.assign(world->GetContacts().begin(), world->GetContacts().end());
+    };
+    world->Step();
+    ASSERT_EQ(found.size(), size_t(120 * 119 / 2));
+    for (cProbeSphere* s : crowd)
+    {
+        std::vector<std::pair<cPhysicsEntity*, cPhysicsEntity*>> expected, kept;
+        if (s->KeepsContacts())
+            for (const cContact& c : found)
+                if (c.a == s || c.b == s)
+                    expected.push_back({c.a, c.b});
+        for (const cContact& c : s->GetContacts())
+            kept.push_back({c.a, c.b});
+        EXPECT_EQ(kept, expected) << s->GetName().CStr();
+    }
+    for (int i = 0; i < 120; ++i)
+        crowd[size_t(i)]->SetPositionXYZ(float(i % 11) * 100.0f, float(i / 11) * 100.0f, 0);
+    level->Update(0.0f, 0.0f);
+    world->Step();
+    for (cProbeSphere* s : crowd)
+    {
+        EXPECT_EQ(s->GetContactCount(), 0);
+        EXPECT_LE(s->GetContacts().Capacity(), int32_t(64 * sizeof(cContact)));
+    }
+    EXPECT_LE(world->GetContacts().Capacity(), int32_t(64 * sizeof(cContact)));
 }
 
 // A massless dynamic sphere is immovable for impulses: no infinite or NaN momenta anywhere.
