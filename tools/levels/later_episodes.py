@@ -321,6 +321,15 @@ MORE = {
     "level_2_11": {"both": 3, "variant": 4},
     "level_2_12": {"wings": 2},
     "level_2_15": {"wings": 4, "variant": 2},
+    "level_3_02": {"both": 2},
+    "level_3_03": {"wings": 2},
+    "level_3_05": {"wings": 2, "variant": 1},
+    "level_3_06": {"both": 2},
+    "level_3_09": {"wings": 4},
+    "level_3_11": {"wings": 4, "variant": 1},
+    "level_3_13": {"wings": 4, "variant": 3},
+    "level_3_14": {"both": 2},
+    "level_3_15": {"wings": 4, "variant": 1},
 }
 
 
