@@ -330,6 +330,15 @@ MORE = {
     "level_3_13": {"wings": 4, "variant": 3},
     "level_3_14": {"both": 2},
     "level_3_15": {"wings": 4, "variant": 1},
+    "level_4_02": {"both": 2},
+    "level_4_04": {"wings": 2},
+    "level_4_05": {"variant": 1},
+    "level_4_06": {"wings": 4},
+    "level_4_09": {"wings": 4, "variant": 4, "colours": [1, 2, 3, 5, 6, 7], "twice": ()},
+    "level_4_11": {"wings": 4, "stones": 1, "colours": [2, 4, 5, 6, 7], "variant": 1},
+    "level_4_13": {"wings": 4},
+    "level_4_14": {"both": 2, "variant": 7},
+    "level_4_15": {"wings": 4},
 }
 
 
@@ -344,7 +353,7 @@ def harder(name, colours, kw):
 BOARDS = {
     "level_2_09": (range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
     "level_3_07": (range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
-    "level_4_07": (range(100, 1600, 140), [520, 720, 920], [0, 50, 100]),
+    "level_4_07": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
 }
 
 # Locked pairs over the lower comb of the quest levels.
