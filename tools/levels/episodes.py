@@ -140,7 +140,7 @@ level("level_1_09", "quest", "Skull Reef",
 # Time orbels, under a locked row whose orbels fall free once matched.
 level("level_1_10", "quest", "Borrowed Time",
       "Orbels with a clock match their colour and bring a little extra time.",
-      [("clear", 0), ("time", 240), ("orbels", 40)], {**plain([1, 2, 3, 4]), 12: 35},
+      [("clear", 0), ("time", 240), ("orbels", 30)], {**plain([1, 2, 3, 4]), 12: 35},
       throw_outs(trio("1 t01 2 t02", "t03 3 4 t04", "1 t01 3 t03 x12 x12").row(800, 560, "4 4 2 2")),
       bg=1, tutorial="LEVEL_1_10_INST", end="END_1_10")
 
