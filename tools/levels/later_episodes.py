@@ -335,7 +335,7 @@ MORE = {
     "level_4_05": {"variant": 1},
     "level_4_06": {"wings": 4},
     "level_4_09": {"wings": 4, "variant": 4, "colours": [1, 2, 3, 5, 6, 7], "twice": ()},
-    "level_4_11": {"wings": 4, "stones": 1, "colours": [2, 4, 5, 6, 7], "variant": 1},
+    "level_4_11": {"wings": 4, "stones": 2, "colours": [2, 4, 5, 6, 7], "variant": 2},
     "level_4_13": {"wings": 4},
     "level_4_14": {"both": 2, "variant": 7},
     "level_4_15": {"wings": 4},
