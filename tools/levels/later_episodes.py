@@ -23,14 +23,15 @@ def throw_outs(layout, y=1110):
 
 
 def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=None, gears=False, twice=(),
-          sides=5, split=0, crown=()):
+          sides=5, split=0, crown=(), wings=()):
     """Three combs holding a pair of each colour (two pairs of the colours in twice), stones, a skull
     pair, a special pair, time orbels as partners and a power-up pickup as a partner. A side comb holds
     up to sides orbels (six would reach the wall). The last split colours come as two lone orbels dealt apart
     instead of a pair: each then asks for two drops of its colour and a plan where to put them. A
     crown is a locked row of pairs over the lower comb (a lone locked orbel would hold no drop beside
     it): its orbels, once matched, fall free onto the combs below and must be matched again, and until
-    then they keep the lower comb's middle from the drops."""
+    then they keep the lower comb's middle from the drops. Wings are locked rows of pairs over the side
+    combs in the same way."""
     units = []
     lone = set(colours[len(colours) - split:]) if split else set()
     for c in colours:
@@ -66,12 +67,18 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
         throw_outs(L)
     if crown:
         L.row(800, 480 if gears else 560, L_crown)
+    if wings:
+        # A little inwards, so that the outer end stays clear of the treasure meter.
+        top = (QUEST_GEAR_TOP if gears else 720) - 230
+        for side, x in ((0, 360 if not gears else 330), (1, 1240 if not gears else 1270)):
+            L.row(x, top, " ".join(str(c) for c in wings[side::2] for _ in range(2)))
     return L
 
 
-def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0):
+def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0, both=0):
     """Three locked rows "a a S b b", each with a figure beside its stone; a pickup may sit on the
-    other side of a stone. The last split rows read "a b S a b": no pair to start from."""
+    other side of a stone. The last split rows read "a b S a b": no pair to start from. The first
+    both rows hold a second figure on the stone's other side: both their halves must go."""
     cs = colours[:]
     rng.shuffle(cs)
     pairs = [(cs[i % len(cs)], cs[(i + 1) % len(cs)]) for i in range(0, 6, 2)]
@@ -88,6 +95,8 @@ def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0)
             # A figure of neither neighbour's colour.
             kinds = [f for f in fig_kinds if int(f[1:]) not in (a, b)] or ["f1"]
             on[1] = kinds[k % len(kinds)]
+            if k < both:
+                on[2] = kinds[(k + 1) % len(kinds)]
         if pickup and k == 0:
             tokens = "%s %s S %s %s" % (a, ta, pickup, pickup)
             on[2] = "p%02d" % pickup
@@ -142,9 +151,8 @@ def hidden(rng, kinds, counts, extra=1, chest=False, oysters=0, coin=True):
     return L
 
 
-def pachinko(gears=False):
-    L = Layout().pachinko(range(100, 1600, 140), [520, 720, 920])
-    return L
+def pachinko(channels, ys, shifts):
+    return Layout().pachinko(channels, ys, shifts)
 
 
 def add_all(level, plain):
@@ -153,10 +161,11 @@ def add_all(level, plain):
     def R(name):
         # Each level draws from its own generator, so that redesigning one leaves the others alone;
         # VARIANTS picks another draw for a level.
-        return random.Random("%s/%d" % (name, VARIANTS.get(name, 0)))
+        return random.Random("%s/%d" % (name, MORE.get(name, {}).get("variant", VARIANTS.get(name, 0))))
 
     def Q(name, title, inst, colours, time=240, drops=40, extra_tasks=None, weights=None, **kw):
         drops, time = PARS.get(name, (drops, time))
+        colours, kw = harder(name, colours, kw)
         tasks = [("clear", 0), ("time", time), extra_tasks or ("orbels", drops)]
         w = plain(colours)
         w.update(weights or {})
@@ -165,15 +174,20 @@ def add_all(level, plain):
             w[17] = 40
         if kw.get("special"):
             w[kw["special"]] = 35
-        crown = [colours[(i * 2 + 1) % len(colours)] for i in range(CROWN.get(name, 0)) for _ in range(2)]
+        crown = [colours[(i * 2 + 1) % len(colours)] for i in range(kw.pop("crown", CROWN.get(name, 0)))
+                 for _ in range(2)]
+        # Each wing pair of another colour than the crown's pair beside it.
+        kw["wings"] = [colours[(i * 2) % len(colours)] for i in range(kw.pop("wings", 0))]
         return level(name, "quest", title, inst, tasks, w,
-                     quest(R(name), colours, split=SPLIT.get(name, 0), crown=crown, **kw),
+                     quest(R(name), colours, split=kw.pop("split", SPLIT.get(name, 0)), crown=crown, **kw),
                      **EXTRA.get(name, {}))
 
     def F(name, title, inst, colours, time=300, drops=60, **kw):
         drops, time = PARS.get(name, (drops, time))
+        colours, kw = harder(name, colours, kw)
         return level(name, "orbels", title, inst, [("complete", 0), ("time", time), ("orbels", drops)],
-                     plain(colours), figures(R(name), colours, split=SPLIT.get(name, 0), **kw), **EXTRA.get(name, {}))
+                     plain(colours), figures(R(name), colours, split=kw.pop("split", SPLIT.get(name, 0)), **kw),
+                     **EXTRA.get(name, {}))
 
     def H(name, title, inst, kinds, counts, time=150, chest=False, **kw):
         tasks = [("hidden", 0), ("time", time)] + ([("stars", 1)] if chest else [])
@@ -182,8 +196,11 @@ def add_all(level, plain):
 
     def P(name, title, inst):
         drops, time = PARS.get(name, (30, 240))
-        return level(name, "orbels", title, inst, [("stars", SPLIT[name]), ("orbels", drops), ("time", time)], {},
-                     pachinko(),
+        board = pachinko(*BOARDS[name])
+        stars = sum(1 for e in board.entities if e[0].startswith("star"))
+        need = min(SPLIT[name], stars) if SPLIT[name] > 0 else stars + SPLIT[name]
+        return level(name, "orbels", title, inst, [("stars", need), ("orbels", drops), ("time", time)], {},
+                     board,
                      pachinko=True, **EXTRA.get(name, {}))
 
     # ----- Episode 2: the Coral Halls. The power-ups, one by one.
@@ -284,15 +301,59 @@ def add_all(level, plain):
 VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_08": 5, "level_4_13": 1, "level_4_01": 2, "level_2_13": 2}
 
 # The ramp within each episode: for quest levels the colours dealt as lone orbels, for figure levels
-# the rows with no pair, for the boards the stars to collect. Early levels are short, the last ones
-# ask for a plan.
+# the rows with no pair, for the boards the stars to collect (zero or less: all the board holds but so many).
+# Early levels are short, the last ones ask for a plan.
 SPLIT = {
-    "level_2_01": 1, "level_2_04": 2, "level_2_06": 1, "level_2_07": 1, "level_2_09": 28, "level_2_10": 3,
+    "level_2_01": 1, "level_2_04": 2, "level_2_06": 1, "level_2_07": 1, "level_2_09": -1, "level_2_10": 3,
     "level_2_11": 3, "level_2_12": 3, "level_2_13": 2, "level_2_15": 4,
-    "level_3_01": 2, "level_3_02": 1, "level_3_03": 2, "level_3_05": 2, "level_3_06": 0, "level_3_07": 28,
+    "level_3_01": 2, "level_3_02": 1, "level_3_03": 2, "level_3_05": 2, "level_3_06": 0, "level_3_07": 0,
     "level_3_09": 4, "level_3_10": 3, "level_3_11": 6, "level_3_13": 6, "level_3_14": 3, "level_3_15": 5,
-    "level_4_01": 3, "level_4_02": 1, "level_4_04": 3, "level_4_05": 1, "level_4_06": 4, "level_4_07": 28,
+    "level_4_01": 3, "level_4_02": 1, "level_4_04": 3, "level_4_05": 1, "level_4_06": 4, "level_4_07": 0,
     "level_4_09": 4, "level_4_10": 3, "level_4_11": 4, "level_4_13": 6, "level_4_14": 3, "level_4_15": 5,
+}
+
+# What the later levels add to their first designs (colours replaces the level's colours; the other
+# keys are those of quest and figures, split and crown those of SPLIT and CROWN, variant that of
+# VARIANTS).
+MORE = {
+    "level_2_05": {"variant": 7},
+    "level_2_10": {"wings": 4, "crown": 4},
+    "level_2_11": {"both": 3, "variant": 4},
+    "level_2_12": {"wings": 2},
+    "level_2_15": {"wings": 4, "variant": 2},
+    "level_3_02": {"both": 2},
+    "level_3_03": {"wings": 2},
+    "level_3_05": {"wings": 2, "variant": 1},
+    "level_3_06": {"both": 2},
+    "level_3_09": {"wings": 4},
+    "level_3_11": {"wings": 4, "variant": 1},
+    "level_3_13": {"wings": 4, "variant": 3},
+    "level_3_14": {"both": 2},
+    "level_3_15": {"wings": 4, "variant": 1},
+    "level_4_02": {"both": 2},
+    "level_4_04": {"wings": 2},
+    "level_4_05": {"variant": 1},
+    "level_4_06": {"wings": 4},
+    "level_4_09": {"wings": 4, "variant": 4, "colours": [1, 2, 3, 5, 6, 7], "twice": ()},
+    "level_4_11": {"wings": 4, "stones": 2, "colours": [2, 4, 5, 6, 7], "variant": 2},
+    "level_4_13": {"wings": 4},
+    "level_4_14": {"both": 2, "variant": 7},
+    "level_4_15": {"wings": 4},
+}
+
+
+def harder(name, colours, kw):
+    more = dict(MORE.get(name, {}))
+    more.pop("variant", None)
+    colours = more.pop("colours", colours)
+    return colours, {**kw, **more}
+
+
+# The boards' stars: columns, heights and how far each height's stars stand aside.
+BOARDS = {
+    "level_2_09": (range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
+    "level_3_07": (range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
+    "level_4_07": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
 }
 
 # Locked pairs over the lower comb of the quest levels.

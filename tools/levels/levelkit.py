@@ -172,9 +172,10 @@ class Layout:
         self.entities.append((name, definition, x, y))
         return self
 
-    def pachinko(self, channels, ys):
+    def pachinko(self, channels, ys, shifts=None):
         """A board of pegs with clear channels between the columns; a star in each channel at each
-        height. Pegs stand at x = 107 + 204 k, so the channels lie at x = 209 + 204 k."""
+        height. Pegs stand at x = 107 + 204 k, so the channels lie at x = 209 + 204 k. Shifts move each
+        height's stars sideways: stars that no longer stand in one column ask for a ball each."""
         for y in (420, 620, 820, 1020):
             for k in range(8):
                 self.tile("peg_a", 107 + 204 * k - 32, y - 32)
@@ -182,9 +183,10 @@ class Layout:
         for y in range(260, 1200, 128):
             self.tile("block_a", -92, y).tile("block_a", 1564, y)
         n = 0
-        for x in channels:
-            for y in ys:
-                if under_meter(x, y, entity_half("hidden/star_collectible")):
+        for x0 in channels:
+            for y, dx in zip(ys, shifts or [0] * len(ys)):
+                x = x0 + dx
+                if x > PLAYFIELD_WIDTH - 60 or under_meter(x, y, entity_half("hidden/star_collectible")):
                     continue
                 n += 1
                 self.entity("star%d" % n, "hidden/star_collectible", x, y)
