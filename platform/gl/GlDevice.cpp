@@ -877,6 +877,7 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
 
     // Whether this draw's triangles must be measured for minification, and what with.
     bool check = !mBatchMinified && NeedsMinificationCheck();
+    bool memo = false;
     const float* m = mViewProjection;
     const float* w = mState.transforms[uint32_t(Transform::World)];
     float halfWidth = 0, halfHeight = 0, texelsU = 0, texelsV = 0;
@@ -898,7 +899,9 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
                                 stride,
                                 fvf,
                                 wide};
-        check = !SameMinifyShape(shape, m, firstVertex, indices, indexCount);
+        // Only lists: their index bytes are the indices counted here.
+        memo = type == PrimitiveType::TriangleList;
+        check = !memo || !SameMinifyShape(shape, m, firstVertex, indices, indexCount);
         if (check)
         {
             mScratch.resize(size_t(numVertices) * 4);
@@ -1086,7 +1089,7 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
     if (check)
     {
         CheckMinification();
-        if (!mBatchMinified)
+        if (!mBatchMinified && memo)
             RememberMinifyShape(m, firstVertex, indices, indexCount);
     }
     return Result::Ok;
