@@ -34,21 +34,6 @@ uint8_t* ResizeBlock(uint8_t* block, int32_t oldBytes, int32_t newBytes)
 }
 } // namespace
 
-int32_t VertexStride(int32_t format)
-{
-    switch (format)
-    {
-    case kVertexFormatColor:
-        return int32_t(sizeof(cVertexColor));
-    case kVertexFormatColorTex:
-        return int32_t(sizeof(cVertexColorTex));
-    case kVertexFormatNormalColorTex:
-        return int32_t(sizeof(cVertexNormalColorTex));
-    default:
-        return 0;
-    }
-}
-
 uint32_t VertexFvf(int32_t format)
 {
     switch (format)
@@ -62,11 +47,6 @@ uint32_t VertexFvf(int32_t format)
     default:
         return 0;
     }
-}
-
-int32_t IndexSize(int32_t indexFormat)
-{
-    return indexFormat == kIndexFormat32 ? 4 : 2;
 }
 
 cModel::cModel()
@@ -342,23 +322,10 @@ void cModel::SetPartIndexCount(int32_t part, int32_t count, bool grow)
     p->indexBytesUsed = int32_t(bytes < p->indexBytesCapacity ? bytes : p->indexBytesCapacity);
 }
 
-int32_t cModel::GetVertexCount() const
-{
-    const int32_t stride = VertexStride(mVertexFormat);
-    return stride ? mVertexBytesUsed / stride : 0;
-}
-
 int32_t cModel::GetVertexCapacity() const
 {
     const int32_t stride = VertexStride(mVertexFormat);
     return stride ? mVertexBytesCapacity / stride : 0;
-}
-
-int32_t cModel::GetIndexCount(int32_t part) const
-{
-    if (part < 0 || part >= mParts.Count())
-        return 0;
-    return mParts[part].indexBytesUsed / IndexSize(mIndexFormat);
 }
 
 int32_t cModel::GetIndexCapacity(int32_t part) const

@@ -54,11 +54,27 @@ enum : int32_t
 constexpr int32_t kModelStageCount = 8;
 
 // Stride in bytes of a vertex format; 0 for the unused numbers and anything out of range.
-int32_t VertexStride(int32_t format);
+inline int32_t VertexStride(int32_t format)
+{
+    switch (format)
+    {
+    case kVertexFormatColor:
+        return int32_t(sizeof(cVertexColor));
+    case kVertexFormatColorTex:
+        return int32_t(sizeof(cVertexColorTex));
+    case kVertexFormatNormalColorTex:
+        return int32_t(sizeof(cVertexNormalColorTex));
+    default:
+        return 0;
+    }
+}
 // The flexible-vertex-format code of a vertex format (0x42, 0x142, 0x152; 0 when unused).
 uint32_t VertexFvf(int32_t format);
 // 2 for 16-bit, 4 for 32-bit indices.
-int32_t IndexSize(int32_t indexFormat);
+inline int32_t IndexSize(int32_t indexFormat)
+{
+    return indexFormat == kIndexFormat32 ? 4 : 2;
+}
 
 // One draw subset of a model. Plain data held in the model's part array; the model owns the index
 // storage and releases material and textures through the resource manager.
@@ -101,6 +117,8 @@ class cModel
     void EnsureParts(int32_t count);
     int32_t GetPartCount() const { return mParts.Count(); }
     cModelPart* GetPart(int32_t part); // ensures the part; null for a negative index
+    // The parts there are, as the renderer walks them (GetPart adds missing ones).
+    cModelPart* GetParts() { return mParts.Items(); }
     // Resizes the vertex block to count x stride bytes, keeping what fits; 0 frees it.
     void SetVertexCapacity(int32_t count);
     // The same for the first part's index block.
@@ -110,9 +128,18 @@ class cModel
     void SetVertexCount(int32_t count, bool grow);
     void SetIndexCount(int32_t count, bool grow);
     void SetPartIndexCount(int32_t part, int32_t count, bool grow);
-    int32_t GetVertexCount() const;
+    int32_t GetVertexCount() const
+    {
+        const int32_t stride = VertexStride(mVertexFormat);
+        return stride ? mVertexBytesUsed / stride : 0;
+    }
     int32_t GetVertexCapacity() const;
-    int32_t GetIndexCount(int32_t part) const;
+    int32_t GetIndexCount(int32_t part) const
+    {
+        if (part < 0 || part >= mParts.Count())
+            return 0;
+        return mParts[part].indexBytesUsed / IndexSize(mIndexFormat);
+    }
     int32_t GetIndexCapacity(int32_t part) const;
     int32_t GetVertexBytesUsed() const { return mVertexBytesUsed; }
     uint8_t* GetVertexData() { return mVertices; }

@@ -716,7 +716,7 @@ void cRenderer::DrawMaterialPasses(cLayer* layer)
             {
                 if (!e.model || e.part < 0 || e.part >= e.model->GetPartCount())
                     return nullptr;
-                cModelPart* part = e.model->GetPart(e.part);
+                cModelPart* part = &e.model->GetParts()[e.part];
                 if (!part->queued)
                     return nullptr;
                 if (!applied)
@@ -870,12 +870,16 @@ void cRenderer::DrawModel(cModel* model, int32_t part)
 
     const int32_t vertexCount = model->GetVertexCount();
     const int32_t stride = model->GetVertexStride();
-    for (int32_t i = 0; i < model->GetPartCount(); ++i)
+    const int32_t indexSize = IndexSize(model->GetIndexFormat());
+    const int32_t partCount = model->GetPartCount();
+    // Drawing adds no part, so the array stays where it is.
+    cModelPart* const parts = model->GetParts();
+    for (int32_t i = 0; i < partCount; ++i)
     {
-        cModelPart* p = model->GetPart(i);
+        cModelPart* p = &parts[i];
         if (!p->queued || (part != -1 && i != part))
             continue;
-        int32_t indexCount = model->GetIndexCount(i);
+        const int32_t indexCount = p->indexBytesUsed / indexSize;
         cMaterial* material = p->material;
         if (indexCount > 0 && material)
         {
@@ -916,7 +920,7 @@ void cRenderer::DrawModel(cModel* model, int32_t part)
             else if (primitives > 0 && vertexCount > 0 && stride > 0)
                 gDevice->DrawIndexedPrimitiveUP(
                     lines ? platform::PrimitiveType::LineList : platform::PrimitiveType::TriangleList, 0,
-                    uint32_t(vertexCount), uint32_t(primitives), model->GetPartIndexData(i),
+                    uint32_t(vertexCount), uint32_t(primitives), p->indices,
                     model->GetIndexFormat() == kIndexFormat32 ? platform::Format::Index32
                                                               : platform::Format::Index16,
                     model->GetVertexData(), uint32_t(stride));

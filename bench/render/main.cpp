@@ -1,7 +1,7 @@
 // main.cpp -- bench_render: frames per second of a sprite scene, our renderer against SDL's 2D renderer
 //
-// Usage: bench_render [frames] [small]   (default 60 a round; "small" runs the small-sprite case alone;
-// SDL_VIDEODRIVER=offscreen runs it headless)
+// Usage: bench_render [frames] [small [count]]   (default 60 a round; "small" runs the small-sprite case
+// alone, count with that many sprites only, as for a profiler; SDL_VIDEODRIVER=offscreen runs it headless)
 // On Mesa's software rasteriser a busy machine makes rounds uneven; LP_NUM_THREADS=0 rasterises on one
 // thread and gives steady figures.
 // The scene: N textured, alpha-blended 64 x 64 sprites moving over a 1600 x 1200 back buffer, plus six
@@ -428,14 +428,18 @@ void Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, siz
 
 constexpr int kDot = 4;
 
-void RunSmallSprites(int frames, const std::vector<uint8_t>& dotPixels, const std::vector<uint8_t>& particles)
+void RunSmallSprites(int frames, const std::vector<uint8_t>& dotPixels, const std::vector<uint8_t>& particles,
+                     int onlyCount)
 {
     std::printf("\nSmall sprites: %dx%d sprites, no particles; CPU time of the drawing thread per frame "
                 "(median of each round, then the median of %d rounds)\n",
                 kDot, kDot, kRounds);
     std::printf("%8s %12s %13s %14s %13s %8s %18s\n", "sprites", "ours (ms)", "rounds", "SDL geom (ms)",
                 "rounds", "ratio", "pixels differing");
-    for (int count : {std::getenv("BENCH_RENDER_DUMP") ? 50 : 20000, 50000, 100000})
+    std::vector<int> counts{std::getenv("BENCH_RENDER_DUMP") ? 50 : 20000, 50000, 100000};
+    if (onlyCount > 0)
+        counts = {onlyCount};
+    for (int count : counts)
     {
         Ours ours(count, kDot, "dot", 0);
         Theirs theirs(dotPixels, particles, kDot);
@@ -557,7 +561,7 @@ int main(int argc, char** argv)
         std::printf("%8d %14.1f %18.1f %8.2f\n", count, best[0], best[1], best[0] / best[1]);
         std::fflush(stdout);
     }
-    RunSmallSprites(frames, dotPixels, particlePixels);
+    RunSmallSprites(frames, dotPixels, particlePixels, smallOnly && argc > 3 ? std::atoi(argv[3]) : 0);
     platform::SetAdapterFactory({});
     fs::current_path(old);
     fs::remove_all(folder);

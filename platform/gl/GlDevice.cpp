@@ -431,7 +431,7 @@ void GlDevice::BindTarget(const Target& target)
 void GlDevice::ResetState()
 {
     mState.SetDefaults(mParams.enableAutoDepthStencil, mParams.backBufferWidth, mParams.backBufferHeight);
-    mWorldIdentity = true;
+    mWorldKind = WorldKind::Identity;
     Multiply(mState.transforms[uint32_t(Transform::View)], mState.transforms[uint32_t(Transform::Projection)],
              mViewProjection);
 }
@@ -679,11 +679,21 @@ Result GlDevice::SetTransform(Transform transform, const float* m)
         Flush();
     std::memcpy(mState.transforms[t], m, 16 * sizeof(float));
     if (transform == Transform::World)
-        mWorldIdentity = IsIdentity(m);
+        mWorldKind = WorldKindOf(m);
     else if (transform == Transform::View || transform == Transform::Projection)
         Multiply(mState.transforms[uint32_t(Transform::View)],
                  mState.transforms[uint32_t(Transform::Projection)], mViewProjection);
     return Result::Ok;
+}
+
+GlDevice::WorldKind GlDevice::WorldKindOf(const float* m)
+{
+    // The w column is not used: vertices are points.
+    const bool linearIdentity = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[4] == 0 && m[5] == 1 && m[6] == 0 &&
+                                m[8] == 0 && m[9] == 0 && m[10] == 1;
+    if (!linearIdentity)
+        return WorldKind::General;
+    return m[12] == 0 && m[13] == 0 && m[14] == 0 ? WorldKind::Identity : WorldKind::Translation;
 }
 
 Result GlDevice::SetMaterial(const Material& material)
@@ -802,8 +812,10 @@ Result GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
     if (!indices || !vertices || (indexFormat != Format::Index16 && indexFormat != Format::Index32))
         return Result::InvalidCall;
     // Drawing from memory leaves no buffers bound.
-    SetStreamSource(0, nullptr, 0, 0);
-    SetIndices(nullptr);
+    if (mState.stream || mState.streamOffset || mState.streamStride)
+        SetStreamSource(0, nullptr, 0, 0);
+    if (mState.indices)
+        SetIndices(nullptr);
     return AppendDraw(type, minIndex, numVertices, primitiveCount, static_cast<const uint8_t*>(indices),
                       indexFormat == Format::Index32,
                       static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride, stride);
@@ -864,8 +876,10 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
     mBatchVertexColor = vertexColor;
 
     // Whether this draw's triangles must be measured for minification, and what with.
-    const bool check = !mBatchMinified && NeedsMinificationCheck();
+    bool check = !mBatchMinified && NeedsMinificationCheck();
+    bool memo = false;
     const float* m = mViewProjection;
+    const float* w = mState.transforms[uint32_t(Transform::World)];
     float halfWidth = 0, halfHeight = 0, texelsU = 0, texelsV = 0;
     if (check)
     {
@@ -875,12 +889,33 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         halfHeight = float(target.height) * 0.5f;
         texelsU = float(texture->Width(0));
         texelsV = float(texture->Height(0));
-        mScratch.resize(size_t(numVertices) * 4);
-        mScratchIndices.resize(indexCount);
+        // A draw of the same shape as the last one measured whole comes out the same: only the world
+        // translation may differ, and moving the triangles changes no texel step.
+        const MinifyShape shape{{w[0], w[1], w[2], w[4], w[5], w[6], w[8], w[9], w[10]},
+                                {halfWidth, halfHeight, texelsU, texelsV},
+                                uint32_t(type),
+                                minIndex,
+                                numVertices,
+                                stride,
+                                fvf,
+                                wide};
+        // Only lists: their index bytes are the indices counted here.
+        memo = type == PrimitiveType::TriangleList;
+        check = !memo || !SameMinifyShape(shape, m, firstVertex, indices, indexCount);
+        if (check)
+        {
+            mScratch.resize(size_t(numVertices) * 4);
+            mScratchIndices.resize(indexCount);
+            mMinifyPending = shape;
+        }
     }
 
     // Whether the draw fills anything is judged from where its vertices land and from their alphas.
     const bool judge = mMerging && m[3] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1;
+    // Clip x following world x alone and clip y world y alone: the box in clip space is the world
+    // box's, mapped at its ends.
+    const bool axisAligned = m[1] == 0 && m[4] == 0 && m[8] == 0 && m[9] == 0;
+    const bool clipPerVertex = check || (judge && !axisAligned);
     float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
     uint32_t colours = 0;
 
@@ -889,10 +924,10 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
     bool textured = (fvf & Fvf::TexCountMask) != 0;
     const size_t base = mBatchVertexCount;
     Vertex* out = mBatchVertices + base;
-    const float* w = mState.transforms[uint32_t(Transform::World)];
     // The common layout (position, colour, texture coordinates) is the batch's own.
     const bool sameLayout =
         stride == sizeof(Vertex) && vertexColor && textured && diffuseOffset == 12 && texOffset == 16;
+    const WorldKind world = mWorldKind;
     for (uint32_t i = 0; i < numVertices; ++i)
     {
         const uint8_t* src = firstVertex + size_t(i) * stride;
@@ -911,7 +946,13 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
             else
                 v.u = v.v = 0;
         }
-        if (!mWorldIdentity)
+        if (world == WorldKind::Translation)
+        {
+            v.x += w[12];
+            v.y += w[13];
+            v.z += w[14];
+        }
+        else if (world == WorldKind::General)
         {
             const float x = v.x, y = v.y, z = v.z;
             v.x = x * w[0] + y * w[4] + z * w[8] + w[12];
@@ -920,21 +961,22 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         }
         // Written once, where OpenGL reads it; the mapped store is never read back.
         out[i] = v;
+        colours |= v.color;
+        if (!clipPerVertex)
+        {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+            continue;
+        }
         // Clip-space x and y, for the judgement and the minification check.
-        float cx = 0, cy = 0;
-        if (judge || check)
-        {
-            cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
-            cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
-        }
-        if (judge)
-        {
-            minX = std::min(minX, cx);
-            maxX = std::max(maxX, cx);
-            minY = std::min(minY, cy);
-            maxY = std::max(maxY, cy);
-            colours |= v.color;
-        }
+        const float cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+        const float cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+        minX = std::min(minX, cx);
+        maxX = std::max(maxX, cx);
+        minY = std::min(minY, cy);
+        maxY = std::max(maxY, cy);
         if (check)
         {
             float* q = &mScratch[size_t(i) * 4];
@@ -943,6 +985,18 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
             q[2] = v.u * texelsU;
             q[3] = v.v * texelsV;
         }
+    }
+    if (judge && !clipPerVertex)
+    {
+        // Rounding keeps the order of the ends, so these are the extremes the vertices would give.
+        auto ends = [](float& low, float& high, float scale, float offset)
+        {
+            const float a = low * scale + offset, b = high * scale + offset;
+            low = scale < 0 ? b : a;
+            high = scale < 0 ? a : b;
+        };
+        ends(minX, maxX, m[0], m[12]);
+        ends(minY, maxY, m[5], m[13]);
     }
 
     uint32_t* dst = mBatchIndices + mBatchIndexCount;
@@ -996,16 +1050,30 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
         }
         break;
     default: // the list forms
-        for (uint32_t k = 0; k < indexCount && inRange; ++k)
-        {
-            const uint32_t i = ReadIndex(indices, wide, k);
-            if (i < minIndex || i - minIndex >= numVertices)
-                inRange = false;
-            dst[k] = uint32_t(base) + (i - minIndex);
-            if (check)
-                mScratchIndices[k] = i - minIndex;
-        }
+    {
+        // An index below minIndex wraps round to a large local one.
+        uint32_t largest = 0;
+        const uint32_t first = uint32_t(base) - minIndex;
+        if (wide)
+            for (size_t k = 0; k < indexCount; ++k)
+            {
+                const uint32_t i = ReadIndex(indices, true, uint32_t(k));
+                largest = std::max(largest, i - minIndex);
+                dst[k] = first + i;
+            }
+        else
+            for (size_t k = 0; k < indexCount; ++k)
+            {
+                const uint32_t i = ReadIndex(indices, false, uint32_t(k));
+                largest = std::max(largest, i - minIndex);
+                dst[k] = first + i;
+            }
+        inRange = largest < numVertices;
+        if (check && inRange)
+            for (size_t k = 0; k < indexCount; ++k)
+                mScratchIndices[k] = dst[k] - uint32_t(base);
         break;
+    }
     }
     // A draw with an index out of range adds nothing: the counts stay, and what it wrote is overwritten.
     if (!inRange)
@@ -1019,8 +1087,40 @@ Result GlDevice::AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numV
     mBatchVertexCount += numVertices;
     mBatchIndexCount += indexCount;
     if (check)
+    {
         CheckMinification();
+        if (!mBatchMinified && memo)
+            RememberMinifyShape(m, firstVertex, indices, indexCount);
+    }
     return Result::Ok;
+}
+
+bool GlDevice::SameMinifyShape(const MinifyShape& shape, const float* viewProjection, const uint8_t* vertices,
+                               const uint8_t* indices, size_t indexCount) const
+{
+    const size_t vertexBytes = size_t(shape.vertices) * shape.stride;
+    const size_t indexBytes = indexCount * (shape.wide ? 4 : 2);
+    return mMinifyKnown && std::memcmp(&shape, &mMinifyShape, sizeof shape) == 0 &&
+           std::memcmp(viewProjection, mMinifyViewProjection, sizeof mMinifyViewProjection) == 0 &&
+           vertexBytes + indexBytes == mMinifyBytes.size() &&
+           std::memcmp(vertices, mMinifyBytes.data(), vertexBytes) == 0 &&
+           std::memcmp(indices, mMinifyBytes.data() + vertexBytes, indexBytes) == 0;
+}
+
+void GlDevice::RememberMinifyShape(const float* viewProjection, const uint8_t* vertices,
+                                   const uint8_t* indices, size_t indexCount)
+{
+    const MinifyShape& shape = mMinifyPending;
+    const size_t vertexBytes = size_t(shape.vertices) * shape.stride;
+    const size_t indexBytes = indexCount * (shape.wide ? 4 : 2);
+    // Only small draws are worth comparing against: sprites and the like.
+    mMinifyKnown = vertexBytes + indexBytes <= kMinifyMemoBytes;
+    if (!mMinifyKnown)
+        return;
+    mMinifyShape = shape;
+    std::memcpy(mMinifyViewProjection, viewProjection, sizeof mMinifyViewProjection);
+    mMinifyBytes.assign(vertices, vertices + vertexBytes);
+    mMinifyBytes.insert(mMinifyBytes.end(), indices, indices + indexBytes);
 }
 
 bool GlDevice::FillsNothing(float minX, float maxX, float minY, float maxY, bool triangles,

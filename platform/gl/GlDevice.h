@@ -112,6 +112,23 @@ class GlDevice : public Device
         GLuint textures[2] = {0, 0};
         GLuint unit = ~0u;
     };
+    // The world matrix as the vertices take it: left alone, moved, or fully transformed.
+    enum class WorldKind : uint8_t
+    {
+        Identity,
+        Translation,
+        General
+    };
+    // What the minification measure of a draw depends on, besides its vertex and index bytes and the
+    // view-projection: the world matrix without its translation, the target's half size and the stage-0
+    // texture's size, and the draw's own form. All of four bytes, so that it compares whole.
+    struct MinifyShape
+    {
+        float linear[9];
+        float sizes[4];
+        uint32_t type, minIndex, vertices, stride, fvf, wide;
+    };
+    static WorldKind WorldKindOf(const float* m);
     // Where drawing goes now: its framebuffer, size and whether rows run top down (texture targets).
     struct Target
     {
@@ -154,6 +171,11 @@ class GlDevice : public Device
     // Whether the draw being gathered must be measured (it may settle the batch as minified at once).
     bool NeedsMinificationCheck();
     void CheckMinification();
+    // Whether a draw is of the shape last measured as not minified, and keeping that shape.
+    bool SameMinifyShape(const MinifyShape& shape, const float* viewProjection, const uint8_t* vertices,
+                         const uint8_t* indices, size_t indexCount) const;
+    void RememberMinifyShape(const float* viewProjection, const uint8_t* vertices, const uint8_t* indices,
+                             size_t indexCount);
     Result AppendDraw(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t primitiveCount,
                       const uint8_t* indices, bool wide, const uint8_t* vertices, uint32_t stride);
     void SetTextureBinding(uint32_t stage, Texture* texture);
@@ -167,7 +189,7 @@ class GlDevice : public Device
     DeviceState mState;
     bool mInScene = false;
     bool mResetRefused = false;
-    bool mWorldIdentity = true;
+    WorldKind mWorldKind = WorldKind::Identity;
     float mViewProjection[16];
     uint32_t mMaxTextureSize = 0;
 
@@ -193,6 +215,14 @@ class GlDevice : public Device
     // Pixels and texels of the draw being checked for minification, and its triangles' local indices.
     std::vector<float> mScratch;
     std::vector<uint32_t> mScratchIndices;
+    // The last draw measured as showing its texture no smaller than its texels: its shape, view-projection
+    // and vertex and index bytes. Draws of the same shape (sprites of one size at other places) skip the
+    // measure.
+    static constexpr size_t kMinifyMemoBytes = 512;
+    bool mMinifyKnown = false;
+    MinifyShape mMinifyShape{}, mMinifyPending{};
+    float mMinifyViewProjection[16] = {};
+    std::vector<uint8_t> mMinifyBytes;
     GLenum mBatchMode = 0;
     bool mBatchVertexColor = true;
     // Some draw of the batch shows its stage-0 texture smaller than its texels: mip levels are needed.

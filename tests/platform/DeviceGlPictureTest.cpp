@@ -412,6 +412,33 @@ TEST_F(DevicePicture, RenderTargetTextureKeepsOrientationAndWinding)
     target->Release();
 }
 
+TEST_F(DevicePicture, AQuadOfOneShapeIsMeasuredAgainForMipLevelsWhenItsScaleChanges)
+{
+    std::vector<uint32_t> checker(64 * 64);
+    for (uint32_t i = 0; i < checker.size(); ++i)
+        checker[i] = ((i % 64 + i / 64) & 1) ? 0xFFFFFFFF : 0xFF000000;
+    Texture* mipmapped = MakeTexture(64, 64, checker, Usage::AutoGenMipmap);
+    device->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Linear);
+    device->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Linear);
+    device->SetSamplerState(0, SamplerState::MipFilter, TextureFilter::Linear);
+    UseTexture(mipmapped);
+    // The same vertices: texel for pixel at two places, then a quarter the size, placed so that level 0
+    // alone would sample texel centres of one colour.
+    const float worlds[3][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                                 {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 32, 0, 0, 1},
+                                 {0.25f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 1, 0, 40.125f, 40.125f, 0, 1}};
+    for (const float* world : worlds)
+    {
+        device->SetTransform(Transform::World, world);
+        Quad(0, 0, 16, 16, 0xFFFFFFFF, 0, 0, 0.25f, 0.25f);
+    }
+    device->EndScene();
+    // Shrunk fourfold, the checker averages to grey.
+    EXPECT_TRUE(Near(At(42, 42), 0xFF808080, 12));
+    device->BeginScene();
+    mipmapped->Release();
+}
+
 TEST_F(DevicePicture, DrawsWithDifferentWorldMatricesShareOneBatch)
 {
     auto* gl = static_cast<gl::GlDevice*>(device);
