@@ -138,6 +138,10 @@ void cGameInterface::Update(float dt, float frameDt)
         if (level->GetStringProperty("Type") == "quest")
             UpdateTreasureMeter(level);
         UpdateDropper(level);
+        // The centre line holds the level's playing hints: once the level is decided one would stand
+        // over its end and the result panel, where the paused level no longer counts it down.
+        if (level->GetEndTimer() != 0.0f && mCentreTextId != "off")
+            ShowCentreText("off");
     }
     // 3.
     if (cRenderer* renderer = cRenderer::GetInstance())
