@@ -21,7 +21,6 @@ constexpr cButtonLook kButtonLook{
 constexpr cColor kMessageShown[2] = {0xFF404000, 0xFF202010};
 constexpr cColor kMessageHidden[2] = {0x00404000, 0x00202010};
 constexpr float kMessageY = 400.0f;
-constexpr float kTitleMaxWidth = 400.0f;
 constexpr float kButtonsOffScreen = 1000.0f;
 } // namespace
 
@@ -39,7 +38,7 @@ void cMenuInterface::BuildDialog()
                                    places::kDialogTitleRest.X(w), places::kDialogTitleRest.y);
     mDialog.titlePlate->SetFrozen(true);
     mDialog.title = MakeText(mDialog.titlePlate, "Title", kTitleLook, " ", 0, 44, 512, 72);
-    mDialog.title->SetMaxWidth(kTitleMaxWidth);
+    mDialog.title->SetMaxWidth(kPlateTitleWidth);
 
     mDialog.message =
         MakeText(this, "DialogMessage", kMessageLook, " ", w / 2.0f - 325.0f, kMessageY, 650, 350);

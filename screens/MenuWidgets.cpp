@@ -72,7 +72,9 @@ cButton* MakeButton(cInterfaceObject* parent, const char* name, const cButtonLoo
 
 cText* MakePlateTitle(ciImagePanel* plate, const cString& text)
 {
-    return MakeText(plate, "Title", kPlateTitleLook, text, 0, 44, 512, 72);
+    cText* title = MakeText(plate, "Title", kPlateTitleLook, text, 0, 44, 512, 72);
+    title->SetMaxWidth(kPlateTitleWidth);
+    return title;
 }
 
 void FadeText(cText* text, cColor colour, float seconds)

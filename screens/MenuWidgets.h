@@ -47,7 +47,11 @@ cText* MakeText(cInterfaceObject* parent, const char* name, const cTextLook& loo
                 float x, float y, float width, float height);
 cButton* MakeButton(cInterfaceObject* parent, const char* name, const cButtonLook& look,
                     const cString& caption, cEventHandler* handler, float x, float y);
-// A plate's centred title ("menufont_02" 64, olive) in the 512-wide "gui/menu/menu_text" plate.
+// The width of the "gui/menu/menu_text" plate's parchment between its scroll ends: a longer title
+// would run into them.
+constexpr float kPlateTitleWidth = 400.0f;
+// A plate's centred title ("menufont_02" 64, olive) in the 512-wide "gui/menu/menu_text" plate,
+// shrunk to one line within the plate's parchment when it is longer.
 cText* MakePlateTitle(ciImagePanel* plate, const cString& text);
 
 // Both colours of a text fade together.

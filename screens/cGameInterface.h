@@ -165,7 +165,8 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     // A pulsing halo over task icon row.
     void LaunchHalo(cLevel* level, int32_t row, cColor colour, float size, float seconds);
     void BurstOverRow(int32_t row);
-    void DismissTitle();
+    // The title band and its texts fade out, the band last.
+    void HideTitle(float bandSeconds, float textSeconds);
     void OnMenuButton();
 
     int32_t mMode = kModeOff;
@@ -173,6 +174,8 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     int32_t mNextMode = kModeOff;
     float mModeTimer = 0.0f;
     float mLevelClock = 0.0f;
+    // The level title is fading out or gone, by the clock or dismissed early.
+    bool mTitleGoing = false;
     cString mCentreTextId = "off";
     cInterfaceObject* mWidgets[kWidgetCount] = {};
     cArray<cModel*> mMarkers{16};

@@ -80,6 +80,7 @@ void cGameInterface::StartLevel()
     cLevel* level = GetGame() ? GetGame()->GetLevel() : nullptr;
     // 1-2.
     mLevelClock = 0.0f;
+    mTitleGoing = false;
     ShowCentreText("off");
     HideSpeech();
     // 3.
@@ -126,8 +127,8 @@ void cGameInterface::StartLevel()
     // 9.
     ciImagePanel* corner = GetImage(kCornerFrame);
     corner->SetLocation(0.0f, kCornerFrameY);
-    const bool button = IsOneOf(type, kMenuButtonTypes, std::size(kMenuButtonTypes)) &&
-                        level->GetLevelName() != kMenuLevel;
+    const bool button =
+        IsOneOf(type, kMenuButtonTypes, std::size(kMenuButtonTypes)) && level->GetLevelName() != kMenuLevel;
     corner->SetFrozen(!button);
     GetMenuButton()->SetFrozen(!button);
 }

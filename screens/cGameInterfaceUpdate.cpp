@@ -138,6 +138,10 @@ void cGameInterface::Update(float dt, float frameDt)
         if (level->GetStringProperty("Type") == "quest")
             UpdateTreasureMeter(level);
         UpdateDropper(level);
+        // The centre line holds the level's playing hints: once the level is decided one would stand
+        // over its end and the result panel, where the paused level no longer counts it down.
+        if (level->GetEndTimer() != 0.0f && mCentreTextId != "off")
+            ShowCentreText("off");
     }
     // 3.
     if (cRenderer* renderer = cRenderer::GetInstance())
@@ -198,17 +202,37 @@ void cGameInterface::UpdateTitle(cLevel* level, float dt)
         {
             title->SetText(GetText(name));
             instruction->SetText(GetText(level->GetStringProperty("InstText")));
+            mTitleGoing = false;
             GetImage(kTitleBand)->FadeColour(0x80000000, 1.0f);
             title->FadeColours(0xFFFFFFC0, 0xC0FFC0FF, 1.0f);
             instruction->FadeColours(0xFFFFFFFF, 0xC0FFFFFF, 2.0f);
         }
     }
-    if (mLevelClock > 4.0f && before <= 4.0f)
+    // A title dismissed early is already on its way out, quicker than this.
+    if (mLevelClock > 4.0f && before <= 4.0f && !mTitleGoing)
+        HideTitle(2.0f, 1.0f);
+}
+
+void cGameInterface::HideTitle(float bandSeconds, float textSeconds)
+{
+    ciImagePanel* band = GetImage(kTitleBand);
+    cText* title = GetTextWidget(kLevelTitle);
+    cText* instruction = GetTextWidget(kLevelInstruction);
+    mTitleGoing = true;
+    // The band carries its texts: once it has hidden itself it no longer updates them, so a text
+    // fade still running would stop half way and show, half faded, wherever the band is drawn again.
+    if (band->IsFrozen())
     {
-        GetImage(kTitleBand)->FadeColour(0x00000000, 2.0f);
-        title->FadeColours(0x00FFFFC0, 0x00FFC0FF, 1.0f);
-        instruction->FadeColours(0x00FFFFFF, 0x00FFFFFF, 1.0f);
+        title->FadeColours(0x00FFFFC0, 0x00FFC0FF, 0.0f);
+        instruction->FadeColours(0x00FFFFFF, 0x00FFFFFF, 0.0f);
+        return;
     }
+    // A fresh fade, so that the band outlasts the texts' shorter ones: a running fade to the same
+    // colour would only be cut to the new time, and could end before them.
+    band->SetColour(band->GetColour());
+    band->FadeColour(0x00000000, bandSeconds);
+    title->FadeColours(0x00FFFFC0, 0x00FFC0FF, textSeconds);
+    instruction->FadeColours(0x00FFFFFF, 0x00FFFFFF, textSeconds);
 }
 
 void cGameInterface::UpdateTreasureMeter(cLevel* level)
@@ -471,13 +495,6 @@ void cGameInterface::UpdateGoalSlot(cLevel* level, int32_t slot)
     }
 }
 
-void cGameInterface::DismissTitle()
-{
-    GetImage(kTitleBand)->FadeColour(0x00000000, 0.4f);
-    GetTextWidget(kLevelTitle)->FadeColours(0x00FFFFC0, 0x00FFC0FF, 0.3f);
-    GetTextWidget(kLevelInstruction)->FadeColours(0x00FFFFFF, 0x00FFFFFF, 0.3f);
-}
-
 void cGameInterface::OnEvent(cInterfaceObject* sender, int code, int eventId, float x, float y,
                              cInterfaceObject* other)
 {
@@ -488,7 +505,7 @@ void cGameInterface::OnEvent(cInterfaceObject* sender, int code, int eventId, fl
         if (!level)
             return;
         if (code == MouseDown && mLevelClock < 5.0f)
-            DismissTitle();
+            HideTitle(0.4f, 0.3f);
         if (!level->GetLevelName().IsEmpty())
             level->OnEvent(sender, code, eventId, x, y, other);
         return;

@@ -109,4 +109,40 @@ TEST(TextFit, EpisodeNamesTakeTwoLinesAtMostOnTheirPanels)
     }
 }
 
+// The titles on the "gui/menu/menu_text" plates shrink to one line 400 units wide between the
+// plate's scroll ends ("menufont_02", 64-unit glyphs on the pages, 60 in the dialogs); a title that
+// needed more than a third off would be hard to read there.
+TEST(TextFit, PlateTitlesNeedOnlyAMildShrinkOnTheirPlates)
+{
+    const auto texts = Texts();
+    const std::vector<double> advance = Advances("menufont_02");
+    struct Title
+    {
+        const char* id;
+        double glyph;
+    };
+    const Title titles[] = {
+        {"GUI_CHOOSEEP", 64},       {"GUI_UNLOCKP", 64},        {"GUI_CREDITS", 64},
+        {"GUI_STORE", 64},          {"ZIRARO2_EPISODE_01", 64}, {"ZIRARO2_EPISODE_02", 64},
+        {"ZIRARO2_EPISODE_03", 64}, {"ZIRARO2_EPISODE_04", 64}, {"ZIRARO2_EPISODE_05", 64},
+        {"ZIRARO2_EPISODE_06", 64}, {"GUI_PAUSED", 60},         {"GUI_OPTIONS", 60},
+        {"GUI_QUIT", 60},           {"GUI_LEVELSELECT", 60},    {"GUI_CORRUPTED", 60},
+        {"GUI_LEVELFAILED", 60},    {"GUI_LEVELCOMPLETED", 60}, {"UNLOCK_EPISODE", 60},
+        {"UNLOCK_EPISODEB", 60},    {"UNLOCK_EPISODEC", 60},
+    };
+    for (const Title& t : titles)
+    {
+        SCOPED_TRACE(t.id);
+        ASSERT_TRUE(texts.count(t.id));
+        std::string text = texts.at(t.id);
+        // Formats take the widest numbers they are given: episode 4, level 15.
+        for (const char* number : {"4", "15"})
+            if (const size_t at = text.find("%s"); at != std::string::npos)
+                text.replace(at, 2, number);
+        const std::vector<double> lines = LineWidths(text, advance, t.glyph, 1e9);
+        ASSERT_EQ(lines.size(), size_t(1));
+        EXPECT_LE(lines[0], 400.0 * 1.5);
+    }
+}
+
 } // namespace

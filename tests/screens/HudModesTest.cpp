@@ -1,6 +1,8 @@
 // HudModesTest.cpp -- the HUD's modes and level start, title band, talk and story panels, centre text
 #include "HudTestSupport.h"
 
+#include <vector>
+
 #include "graphics/cSprite.h"
 #include "gui/cButton.h"
 
@@ -378,4 +380,51 @@ TEST_F(HudTest, FaderGoalImagesAndMeterEffects)
     hud->FadeOutMeter();
     Run(1.02f);
     EXPECT_EQ(Image(HUD::kMeterTop)->GetColour(), kClear);
+}
+
+// Presses on the play field at any moment of the title's cycle, the drops of a quick player: the
+// level title and instruction end hidden with their band, and show nowhere once it has gone.
+TEST_F(HudTest, TheTitlesTextsGoWithTheirBandWheneverThePlayerPresses)
+{
+    struct Case
+    {
+        std::vector<float> presses; // level clock of each press
+    };
+    const Case cases[] = {
+        {{}},     {{0.5f}}, {{1.05f}}, {{1.5f}},       {{3.9f}},       {{4.02f}},
+        {{4.2f}}, {{4.5f}}, {{4.9f}},  {{3.9f, 4.1f}}, {{4.2f, 4.6f}}, {{0.5f, 1.5f, 4.3f}},
+    };
+    UseLevel("level_1_01", "orbels");
+    SetLevelText("NameText", "GUI_PAUSED");
+    SetLevelText("InstText", "GUI_OK");
+    for (const Case& c : cases)
+    {
+        const std::string name = ::testing::PrintToString(c.presses);
+        hud->SetMode(HUD::kModeOff);
+        hud->SetMode(HUD::kModeLevelStart);
+        float clock = 0.0f;
+        for (float press : c.presses)
+        {
+            Run(press - clock);
+            clock = press;
+            hud->OnEvent(hud, MouseDown, -1, 0, 0, nullptr);
+            // Dismissed within 0.4 s of the press.
+            Run(0.45f);
+            clock += 0.45f;
+            EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), 0x00000000u) << name << " at " << press;
+        }
+        Run(8.0f - clock);
+        EXPECT_TRUE(Image(HUD::kTitleBand)->IsFrozen()) << name;
+        for (int32_t id : {HUD::kLevelTitle, HUD::kLevelInstruction})
+        {
+            EXPECT_EQ(ColorAlpha(Text(id)->GetTopColour()), 0u) << name << " text " << id;
+            EXPECT_EQ(ColorAlpha(Text(id)->GetBottomColour()), 0u) << name << " text " << id;
+            EXPECT_TRUE(Text(id)->IsFrozen()) << name << " text " << id;
+        }
+        // The next level's title shows whole again.
+        hud->SetMode(HUD::kModeLevelStart);
+        Run(3.5f);
+        EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), 0x80000000u) << name;
+        EXPECT_EQ(Text(HUD::kLevelInstruction)->GetTopColour(), 0xFFFFFFFFu) << name;
+    }
 }

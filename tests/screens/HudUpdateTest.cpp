@@ -371,6 +371,26 @@ TEST_F(HudPlay, PlayfieldEventsReachTheLevelAndAnEarlyPressDismissesTheTitle)
     EXPECT_EQ(level->events.size(), 3u);
 }
 
+// A hint on the centre line (the level's "tutorial") goes when the level is decided, also while the
+// level's own timer for it stands still behind the result.
+TEST_F(HudPlay, ACentreHintGoesWhenTheLevelIsDecided)
+{
+    cText* hint = Text(HUD::kCentreText);
+    hud->ShowCentreText("GUI_PAUSED");
+    Run(1.0f);
+    ASSERT_EQ(ColorAlpha(hint->GetTopColour()), 0xFFu);
+    cLevelTestAccess::SetEndTimer(*level, 0.1f);
+    Run(1.05f);
+    EXPECT_EQ(ColorAlpha(hint->GetTopColour()), 0u);
+    EXPECT_EQ(ColorAlpha(hint->GetBottomColour()), 0u);
+    EXPECT_EQ(TextOf(HUD::kCentreText), "Paused") << "only faded";
+    // The next level's hints show again.
+    cLevelTestAccess::SetEndTimer(*level, 0.0f);
+    hud->ShowCentreText("GUI_OK");
+    Run(1.0f);
+    EXPECT_EQ(ColorAlpha(hint->GetTopColour()), 0xFFu);
+}
+
 TEST_F(HudPlay, TaskIconsShowTheirDescriptionsAndPassPressesOn)
 {
     cInterfaceObject* icon = hud->GetWidget(HUD::kTaskIcon + 1);

@@ -1,9 +1,11 @@
 // MenuPagesTest.cpp -- the page machine: first page, timers, clicks between pages, keys, profiles
 #include <functional>
+#include <vector>
 
 #include "MenuTestSupport.h"
 #include "platform/Keyboard.h"
 #include "screens/MenuPlaces.h"
+#include "screens/MenuWidgets.h"
 
 using namespace menutest;
 using M = cMenuInterface;
@@ -400,5 +402,49 @@ TEST_F(MenuPages, APointerClickOnPlayThroughTheGuiLayerOpensTheEpisodes)
     gui->OnMouseUp(0);
     gui->Process(1.0f / 64.0f);
     EXPECT_EQ(menu->GetPage(), M::kPageEpisodes);
+}
+
+// Every title on a "gui/menu/menu_text" plate, as built and with the longest texts the pages and
+// dialogs give it, stands on one line within the plate's parchment, clear of its scroll ends.
+TEST_F(MenuPages, PlateTitlesStayOnTheParchmentBetweenTheScrollEnds)
+{
+    MenuOn(M::kPageEpisodes);
+    const std::pair<const char*, ciImagePanel*> plates[] = {
+        {"episodes", menu->Episodes().titles[0]}, {"unlock", menu->Episodes().titles[1]},
+        {"credits", menu->Main().creditsPlate},   {"levels", menu->Levels().title},
+        {"store", menu->Levels().storeTitle},     {"dialog", menu->Dialog().titlePlate},
+    };
+    std::vector<cString> texts = {
+        GetText("GUI_CHOOSEEP"),
+        GetText("GUI_UNLOCKP"),
+        GetText("GUI_CREDITS"),
+        GetText("GUI_STORE"),
+        GetText("UNLOCK_EPISODEB"),
+        GetText("UNLOCK_EPISODEC"),
+        GetText("GUI_CORRUPTED"),
+        GetText("GUI_LEVELFAILED"),
+        GetFormattedText("UNLOCK_EPISODE", cString("4")),
+        GetFormattedText("GUI_LEVELCOMPLETED", cString("4"), cString("15")),
+    };
+    for (int e = 1; e <= 6; ++e)
+        texts.push_back(GetText("ZIRARO2_EPISODE_0" + cString::FromInt(e)));
+    for (const auto& [name, plate] : plates)
+    {
+        ASSERT_TRUE(plate) << name;
+        EXPECT_EQ(plate->GetImageName(), "gui/menu/menu_text") << name;
+        auto* title = dynamic_cast<cText*>(plate->FindChild("Title"));
+        ASSERT_TRUE(title) << name;
+        std::vector<cString> tried = {title->GetText()};
+        tried.insert(tried.end(), texts.begin(), texts.end());
+        for (const cString& text : tried)
+        {
+            SCOPED_TRACE(std::string(name) + ": " + text.CStr());
+            title->SetText(text);
+            title->Rebuild();
+            EXPECT_GT(title->GetTextWidth(), 0.0f);
+            EXPECT_LE(title->GetTextWidth(), menu::kPlateTitleWidth);
+            EXPECT_LT(title->GetTextHeight(), 1.5f * title->GetGlyphHeight()) << "one line";
+        }
+    }
 }
 } // namespace
