@@ -223,11 +223,18 @@ TEST_F(ShellLoad, FloodOfPeersKeepsFramesAndBoundedMemory)
         t.join();
     const Clock::time_point end = Clock::now();
     const size_t from = editor->Lines().size();
-    ASSERT_TRUE(editor->Send("echo marker-after-flood"));
     // The marker waits behind the lines still queued (up to 64 of 128 KiB, each echoed to the editor)
-    // while the game keeps drawing its menus between them.
-    EXPECT_TRUE(editor->WaitForLine("marker-after-flood", 3000 * kSlowdown, from))
-        << "ran within three seconds of the flood's end";
+    // while the game keeps drawing its menus between them. The editor stopped reading during the
+    // flood, so the game may have set it aside for a while; console lines of that pause are not sent,
+    // and a marker that fell in it is sent again.
+    const auto isMarker = [](const std::string& l) { return l.rfind("marker-after-flood", 0) == 0; };
+    bool seen = false;
+    for (int k = 0; !seen && MsSince(end) < 3000 * kSlowdown; ++k)
+    {
+        ASSERT_TRUE(editor->Send("echo marker-after-flood-" + std::to_string(k)));
+        seen = editor->WaitForLine(isMarker, platform::kEditorRetryMs + 500, from);
+    }
+    EXPECT_TRUE(seen) << "ran within three seconds of the flood's end";
     const int64_t markerMs = MsSince(end);
 
     EXPECT_EQ(failed, 0) << "no peer was refused or dropped";
