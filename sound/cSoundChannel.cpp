@@ -149,7 +149,8 @@ bool cSoundChannel::OpenStream(int32_t start)
         // Positions count bytes of the buffer's format, whatever the file's own channel count.
         const int32_t frameBytes = 2 * mChannels;
         const ogg_int64_t frames = ov_pcm_total(&mDecoder, -1);
-        mStreamLength = frames > 0 ? int64_t(frames) * frameBytes : 0;
+        // A damaged stream can announce any length; one no position could count is taken as unknown.
+        mStreamLength = frames > 0 && frames <= INT64_MAX / frameBytes ? int64_t(frames) * frameBytes : 0;
         mStreamPosition = start;
         uint8_t* data = LockAll();
         // A start outside the stream (a stale saved position) plays it from its beginning.

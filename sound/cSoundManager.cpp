@@ -154,8 +154,9 @@ cSoundData* cSoundManager::GetSound(const cString& name)
     const vorbis_info* info = opened ? ov_info(&decoder, -1) : nullptr;
     const int64_t frames = opened ? int64_t(ov_pcm_total(&decoder, -1)) : 0;
     // Effects play on mono channels: a stereo file is mixed down as it is decoded, so it keeps its speed.
-    const int64_t size = info ? frames * 2 : 0;
-    if (!opened || size <= 0 || size > INT32_MAX)
+    // A damaged stream can announce any length: one a sound cannot hold is refused before it is doubled.
+    const int64_t size = info && frames > 0 && frames <= INT32_MAX / 2 ? frames * 2 : 0;
+    if (!opened || size <= 0)
     {
         printf("file not exists %s\n", path.CStr());
         fflush(stdout);
