@@ -65,7 +65,9 @@ bool OpenVorbisRecord(cDataFile* file, OggVorbis_File* decoder)
         return false;
     // The first seek builds the decoder. When that fails (a codebook that makes no code), the system's
     // decoder must not be used again: a second try runs on its half-built books and divides by zero.
-    if (ov_pcm_seek(decoder, 0) != 0)
+    // Our sounds are one stream each; a chained file's later links would build their books only when
+    // reached, where the same fault waits, so it is refused with the rest.
+    if (ov_streams(decoder) != 1 || ov_pcm_seek(decoder, 0) != 0)
     {
         ov_clear(decoder);
         return false;
