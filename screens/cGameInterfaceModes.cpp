@@ -98,9 +98,16 @@ void cGameInterface::StartLevel()
     for (cRowShown& row : mRows)
         row = cRowShown();
     // A kind that leaves its value text alone ("clear") would show the built "0:00" or the value of
-    // the level before.
+    // the level before; and the rows of a level left before its end still stand: their icons and
+    // marks go at once, so that each row fades in with its own kind's icon and no mark of before.
     for (int32_t row = 0; row < kTaskRows; ++row)
-        GetTextWidget(kTaskValue + row)->SetText(" ");
+    {
+        cText* value = GetTextWidget(kTaskValue + row);
+        value->SetText(" ");
+        value->FadeColours(kClear, kClear, 0.0f);
+        for (int32_t widget : {kTaskIcon, kTaskStar, kTaskCross})
+            GetImage(widget + row)->SetColour(kClear);
+    }
     if (!level)
         return;
     // 8.

@@ -7,6 +7,11 @@
 #include "graphics/cTexture.h"
 #include "gui/cButton.h"
 
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
 using namespace hudtest;
 using HUD = cGameInterface;
 
@@ -114,6 +119,80 @@ TEST_F(HudPlay, ARowsValueTextStartsBlankAtEachLevelStart)
         Run(1.0f / 60.0f);
         EXPECT_EQ(TextOf(HUD::kTaskDescription + 1), "Clear the playfield");
         EXPECT_EQ(TextOf(HUD::kTaskValue + 1), " ") << before;
+    }
+}
+
+// Every story level's rows, each level loaded while the one before still stood (as Level Select from
+// the pause leaves it, with a task of it already done): each shown row has its own kind's icon, a
+// value text of that kind, and no mark of the level before.
+TEST_F(HudPlay, EveryStoryLevelsRowsShowTheirOwnKindsIconAndValue)
+{
+    const std::map<int32_t, std::string> icons = {
+        {TaskSlot::kTime, "gui/main/task_icon_time"},
+        {TaskSlot::kOrbels, "gui/main/task_icon_limit"},
+        {TaskSlot::kAtOnce, "gui/main/task_icon_strike"},
+        {TaskSlot::kClear, "gui/main/task_icon_clear"},
+        {TaskSlot::kStars, "gui/main/task_icon_star"},
+        {TaskSlot::kComplete, "gui/main/task_icon_complete"},
+        {TaskSlot::kHidden, "gui/main/task_icon_hidden"},
+        {TaskSlot::kSkull, "gui/main/task_icon_skull"},
+    };
+    auto valueOf = [](const TaskSlot& slot) -> std::string
+    {
+        const std::string count = std::to_string(slot.target);
+        switch (slot.kind)
+        {
+        case TaskSlot::kTime:
+        {
+            char clock[16];
+            std::snprintf(clock, sizeof clock, "%d:%02d", slot.target / 60, slot.target % 60);
+            return clock;
+        }
+        case TaskSlot::kComplete:
+        case TaskSlot::kHidden:
+            return slot.target == 0 ? " " : count;
+        case TaskSlot::kClear:
+        case TaskSlot::kSkull:
+            return " ";
+        default:
+            return count;
+        }
+    };
+    std::vector<std::string> story;
+    for (int episode = 1; episode <= 4; ++episode)
+        for (int n = 1; n <= 15; ++n)
+        {
+            char name[16];
+            std::snprintf(name, sizeof name, "level_%d_%02d", episode, n);
+            story.push_back(name);
+        }
+    std::vector<std::string> order = story;
+    order.insert(order.end(), story.rbegin(), story.rend());
+    for (const std::string& name : order)
+    {
+        level->Load(name.c_str(), false);
+        hud->SetMode(HUD::kModeLevelStart);
+        Run(2.05f);
+        Run(1.1f);
+        int32_t shown = 0;
+        for (int32_t row = 0; row < HUD::kTaskRows; ++row)
+        {
+            const TaskSlot& slot = level->GetTaskSlot(row);
+            if (slot.state == TaskSlot::kOff)
+                continue;
+            ++shown;
+            const std::string where = name + " row " + std::to_string(row);
+            ASSERT_TRUE(icons.count(slot.kind)) << where << ": kind " << slot.kind;
+            EXPECT_EQ(ImageOf(HUD::kTaskIcon + row), icons.at(slot.kind)) << where;
+            EXPECT_EQ(Image(HUD::kTaskIcon + row)->GetColour(), kWhite) << where;
+            EXPECT_EQ(TextOf(HUD::kTaskValue + row), valueOf(slot)) << where;
+            EXPECT_EQ(Image(HUD::kTaskStar + row)->GetColour(), kClear) << where;
+            EXPECT_EQ(Image(HUD::kTaskCross + row)->GetColour(), kClear) << where;
+        }
+        EXPECT_GT(shown, 0) << name;
+        // The player leaves with the first row decided: its star stands until the next level.
+        level->GetTaskSlot(0).state = TaskSlot::kDone;
+        Run(1.1f);
     }
 }
 
