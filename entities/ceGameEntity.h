@@ -185,6 +185,8 @@ class ceGameEntity : public cBody
     float mStateTimer = 0.0f;
     float mStateTimerMax = 0.0f;
     float mInternalTimer = 0.0f;
+    // Seconds a released bubble item still hovers near where it came out before it rises away.
+    float mHoverLeft = 0.0f;
     bool mClickable = false;
     float mRadius = 0.0f;
     float mRemovalTimer = 0.0f;

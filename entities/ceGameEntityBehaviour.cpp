@@ -57,6 +57,11 @@ const cRelease kOysterReleases[] = {
 
 // A released item starts its life 6 s in, past a star's first five pinned seconds.
 constexpr float kReleasedAge = 6.0f;
+// A released item rises slowly at first, so that a player who did not expect it has time to see it
+// and click it before it floats off the top.
+constexpr float kReleasedHover = 8.0f;
+constexpr float kHoverRise = 24.0f;
+constexpr float kBubbleRise = 256.0f;
 // The collectible's spark flies to the lower right of the screen in 1 s.
 constexpr cColor kPickupColour = 0xC0FFC080;
 constexpr float kPickupSize = 64.0f;
@@ -274,9 +279,11 @@ void ceGameEntity::RunBubble(float dt)
     }
     else
     {
-        // Rising toward 256 units a second.
+        // Rising toward 256 units a second; slowly while a released item hovers.
+        const float rise = mHoverLeft > 0.0f ? kHoverRise : kBubbleRise;
+        mHoverLeft = std::max(0.0f, mHoverLeft - dt);
         v.x -= v.x * dt;
-        v.y += (-256.0f - v.y) * dt;
+        v.y += (-rise - v.y) * dt;
         v.z -= v.z * dt;
         v.x += (at.x - 800.0f) * -0.2f * dt;
     }
@@ -651,4 +658,5 @@ void ceGameEntity::Release(const char* definition, const cVector3& at)
     item->LoadDefinition(definition);
     item->SetPosition(at);
     item->SetInternalTimer(kReleasedAge);
+    item->mHoverLeft = kReleasedHover;
 }

@@ -2,6 +2,7 @@
 // oysters, collectibles, controls and the entities' borrowed bodies
 #include "GameEntityTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/EntitySprites.h"
@@ -164,6 +165,52 @@ TEST_F(Behaviour, AKeyOpensTheLastChestWhichReleasesBubbleItems)
     // A chest without a picture, and a key with no chest, open nothing.
     Spawn("bare", "hidden/bare_chest", 500, 400)->OpenChest();
     EXPECT_TRUE(Bubbles().empty());
+}
+
+// A star a chest releases hovers near where it came out long enough for a player who did not expect
+// it to see it and click it (eight seconds on screen, whatever the draws), then rises away.
+TEST_F(Behaviour, AReleasedStarStaysOnScreenLongEnoughToBeClicked)
+{
+    int32_t stars = 0;
+    for (uint32_t seed = 1; seed <= 30; ++seed)
+    {
+        level->GetRandom() = cRandom(seed);
+        // The lowest and the highest chests of our scenes.
+        for (float y : {930.0f, 420.0f})
+        {
+            Spawn("chest", "hidden/chest", 1180, y);
+            Spawn("key", "hidden/key", 300, 380)->StartRemoval();
+            Frames(11, 0.1f);
+            std::vector<ceGameEntity*> released;
+            for (ceGameEntity* item : Bubbles())
+                if (item->GetDefinition() == "controls/ho_star")
+                    released.push_back(item);
+            stars += int32_t(released.size());
+            std::vector<float> lowest(released.size(), 2000.0f);
+            for (int frame = 0; frame < 60 * 20; ++frame)
+            {
+                Frames(1);
+                for (size_t i = 0; i < released.size(); ++i)
+                {
+                    const cVector3 at = released[i]->GetLocalPosition();
+                    lowest[i] = std::min(lowest[i], at.y);
+                    if (frame < 60 * 8)
+                    {
+                        EXPECT_GT(at.y, 0.0f) << "seed " << seed << ", chest at " << y << ", frame " << frame;
+                        EXPECT_LT(at.y, 1200.0f) << "seed " << seed << ", frame " << frame;
+                        EXPECT_GT(at.x, 0.0f) << "seed " << seed << ", frame " << frame;
+                        EXPECT_LT(at.x, 1600.0f) << "seed " << seed << ", frame " << frame;
+                    }
+                }
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+            for (float top : lowest)
+                EXPECT_LT(top, 0.0f) << "seed " << seed << ": it rises away in the end";
+            level->DeleteAllChildren();
+        }
+    }
+    EXPECT_GT(stars, 10);
 }
 
 TEST_F(Behaviour, AnOysterOpensAndClosesByItself)
