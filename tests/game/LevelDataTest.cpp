@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <regex>
 #include "support/FolderCheck.h"
 
@@ -111,6 +113,42 @@ TEST_F(LevelDataTest, EveryStoryLevelHasThreeTasks)
             EXPECT_NE(level->GetTaskSlot(i).state, TaskSlot::kOff) << name << " task " << i;
     }
     EXPECT_EQ(levels.size(), 60u);
+}
+
+// A hidden scene's banner is all a player reads of its tasks before the clock runs (a task's own
+// description shows only under the pointer): it names each of them.
+TEST_F(LevelDataTest, EveryHiddenScenesBannerNamesEachOfItsTasks)
+{
+    std::map<std::string, std::string> texts;
+    std::ifstream in(Data() / "scripts" / "lang0.lang");
+    for (std::string line; std::getline(in, line);)
+        if (const size_t gap = line.find(' '); gap != std::string::npos)
+            texts[line.substr(0, gap)] = line.substr(line.find_first_not_of(' ', gap));
+    const std::map<int32_t, std::regex> words = {
+        {TaskSlot::kHidden, std::regex("\\bFind\\b")},
+        {TaskSlot::kStars, std::regex("\\bstars?\\b", std::regex::icase)},
+        {TaskSlot::kTime, std::regex("\\bquick\\b")},
+    };
+    int32_t scenes = 0;
+    for (const std::string& name : StoryLevels())
+    {
+        level->Load(name.c_str(), false);
+        if (!level->GetStringProperty("Type").IsEqualText("hidden"))
+            continue;
+        ++scenes;
+        const std::string banner = texts[level->GetStringProperty("InstText").CStr()];
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const TaskSlot& slot = level->GetTaskSlot(i);
+            if (slot.state == TaskSlot::kOff)
+                continue;
+            ASSERT_TRUE(words.count(slot.kind)) << name << " task " << i << ": kind " << slot.kind;
+            EXPECT_TRUE(std::regex_search(banner, words.at(slot.kind)))
+                << name << " task " << i << " (kind " << slot.kind << ") is not named in \"" << banner
+                << "\"";
+        }
+    }
+    EXPECT_EQ(scenes, 12);
 }
 
 // A clickable entity under the HUD's bottom corners (the menu button, the star coins and the task
