@@ -40,7 +40,9 @@ class cProfile : public cModule
     // at once with the defaults. False when the file failed its integrity check: the profile is then
     // reset and saved, the game's corrupted-profile flag set, and the rejected file kept beside it
     // first as the newest of its numbered copies ("<name>.vsc.bad", ".bad1" ... ".bad9", the last ten
-    // kept). Until that copy is on disk the file is never saved over. A read ended by a quit request,
+    // kept; a slot that a folder or a read-only file holds is passed over, and with no slot left the
+    // copy keeps a fresh name "<name>.vsc.bad-" and 12 hexadecimal digits). Until that copy is on
+    // disk the file is never saved over. A read ended by a quit request,
     // or a file that is there but cannot be read, leaves the profile reset and its file as it is.
     bool Load(const cString& fileName);
     // Stores the integrity value and writes the file; false, logged, when the write failed, when the
