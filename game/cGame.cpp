@@ -90,13 +90,14 @@ bool IsProfileName(const cString& name)
     return true;
 }
 
+// Found, or there but unreadable: a file that cannot be read is no missing one.
 bool UserFileExists(const cString& name)
 {
     cFileSystem* files = GetFileSystem();
     if (!files)
         return false;
     cDataFile* file = files->Open(kUserFolder + name);
-    const bool exists = file->Exists();
+    const bool exists = file->Exists() || file->IsUnreadable();
     files->Close(file);
     return exists;
 }

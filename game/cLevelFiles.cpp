@@ -145,7 +145,7 @@ void cLevel::RunSave(const cString& name)
     cDataFile* file = files->Open(fileName);
     if (!file->Exists())
     {
-        Log(2, "File '" + cString(kUserFolder) + name + ".vsc' not found.");
+        Log(2, "File '" + file->GetSystemPath() + "' not found.");
         files->Close(file);
         return;
     }

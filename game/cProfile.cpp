@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/IntegrityValue.h"
 #include "game/UserFolder.h"
@@ -14,6 +15,7 @@
 #include "kernel/cCommand.h"
 #include "kernel/cConsoleLog.h"
 #include "kernel/cFileSystem.h"
+#include "platform/Files.h"
 
 enum
 {
@@ -103,59 +105,84 @@ cString CopyName(const cString& path, int32_t slot)
     return path + ".bad" + (slot > 0 ? cString::FromInt(slot) : cString());
 }
 
-// Copies a file's bytes to another file. An empty file holds nothing to keep.
-Kept CopyFile(const cString& from, const cString& to)
+// A numbered copy's slot that can take a copy: free, or holding a kept copy that may be replaced.
+// A folder, a read-only or unreadable file in a slot keeps it.
+struct cCopySlot
 {
-    cFileSystem* files = GetFileSystem();
-    cDataFile* source = files->Open(from);
-    Kept kept = Kept::Nothing;
-    if (source->GetSize() > 0)
-    {
-        cDataFile* copy = files->Open(to);
-        copy->FreeData();
-        const bool written = copy->Write(source->GetSize(), source->GetData());
-        kept = files->Close(copy) && written ? Kept::Copied : Kept::Failed;
-    }
-    files->Close(source);
-    return kept;
-}
+    cString path; // as the system names it
+    bool holdsCopy;
+};
 
-// Keeps the file's bytes as the newest of its numbered copies, so that no copy replaces another: in
-// the first free slot, or, with all ten taken, in the last one after the oldest is dropped and the
-// rest move down by one. A copy that already holds the very bytes is kept as it is. Sets name to
-// the copy's file name.
+// Keeps the file's bytes as the newest of its numbered copies, so that no copy replaces another.
+// The new copy is first written under a fresh name of its own ("<file>.bad-" and 12 hexadecimal
+// digits) and flushed; only then do the kept copies move down over the slots that can take one
+// (oldest first, the oldest dropped when all of them hold one) and the new copy takes the slot after
+// them. With no slot that can take it, or when a move fails, it stays under its fresh name. A copy
+// that already holds the very bytes is kept as it is. Sets name to the copy's file name.
 Kept KeepNumberedCopy(const cString& path, cString& name)
 {
     cFileSystem* files = GetFileSystem();
     cDataFile* source = files->Open(path);
-    const std::string_view bytes(reinterpret_cast<const char*>(source->GetData()), size_t(source->GetSize()));
-    const bool empty = bytes.empty();
-    int32_t slot = 0;
-    bool same = false;
-    for (; !empty && slot < kKeptCopies; ++slot)
+    const std::string bytes(reinterpret_cast<const char*>(source->GetData()), size_t(source->GetSize()));
+    const cString base = source->GetSystemPath();
+    files->Close(source);
+    if (bytes.empty())
+        return Kept::Nothing;
+
+    std::vector<cCopySlot> slots;
+    for (int32_t slot = 0; slot < kKeptCopies; ++slot)
     {
         cDataFile* copy = files->Open(CopyName(path, slot));
-        const bool free = !copy->IsOnDisk() && copy->IsWritable();
-        same = copy->IsLoaded() && std::string_view(reinterpret_cast<const char*>(copy->GetData()),
-                                                    size_t(copy->GetSize())) == bytes;
+        const bool held = copy->IsOnDisk() && copy->IsWritable();
+        const bool same = copy->IsLoaded() && std::string_view(reinterpret_cast<const char*>(copy->GetData()),
+                                                               size_t(copy->GetSize())) == bytes;
+        if (held || (!copy->IsOnDisk() && copy->IsWritable()))
+            slots.push_back({copy->GetSystemPath(), held});
         files->Close(copy);
-        if (free || same)
-            break;
-    }
-    files->Close(source);
-    if (empty)
-        return Kept::Nothing;
-    if (slot == kKeptCopies)
-    {
-        slot = kKeptCopies - 1;
-        for (int32_t i = 0; i < slot; ++i)
+        if (same)
         {
-            if (CopyFile(CopyName(path, i + 1), CopyName(path, i)) != Kept::Copied)
-                return Kept::Failed;
+            name = CopyName(path, slot);
+            return Kept::Copied;
         }
     }
-    name = CopyName(path, slot);
-    return same ? Kept::Copied : CopyFile(path, name);
+
+    std::string fresh;
+    if (!platform::WriteNewFile((base + ".bad-").CStr(), bytes.data(), bytes.size(), fresh))
+        return Kept::Failed;
+    name = cString(fresh.c_str());
+
+    std::vector<cString> order; // oldest first, the new copy last
+    for (const cCopySlot& slot : slots)
+    {
+        if (slot.holdsCopy)
+            order.push_back(slot.path);
+    }
+    order.push_back(name);
+    // Each move goes to a slot that is free, holds the dropped copy or one already moved down.
+    const size_t dropped = order.size() > slots.size() ? order.size() - slots.size() : 0;
+    for (size_t i = 0; i + dropped < order.size(); ++i)
+    {
+        const cString& from = order[i + dropped];
+        if (from == slots[i].path)
+            continue;
+        if (!platform::RenameFile(from.CStr(), slots[i].path.CStr()))
+            break;
+        if (i + dropped + 1 == order.size())
+            name = slots[i].path;
+    }
+    return Kept::Copied;
+}
+
+// The file is there but cannot be read (the file layer has logged why).
+bool IsUnreadable(const cString& name)
+{
+    cFileSystem* files = GetFileSystem();
+    if (!files)
+        return false;
+    cDataFile* file = files->Open(name);
+    const bool unreadable = file->IsUnreadable();
+    files->Close(file);
+    return unreadable;
 }
 
 // The file name after the last folder separator.
@@ -274,8 +301,11 @@ bool cProfile::Load(const cString& fileName)
     }
     if (lines < 0)
     {
+        // Only a missing file is made anew: one that is there but cannot be read is never saved over.
         Reset();
-        Save();
+        mFileUnread = IsUnreadable(GetFilePath());
+        if (!mFileUnread)
+            Save();
         return true;
     }
     if (ComputeIntegrityValue().IsEqual(GetStringProperty(kSafe)))

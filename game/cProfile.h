@@ -40,8 +40,10 @@ class cProfile : public cModule
     // at once with the defaults. False when the file failed its integrity check: the profile is then
     // reset and saved, the game's corrupted-profile flag set, and the rejected file kept beside it
     // first as the newest of its numbered copies ("<name>.vsc.bad", ".bad1" ... ".bad9", the last ten
-    // kept). Until that copy is on disk the file is never saved over. A read ended by a quit request
-    // leaves the profile reset and its file as it is.
+    // kept; a slot that a folder or a read-only file holds is passed over, and with no slot left the
+    // copy keeps a fresh name "<name>.vsc.bad-" and 12 hexadecimal digits). Until that copy is on
+    // disk the file is never saved over. A read ended by a quit request,
+    // or a file that is there but cannot be read, leaves the profile reset and its file as it is.
     bool Load(const cString& fileName);
     // Stores the integrity value and writes the file; false, logged, when the write failed, when the
     // file was not read whole, or when a rejected file still cannot be kept (tried again first).
@@ -86,7 +88,7 @@ class cProfile : public cModule
     void TakeStagedStates();
 
     cString mFileName;
-    bool mFileUnread = false;        // a quit request ended the read
+    bool mFileUnread = false;        // a quit request ended the read, or the file does not read
     bool mDamagedFileUnkept = false; // the file failed its check and no copy of it is on disk yet
     bool mStagingStates = false;     // a file is being read
     std::map<std::string, int32_t> mStagedLevelStates;

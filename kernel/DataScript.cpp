@@ -55,6 +55,7 @@ int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTe
         return -1;
     }
 
+    const cString shown = file->GetSystemPath();
     int32_t run = 0;
     int32_t number = 0;
     cCommand parsed;
@@ -63,7 +64,7 @@ int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTe
     {
         if (cInterpreter::IsStopRequested())
         {
-            module->Log(2, "Reading of '" + fileName + "' abandoned at line " + cString::FromInt(number + 1) +
+            module->Log(2, "Reading of '" + shown + "' abandoned at line " + cString::FromInt(number + 1) +
                                ": the program is asked to quit.");
             files->Close(file);
             return kDataScriptStopped;
@@ -81,7 +82,7 @@ int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTe
         }
         if (!ok)
         {
-            module->Log(2, "Line " + cString::FromInt(number) + " of '" + fileName + "' refused: '" +
+            module->Log(2, "Line " + cString::FromInt(number) + " of '" + shown + "' refused: '" +
                                Quoted(line) + "'.");
             continue;
         }

@@ -10,6 +10,7 @@
 #include "kernel/cFile.h"
 #include "kernel/cFileSystem.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 
 namespace
 {
@@ -42,6 +43,7 @@ void cDataFile::Load(const cString& name, const cString& folder)
     mName = name;
     mFolder = folder;
     mDirty = false;
+    mUnreadable = false;
     mPosition = 0;
 
     // 2. The pak serves names of the data folder that its directory holds.
@@ -61,14 +63,21 @@ void cDataFile::Load(const cString& name, const cString& folder)
     // 3. Otherwise the disk.
     cString path = GetFullPath();
     mInPak = false;
-    if (!platform::FileExists(path.CStr()))
+    const platform::FileCheck check = platform::CheckFile(path.CStr());
+    if (check != platform::FileCheck::Readable)
     {
         mOnDisk = false;
         mLoaded = false;
-        // A folder, FIFO or device under the name is neither read nor replaced.
-        mWritable = !platform::IsNotRegularFile(path.CStr());
-        if (!mWritable)
-            LogFileError("'" + path + "' is not a regular file. It is not used.");
+        // Only a missing file is one to make. A folder, FIFO or device under the name, or a file that
+        // is there but does not open, is neither read nor replaced.
+        mWritable = check == platform::FileCheck::Missing;
+        if (check == platform::FileCheck::NotRegular)
+            LogFileError("'" + GetSystemPath() + "' is not a regular file. It is not used.");
+        else if (check == platform::FileCheck::Unreadable)
+        {
+            mUnreadable = true;
+            LogReadFailure(std::strerror(errno));
+        }
         return;
     }
     mFound = true;
@@ -104,7 +113,8 @@ bool cDataFile::LoadFromDisk(const cString& path)
     cFile file;
     if (!file.Open(path, platform::FileAccess::Read, platform::FileCreation::OpenExisting))
     {
-        LogFileError("Cannot open '" + path + "'. The file is not loaded.");
+        const cString reason = std::strerror(errno);
+        LogFileError("Cannot open '" + GetSystemPath() + "': " + reason + ". The file is not loaded.");
         ForgetFile();
         return false;
     }
@@ -115,7 +125,8 @@ bool cDataFile::LoadFromDisk(const cString& path)
     {
         if (length < cFileSystem::kDirectorySize)
         {
-            LogFileError("Pak archive '" + path + "' is shorter (" + cString::FromInt(int32_t(length)) +
+            LogFileError("Pak archive '" + GetSystemPath() + "' is shorter (" +
+                         cString::FromInt(int32_t(length)) +
                          " bytes) than its directory of 100000 bytes. It is not used.");
             ForgetFile();
             return false;
@@ -124,7 +135,7 @@ bool cDataFile::LoadFromDisk(const cString& path)
     }
     if (size < 0 || size > kMaxSize)
     {
-        LogFileError("File '" + path + "' is too large to load.");
+        LogFileError("File '" + GetSystemPath() + "' is too large to load.");
         ForgetFile();
         return false;
     }
@@ -132,7 +143,7 @@ bool cDataFile::LoadFromDisk(const cString& path)
     mSize = int32_t(size);
     if (!file.Read(mData, mSize))
     {
-        LogFileError("Cannot read '" + path + "'. The file is not loaded.");
+        LogFileError("Cannot read '" + GetSystemPath() + "'. The file is not loaded.");
         ForgetFile();
         return false;
     }
@@ -146,6 +157,7 @@ bool cDataFile::LoadFromDisk(const cString& path)
 void cDataFile::ForgetFile()
 {
     FreeData();
+    mUnreadable = true;
     mWritable = false;
     mFound = false;
     mOnDisk = false;
@@ -224,7 +236,8 @@ bool cDataFile::Write(int32_t n, const void* bytes)
         if (!mWritable && mOnDisk && !mRefusalLogged)
         {
             mRefusalLogged = true;
-            LogFileError("Cannot write '" + GetFullPath() + "': the file is read-only. It is kept as it is.");
+            LogFileError("Cannot write '" + GetSystemPath() +
+                         "': the file is read-only. It is kept as it is.");
         }
         return false;
     }
@@ -241,7 +254,7 @@ bool cDataFile::Write(int32_t n, const void* bytes)
         int64_t end = int64_t(mPosition) + n;
         if (end > kMaxSize)
         {
-            LogFileError("Cannot write to '" + GetFullPath() + "': the file would pass 2 GiB.");
+            LogFileError("Cannot write to '" + GetSystemPath() + "': the file would pass 2 GiB.");
             return false;
         }
         if (end > mSize)
@@ -274,6 +287,19 @@ cString cDataFile::GetFullPath() const
     return mFolder + "/" + mName;
 }
 
+cString cDataFile::GetSystemPath() const
+{
+    return cString(platform::ToForwardSlashes(GetFullPath().View()).c_str());
+}
+
+// Once per file: every record of it (a profile is opened at each save) finds the same failure.
+void cDataFile::LogReadFailure(const cString& reason) const
+{
+    if (!gFileSystem || gFileSystem->IsFirstReadFailure(GetFullPath()))
+        LogFileError("Cannot read '" + GetSystemPath() + "': " + reason +
+                     ". It is not used, and it is left as it is.");
+}
+
 bool cDataFile::Flush()
 {
     if (!mDirty)
@@ -282,13 +308,14 @@ bool cDataFile::Flush()
     if (!platform::ReplaceFile(path.CStr(), mData, size_t(mSize)))
     {
         const cString reason = std::strerror(errno);
+        const cString shown = GetSystemPath();
         // The box names the file and the system's reason after its fixed text, once per file.
         if (!gFileSystem || gFileSystem->IsFirstWriteFailure(path))
-            ShowFatalError("WriteFile failed! '" + path + "': " + reason + ".");
+            ShowFatalError("WriteFile failed! '" + shown + "': " + reason + ".");
         if (platform::IsReadOnly(path.CStr()))
-            LogFileError("Cannot write '" + path + "': the file is read-only. The previous file is kept.");
+            LogFileError("Cannot write '" + shown + "': the file is read-only. The previous file is kept.");
         else
-            LogFileError("Cannot write '" + path + "': " + reason + ". The previous file is kept.");
+            LogFileError("Cannot write '" + shown + "': " + reason + ". The previous file is kept.");
         return false;
     }
     mDirty = false;
@@ -307,7 +334,7 @@ bool cDataFile::SetPosition(int32_t position)
 {
     if (position < 0)
     {
-        LogFileError("Position " + cString::FromInt(position) + " refused for '" + GetFullPath() + "'.");
+        LogFileError("Position " + cString::FromInt(position) + " refused for '" + GetSystemPath() + "'.");
         return false;
     }
     mPosition = position;

@@ -18,8 +18,10 @@ class cDataFile
     cDataFile& operator=(const cDataFile&) = delete;
 
     // Fills the record for name under folder: from the pak when folder is "data" and the pak holds
-    // the name, else from the disk. A failed or short read leaves nothing loaded, the file not found
-    // and the record not writable. Called by cFileSystem::Open.
+    // the name, else from the disk. A file that is there but does not open for reading (only "no
+    // such file" is missing), or a failed or short read, leaves nothing loaded, the file not found,
+    // the record unreadable and not writable; the system's reason is logged once per file. Called by
+    // cFileSystem::Open.
     void Load(const cString& name, const cString& folder);
 
     // Found on disk (while the file system allows disk files) or in the pak.
@@ -43,6 +45,8 @@ class cDataFile
 
     // folder + "/" + name, or the name when the folder is empty.
     cString GetFullPath() const;
+    // The full path as the system names the file (every "\" a "/"), for messages.
+    cString GetSystemPath() const;
     // When dirty, replaces the disk file by the data atomically (the old file survives any failure).
     // True when nothing was to be written or the write succeeded; on failure shows
     // "WriteFile failed!", keeps the record dirty and returns false.
@@ -63,6 +67,8 @@ class cDataFile
     bool IsInPak() const { return mInPak; }
     bool IsLoaded() const { return mLoaded; }
     bool IsDirty() const { return mDirty; }
+    // The file is there but could not be read: it is no missing file, and it is never saved over.
+    bool IsUnreadable() const { return mUnreadable; }
     const cString& GetName() const { return mName; }
     const cString& GetFolder() const { return mFolder; }
 
@@ -72,6 +78,7 @@ class cDataFile
     bool LoadFromPak(int32_t offset, int32_t size);
     bool LoadFromDisk(const cString& path);
     void ForgetFile();
+    void LogReadFailure(const cString& reason) const;
 
     bool mFound = false;
     bool mWritable = false;
@@ -79,6 +86,7 @@ class cDataFile
     bool mInPak = false;
     bool mLoaded = false;
     bool mDirty = false;
+    bool mUnreadable = false;
     bool mRefusalLogged = false; // a write to a read-only file is reported once
     int32_t mSize = 0;
     int32_t mPosition = 0;

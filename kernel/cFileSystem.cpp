@@ -82,6 +82,11 @@ bool cFileSystem::IsFirstWriteFailure(const cString& path)
     return mFailedWrites.insert(std::string(path.View())).second;
 }
 
+bool cFileSystem::IsFirstReadFailure(const cString& path)
+{
+    return mFailedReads.insert(std::string(path.View())).second;
+}
+
 cFileSystem* cFileSystem::GetInstance()
 {
     return gFileSystem;

@@ -88,6 +88,8 @@ class cFileSystem : public cModule
     // True the first time a write of that path failed in this run: the failure box shows once per
     // file, so a full disk does not stop the game at every save; later failures are only logged.
     bool IsFirstWriteFailure(const cString& path);
+    // True the first time a file at that path was found there but unreadable in this run.
+    bool IsFirstReadFailure(const cString& path);
 
     static cFileSystem* GetInstance();
 
@@ -101,6 +103,7 @@ class cFileSystem : public cModule
     cArray<cDataFile*> mOpenFiles{16};
     cNamedList mPakDirectory;            // owns its entries
     std::set<std::string> mFailedWrites; // paths whose failed write has shown the box
+    std::set<std::string> mFailedReads;  // paths whose failed read has been logged
 };
 
 extern cFileSystem* gFileSystem;

@@ -199,11 +199,15 @@ void cTarq::Init()
     const cString root = GetUserDataPath();
     CreateUserFolders(root);
     cModule::Log(0, cString("User path: ") + root + "/" + kUserFolder);
-    // The single-copy check has passed: a temporary file of a save in the user folder is one that a
-    // killed run left behind.
+    // While this copy holds the single-copy lock, a temporary file of a save in the user folder is one
+    // that a killed run left behind. Without the lock another copy may be in the middle of its save.
     const cString userFolder = root + "/" + kUserFolder;
-    if (const int removed = platform::RemoveStaleTemporaries(userFolder.CStr(), 2))
-        cModule::Log(1, "Removed " + cString::FromInt(removed) + " temporary file(s) of an unfinished save.");
+    if (mLink && mLink->HoldsSingleCopy())
+    {
+        if (const int removed = platform::RemoveStaleTemporaries(userFolder.CStr(), 2))
+            cModule::Log(1, "Removed " + cString::FromInt(removed) +
+                                " temporary file(s) of an unfinished save.");
+    }
 
     mInterpreter->LoadLanguage();
     RegisterCommands();

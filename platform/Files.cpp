@@ -31,16 +31,21 @@ std::string NativePath(const char* path)
 }
 
 // A failing hook may set errno to the reason it plays; EIO otherwise.
-bool WriteFails(const char* path)
+bool HookFails(bool (*hook)(const char*), const char* path)
 {
-    if (!gHooks.failWrite)
+    if (!hook)
         return false;
     errno = 0;
-    if (!gHooks.failWrite(path))
+    if (!hook(path))
         return false;
     if (errno == 0)
         errno = EIO;
     return true;
+}
+
+bool WriteFails(const char* path)
+{
+    return HookFails(gHooks.failWrite, path);
 }
 
 // The path an open descriptor names, for the test hooks.
@@ -77,10 +82,10 @@ bool WriteAll(int fd, const char* data, size_t n)
 const char* const kTemporaryMark = ".tmp-";
 constexpr size_t kTemporaryDigits = 12;
 
-// Creates a new temporary file beside the target: exclusively (never an existing file, never through
-// a link planted under its name) and under a name no other save uses. Returns its descriptor and
-// sets its path, or -1.
-int CreateTemporaryBeside(const std::string& target, std::string& temp)
+// Creates a new file named prefix and 12 hexadecimal digits: exclusively (never an existing file,
+// never through a link planted under its name) and under a name no other save uses. Returns its
+// descriptor and sets its path, or -1.
+int CreateUniqueFile(const std::string& prefix, std::string& path)
 {
     static uint64_t counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt)
@@ -90,14 +95,32 @@ int CreateTemporaryBeside(const std::string& target, std::string& temp)
         uint64_t mix = (uint64_t(::getpid()) << 40) ^ (uint64_t(now.tv_nsec) << 8) ^ uint64_t(now.tv_sec) ^
                        (++counter * 0x9E3779B97F4A7C15ull);
         char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "%s%012llx", kTemporaryMark,
+        std::snprintf(suffix, sizeof suffix, "%012llx",
                       static_cast<unsigned long long>(mix & 0xFFFFFFFFFFFFull));
-        temp = target + suffix;
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        path = prefix + suffix;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+void RemoveKeepingErrno(const std::string& path)
+{
+    const int saved = errno;
+    ::unlink(path.c_str());
+    errno = saved;
+}
+
+// Writes the bytes to a file just made, flushes them to the disk and closes it; on failure the file
+// is removed (errno tells why).
+bool FillNewFile(int fd, const std::string& path, const void* data, size_t size)
+{
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        RemoveKeepingErrno(path);
+    return ok;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced still holds the new file.
@@ -134,6 +157,8 @@ int OpenFile(const char* path, FileAccess access, FileCreation creation)
         break;
     }
     if (access != FileAccess::Read && WriteFails(p.c_str()))
+        return -1;
+    if (access == FileAccess::Read && HookFails(gHooks.failOpen, p.c_str()))
         return -1;
     // A FIFO or a device named like a game file is never opened (opening one may wait for a writer
     // that never comes); the open itself does not block either, for one that appears in between,
@@ -221,6 +246,23 @@ bool FileExists(const char* path)
     return fd >= 0;
 }
 
+FileCheck CheckFile(const char* path)
+{
+    const int fd = OpenFile(path, FileAccess::Read, FileCreation::OpenExisting);
+    if (fd >= 0)
+    {
+        CloseFile(fd);
+        return FileCheck::Readable;
+    }
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+        return FileCheck::Missing;
+    if (IsNotRegularFile(path))
+        return FileCheck::NotRegular;
+    errno = error;
+    return FileCheck::Unreadable;
+}
+
 bool IsNotRegularFile(const char* path)
 {
     struct stat st;
@@ -256,6 +298,15 @@ bool FolderExists(const char* path)
 bool DeleteFile(const char* path)
 {
     return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+bool RenameFile(const char* from, const char* to)
+{
+    const std::string target = NativePath(to);
+    if (WriteFails(target.c_str()) || ::rename(NativePath(from).c_str(), target.c_str()) != 0)
+        return false;
+    SyncFolderOf(target);
+    return true;
 }
 
 bool MatchesPattern(const char* name, const char* pattern)
@@ -323,23 +374,32 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
         return false;
     }
     std::string temp;
-    int fd = CreateTemporaryBeside(target, temp);
+    int fd = CreateUniqueFile(target + kTemporaryMark, temp);
     if (fd < 0)
         return false;
     struct stat old;
     if (IsRegular(target.c_str(), &old))
         ::fchmod(fd, old.st_mode & 07777); // the new content keeps the old file's permissions
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
+    if (!FillNewFile(fd, temp, data, size))
+        return false;
+    if (::rename(temp.c_str(), target.c_str()) != 0)
     {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
+        RemoveKeepingErrno(temp);
         return false;
     }
     SyncFolderOf(target);
+    return true;
+}
+
+bool WriteNewFile(const char* prefix, const void* data, size_t size, std::string& path)
+{
+    const std::string start = NativePath(prefix);
+    if (WriteFails(start.c_str()))
+        return false;
+    int fd = CreateUniqueFile(start, path);
+    if (fd < 0 || !FillNewFile(fd, path, data, size))
+        return false;
+    SyncFolderOf(path);
     return true;
 }
 

@@ -39,6 +39,17 @@ int64_t FileSize(int fd);
 
 // A regular file that opens for reading.
 bool FileExists(const char* path);
+// What is at a path for a reader. Only "no such file" (ENOENT, or ENOTDIR for a part of the path that
+// is no folder) is Missing: any other failure to open an existing file for reading (EACCES, EIO,
+// EMFILE ...) is Unreadable, with errno set to the system's reason.
+enum class FileCheck
+{
+    Readable,
+    Missing,
+    NotRegular, // a folder, a FIFO, a device, a socket
+    Unreadable
+};
+FileCheck CheckFile(const char* path);
 // Something is at path that is not a regular file: a folder, a FIFO, a device, a socket.
 bool IsNotRegularFile(const char* path);
 // The file carries no write permission at all (the read-only attribute; root is no exception).
@@ -49,6 +60,8 @@ int64_t FileSizeAt(const char* path);
 bool MakeFolder(const char* path);
 bool FolderExists(const char* path);
 bool DeleteFile(const char* path);
+// Renames a file, replacing a file at the new name, and makes the rename durable; false with errno.
+bool RenameFile(const char* from, const char* to);
 
 // The names of the regular files in a folder matching the last part of the pattern, where "*" is
 // any run of bytes and "?" exactly one ("save\profile?.vsc"); in name order. Empty when the folder
@@ -64,12 +77,16 @@ bool MatchesPattern(const char* name, const char* pattern);
 // file is untouched and the temporary file removed; errno tells why. A file without any write
 // permission is refused (errno EACCES). Returns true when the new content is in place.
 bool ReplaceFile(const char* path, const void* data, size_t size);
+// Writes the bytes to a new file named prefix and 12 hexadecimal digits, made exclusively like a
+// temporary file of ReplaceFile and flushed to the disk; sets path to its name. On failure nothing is
+// left and errno tells why.
+bool WriteNewFile(const char* prefix, const void* data, size_t size, std::string& path);
 // A name ReplaceFile gives its temporary files (or the fixed "<file>.tmp" older versions gave the
 // game's ".vsc" files).
 bool IsTemporaryName(const char* name);
 // Removes the temporary files a killed save left in the folder and, depth levels down, in its
-// folders (links under such names are removed, never followed). Only one copy of the program runs,
-// so at start every one of them is stale. Returns how many were removed.
+// folders (links under such names are removed, never followed). Called at start only while the
+// single-copy lock is held, when every one of them is stale. Returns how many were removed.
 int RemoveStaleTemporaries(const char* folder, int depth);
 
 // The folder of the running program.
@@ -78,14 +95,15 @@ std::string ExecutableFolder();
 // "data" folder, else the program's folder, which becomes current. Returns the folder chosen.
 std::string ChooseWorkingFolder(const char* pakName);
 
-// Tests make disk operations fail: with a hook set, every write of ReplaceFile, OpenFile for
-// writing and WriteFile (failWrite), or every ReadFile (failRead), first asks it with the file's
-// path and fails when it returns true (with the errno the hook set, else EIO). null restores the
-// real operation.
+// Tests make disk operations fail: with a hook set, every write of ReplaceFile, WriteNewFile, OpenFile
+// for writing and WriteFile (failWrite), every ReadFile (failRead), or every OpenFile for reading
+// (failOpen), first asks it with the file's path and fails when it returns true (with the errno the
+// hook set, else EIO). null restores the real operation.
 struct FileHooks
 {
     bool (*failWrite)(const char* path) = nullptr;
     bool (*failRead)(const char* path) = nullptr;
+    bool (*failOpen)(const char* path) = nullptr;
 };
 void SetFileHooks(const FileHooks& hooks);
 } // namespace platform

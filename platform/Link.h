@@ -112,6 +112,8 @@ class EngineLink : public MessageSource
 
     // The single-copy check, race-free through an exclusive lock on the lock file.
     Claim ClaimSingleCopy();
+    // This copy holds the single-copy lock: no other copy of the program runs.
+    bool HoldsSingleCopy() const { return mLockFd >= 0; }
     // Why the link is off; empty while it works.
     const std::string& Problem() const { return mProblem; }
 

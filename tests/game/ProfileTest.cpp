@@ -6,6 +6,7 @@
 #include "kernel/CommaLocale.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <clocale>
 #include <functional>
 #include <regex>
@@ -322,6 +323,105 @@ TEST_F(ProfileTest, DamagedCopiesAreNumberedAndTheLastTenKept)
     EXPECT_TRUE(again.Load("profile0")) << "the reset file passes";
 }
 
+// Ten kept copies, and one of their slots taken by what cannot take a copy: the rotation passes over
+// that slot, the new copy is on disk before any copy moves, only the oldest copy is dropped, and the
+// reset profile is saved, then and later. With every slot taken the copy keeps a fresh name.
+TEST_F(ProfileTest, ACopySlotThatCannotTakeACopyLosesNoCopyAndStopsNoSave)
+{
+    const std::string bad = ProfilePath().string() + ".bad";
+    auto slot = [&bad](int i) { return bad + (i ? std::to_string(i) : ""); };
+    auto copy = [](int i) { return "copy " + std::to_string(i); };
+    auto folder = [](const std::string& path) { fs::create_directories(path); };
+    auto readOnly = [](const std::string& path)
+    {
+        WriteBytes(path, "protected copy");
+        fs::permissions(path, fs::perms::owner_read);
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<int> taken; // slots taken by take
+        std::function<void(const std::string&)> take;
+    };
+    const Case cases[] = {
+        {"a folder", {4}, folder},
+        {"a read-only file", {4}, readOnly},
+        {"the first slot a read-only file", {0}, readOnly},
+        {"every slot a folder", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, folder},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
+        {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+            fs::remove_all(entry.path());
+        }
+        const std::string damaged = Replaced(SaveRichProfile(), "\"StarCoins\" 5.0", "\"StarCoins\" 6.0");
+        WriteBytes(ProfilePath(), damaged);
+        // The copies oldest first, as the slots that take one are to hold them afterwards.
+        std::vector<std::string> expected;
+        for (int i = 0; i < 10; ++i)
+        {
+            if (std::find(c.taken.begin(), c.taken.end(), i) != c.taken.end())
+                c.take(slot(i));
+            else
+            {
+                WriteBytes(slot(i), copy(i));
+                expected.push_back(copy(i));
+            }
+        }
+        expected.push_back(damaged);
+        if (expected.size() > 10 - c.taken.size())
+            expected.erase(expected.begin()); // the oldest copy goes, and only it
+        capture.Clear();
+
+        {
+            cProfile profile;
+            EXPECT_FALSE(profile.Load("profile0"));
+        }
+        size_t next = 0;
+        for (int i = 0; i < 10; ++i)
+        {
+            if (std::find(c.taken.begin(), c.taken.end(), i) != c.taken.end())
+            {
+                if (fs::is_directory(slot(i)))
+                    EXPECT_TRUE(fs::is_empty(slot(i))) << i;
+                else
+                    EXPECT_EQ(ReadBytes(slot(i)), "protected copy") << i;
+            }
+            else
+                EXPECT_EQ(ReadBytes(slot(i)), expected[next++]) << i;
+        }
+        std::vector<std::string> fresh;
+        for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
+        {
+            if (entry.path().filename().string().rfind("profile0.vsc.bad-", 0) == 0)
+                fresh.push_back(entry.path().string());
+        }
+        if (c.taken.size() < 10)
+            EXPECT_TRUE(fresh.empty()) << fresh[0];
+        else
+        {
+            ASSERT_EQ(fresh.size(), 1u) << "kept under a fresh name of its own";
+            EXPECT_TRUE(std::regex_match(fs::path(fresh[0]).filename().string(),
+                                         std::regex("profile0\\.vsc\\.bad-[0-9a-f]{12}")));
+            EXPECT_EQ(ReadBytes(fresh[0]), damaged);
+            EXPECT_TRUE(capture.Logged("kept as '" + fs::path(fresh[0]).filename().string() + "'"));
+        }
+
+        // The reset profile is on disk, and a later save goes through.
+        cProfile reset;
+        EXPECT_TRUE(reset.Load("profile0"));
+        EXPECT_EQ(reset.GetProperty("StarCoins"), 0.0f);
+        reset.SetProperty("StarCoins", 3);
+        EXPECT_TRUE(reset.Save());
+        cProfile later;
+        EXPECT_TRUE(later.Load("profile0"));
+        EXPECT_EQ(later.GetProperty("StarCoins"), 3.0f);
+    }
+}
+
 // A quit request while a profile is read leaves it unjudged and its file as it is.
 TEST_F(ProfileTest, AReadEndedByAQuitRequestNeverSavesOverTheFile)
 {
@@ -378,8 +478,10 @@ TEST_F(ProfileTest, RefusedLinesAreLoggedAndNeverRun)
     WriteBytes(ProfilePath(), "echo smuggled\r\n*/quit\r\nsp \"Name\" \"x\"\r\nsp \"Nothing\" 1\r\n" + text);
     cProfile profile;
     EXPECT_TRUE(profile.Load("profile0"));
-    for (const char* refused : {"Line 1 of '@MorvaneGames\\Tidewyn\\profile0.vsc' refused: 'echo smuggled'.",
-                                "Line 2 of", "Line 3 of", "Line 4 of"})
+    // The file is named as the system names it.
+    for (const std::string& refused :
+         {"Line 1 of '" + ProfilePath().string() + "' refused: 'echo smuggled'.", std::string("Line 2 of"),
+          std::string("Line 3 of"), std::string("Line 4 of")})
         EXPECT_TRUE(capture.Logged(refused)) << refused << "\n" << capture.AllLines();
     EXPECT_FALSE(EchoRan());
     EXPECT_FALSE(game.IsQuitRequested());

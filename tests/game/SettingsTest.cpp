@@ -3,8 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
 #include "game/cProfile.h"
 #include "platform/Cursor.h"
+#include "platform/Files.h"
 #include "sound/cSoundManager.h"
 
 namespace
@@ -155,6 +160,108 @@ TEST_F(SettingsTest, AStartRefusesAFifoAndRemovesStaleTemporaries)
         EXPECT_FALSE(fs::exists(UserFolder() / name)) << name;
     EXPECT_TRUE(fs::is_fifo(UserFolder() / "config.vsc"));
     EXPECT_FALSE(game.IsQuitRequested());
+}
+
+// Without the single-copy lock (a runtime folder open to others) another copy may be saving: its
+// temporary files stay. The next start that holds the lock removes them.
+TEST_F(SettingsTest, TemporariesAreRemovedOnlyUnderTheSingleCopyLock)
+{
+    const fs::path temporary = UserFolder() / "config.vsc.tmp-0123456789ab";
+    filetest::WriteBytes(temporary, "another copy's save");
+    const fs::path runtime = folder.Path() / "run" / "tidewyn";
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0777);
+    Start();
+    EXPECT_TRUE(Logged("Single-copy check and editor link are off")) << LogText();
+    EXPECT_FALSE(Logged("temporary file(s)")) << LogText();
+    EXPECT_EQ(filetest::ReadBytes(temporary), "another copy's save");
+    Stop();
+
+    chmod(runtime.c_str(), 0700);
+    Start();
+    EXPECT_TRUE(Logged("Removed 1 temporary file(s) of an unfinished save.")) << LogText();
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+namespace
+{
+// Every open of the player's files for reading fails as a file the user may not read.
+bool PlayersFileDoesNotOpen(const char* path)
+{
+    const std::string p(path);
+    for (const char* name : {"/config.vsc", "/profile0.vsc", "/profile1.vsc"})
+    {
+        if (p.size() >= std::strlen(name) &&
+            p.compare(p.size() - std::strlen(name), std::string::npos, name) == 0)
+        {
+            errno = EACCES;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+// A player's file that is there but cannot be read is no missing one: the game plays on with the
+// defaults in memory, says why once per file, and saves over none of them (a sealed profile, a
+// damaged one, the settings with their high scores); once they read again everything is there.
+TEST_F(SettingsTest, PlayersFilesThatCannotBeReadAreNeverSavedOver)
+{
+    {
+        TestGame& game = Start();
+        game.ExecuteLine("screensize 960 600");
+        game.AddHighScore("Main", "Ann", 900.0f);
+        game.SetProfile("profile0");
+        game.GetProfile()->SetStringProperty("PlayerName", "Ann");
+        game.GetProfile()->SetProperty("StarCoins", 5.0f);
+        ASSERT_TRUE(game.GetProfile()->Save());
+        game.SaveConfig();
+        Stop();
+    }
+    const fs::path files[] = {UserFolder() / "config.vsc", UserFolder() / "profile0.vsc",
+                              UserFolder() / "profile1.vsc"};
+    filetest::WriteBytes(files[2],
+                         Replaced(filetest::ReadBytes(files[1]), "\"StarCoins\" 5.0", "\"StarCoins\" 6.0"));
+    std::vector<std::string> before;
+    for (const fs::path& file : files)
+        before.push_back(filetest::ReadBytes(file));
+
+    platform::FileHooks hooks;
+    hooks.failOpen = PlayersFileDoesNotOpen;
+    platform::SetFileHooks(hooks);
+    TestGame& game = Start();
+    EXPECT_EQ(game.GetWidth(), 0);
+    EXPECT_EQ(game.GetHighScores().FindAs<cGame::cHighScores>("Main"), nullptr);
+    game.ExecuteLine("LastProfile profile0");
+    ASSERT_NE(game.GetProfile(), nullptr) << "a file that cannot be read is there all the same";
+    EXPECT_EQ(game.GetProfile()->GetName(), "profile0");
+    EXPECT_EQ(game.GetProfile()->GetProperty("StarCoins"), 0.0f);
+    EXPECT_FALSE(game.IsProfileCorrupted());
+    game.SaveConfig();
+    game.SetProfile("profile1");
+    game.SaveConfig();
+    const std::string log = LogText();
+    Stop();
+    platform::SetFileHooks({});
+    for (size_t i = 0; i < std::size(files); ++i)
+    {
+        SCOPED_TRACE(files[i].string());
+        EXPECT_EQ(filetest::ReadBytes(files[i]), before[i]);
+        const std::string reason = "Cannot read '" + files[i].string() + "': Permission denied.";
+        const size_t first = log.find(reason);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(reason, first + 1), std::string::npos) << "once per file";
+    }
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+        EXPECT_EQ(entry.path().filename().string().find(".bad"), std::string::npos) << entry.path();
+
+    TestGame& again = Start();
+    EXPECT_EQ(again.GetWidth(), 960);
+    ASSERT_NE(again.GetHighScores().FindAs<cGame::cHighScores>("Main"), nullptr);
+    EXPECT_EQ(again.GetHighScores().FindAs<cGame::cHighScores>("Main")->GetPlayer(0), "Ann");
+    again.ExecuteLine("LastProfile profile0");
+    ASSERT_NE(again.GetProfile(), nullptr);
+    EXPECT_EQ(again.GetProfile()->GetProperty("StarCoins"), 5.0f);
 }
 
 TEST_F(SettingsTest, ARunWithoutASoundDeviceKeepsThePlayersVolumes)

@@ -2,12 +2,16 @@
 #include "FileTestSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <utility>
 
 #include <cerrno>
 
@@ -251,6 +255,98 @@ TEST_F(DataFileTest, ANonRegularFileIsRefusedWithALogLine)
     EXPECT_TRUE(fs::is_directory("home/profile0.vsc.bad"));
 }
 
+// A file that is there but does not open is no missing file: nothing is loaded, nothing written
+// over it, and the system's reason is logged once, however often the file is opened.
+TEST_F(DataFileTest, AFileThatDoesNotOpenIsNeverTakenForAMissingOne)
+{
+    WriteBytes("home/profile0.vsc", "sealed\r\n");
+    platform::FileHooks hooks;
+    hooks.failOpen = [](const char* path)
+    {
+        if (std::string(path).find("profile0.vsc") == std::string::npos)
+            return false;
+        errno = EACCES;
+        return true;
+    };
+    platform::SetFileHooks(hooks);
+    const std::string shown = (mFolder.UserRoot() / "profile0.vsc").string();
+    for (int open = 0; open < 3; ++open)
+    {
+        cDataFile* file = mFileSystem->Open("@profile0.vsc");
+        EXPECT_FALSE(file->Exists());
+        EXPECT_FALSE(file->IsLoaded());
+        EXPECT_TRUE(file->IsUnreadable());
+        EXPECT_FALSE(file->IsWritable());
+        file->FreeData();
+        EXPECT_FALSE(file->WriteLine("defaults"));
+        EXPECT_TRUE(mFileSystem->Close(file));
+    }
+    platform::SetFileHooks({});
+    EXPECT_EQ(mCapture.Count("Cannot read '" + shown + "': Permission denied."), 1) << mCapture.AllLines();
+    EXPECT_EQ(ReadBytes("home/profile0.vsc"), "sealed\r\n");
+    cDataFile* missing = mFileSystem->Open("@profile1.vsc");
+    EXPECT_FALSE(missing->IsUnreadable());
+    EXPECT_TRUE(missing->IsWritable()) << "a missing file is still one to make";
+    mFileSystem->Close(missing);
+}
+
+// The game names its files with "\" between folders; the system does not: every message names the
+// file as the system does.
+TEST_F(DataFileTest, MessagesNameTheFileAsTheSystemDoes)
+{
+    const char* const name = "@MorvaneGames\\Tidewyn\\config.vsc";
+    const std::string shown = (mFolder.UserRoot() / "MorvaneGames/Tidewyn/config.vsc").string();
+    fs::create_directories("home/MorvaneGames/Tidewyn");
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> hook; // while the file is opened and written
+        const char* message;
+    } cases[] = {
+        {"a failed write", [] { WriteBytes("home/MorvaneGames/Tidewyn/config.vsc", "old"); },
+         [] {
+             platform::SetFileHooks({[](const char*) { return true; }, nullptr, nullptr});
+         },
+         "': Input/output error. The previous file is kept."},
+        {"a read-only file",
+         []
+         {
+             WriteBytes("home/MorvaneGames/Tidewyn/config.vsc", "old");
+             chmod("home/MorvaneGames/Tidewyn/config.vsc", 0444);
+         },
+         [] {}, "': the file is read-only. It is kept as it is."},
+        {"a folder", [] { fs::create_directories("home/MorvaneGames/Tidewyn/config.vsc"); }, [] {},
+         "' is not a regular file. It is not used."},
+        {"a file that does not open", [] { WriteBytes("home/MorvaneGames/Tidewyn/config.vsc", "old"); },
+         [] {
+             platform::SetFileHooks({nullptr, nullptr, [](const char*) { return true; }});
+         },
+         "': Input/output error. It is not used, and it is left as it is."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        fs::permissions("home/MorvaneGames/Tidewyn/config.vsc", fs::perms::owner_all, fs::perm_options::add,
+                        ignored);
+        fs::remove_all("home/MorvaneGames/Tidewyn/config.vsc");
+        c.make();
+        mCapture.Clear();
+        mFileSystem = std::make_unique<cFileSystem>(); // each failure is reported once per file system
+        c.hook();
+        cDataFile* file = mFileSystem->Open(name);
+        file->FreeData();
+        file->WriteLine("new");
+        mFileSystem->Close(file);
+        platform::SetFileHooks({});
+        EXPECT_TRUE(mCapture.Logged("'" + shown + c.message)) << mCapture.AllLines();
+        for (const std::string& text : mCapture.Fatal())
+            EXPECT_EQ(text, "WriteFile failed! '" + shown + "': Input/output error.");
+        EXPECT_EQ(mCapture.AllLines().find('\\'), std::string::npos) << mCapture.AllLines();
+    }
+}
+
 TEST_F(DataFileTest, AFailedReadIsNotLoaded)
 {
     WriteBytes("data/unreadable.txt", "bytes");
@@ -461,6 +557,77 @@ TEST(PlatformFiles, NonRegularFilesOpenNeverAndWithoutBlocking)
     char byte = 0;
     EXPECT_EQ(platform::ReadFile(plain, &byte, 1), 1);
     platform::CloseFile(plain);
+}
+
+namespace
+{
+// CheckFile of the path as an ordinary user: the tests run as root, whom no file mode keeps out, so
+// then the check runs in a child process that has dropped to the unprivileged user.
+std::pair<platform::FileCheck, int> CheckAsOrdinaryUser(const char* path)
+{
+    if (geteuid() != 0)
+    {
+        errno = 0;
+        const platform::FileCheck check = platform::CheckFile(path);
+        return {check, check == platform::FileCheck::Unreadable ? errno : 0};
+    }
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {platform::FileCheck::Readable, -1};
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        int answer[2] = {-1, -1};
+        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)
+        {
+            errno = 0;
+            answer[0] = int(platform::CheckFile(path));
+            answer[1] = answer[0] == int(platform::FileCheck::Unreadable) ? errno : 0;
+        }
+        _exit(write(pipeFds[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    int answer[2] = {-1, -1};
+    const bool got = read(pipeFds[0], answer, sizeof answer) == sizeof answer;
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return got ? std::pair{platform::FileCheck(answer[0]), answer[1]}
+               : std::pair{platform::FileCheck::Readable, -1};
+}
+} // namespace
+
+// Only "no such file" is missing. A file that is there but does not open for reading (a mode that
+// lets the user write it only, a folder the user may not enter) is unreadable, with the reason.
+TEST(PlatformFiles, OnlyNoSuchFileIsMissing)
+{
+    WorkingFolder folder;
+    chmod(folder.Path().c_str(), 0755);
+    WriteBytes("plain.vsc", "x");
+    chmod("plain.vsc", 0644);
+    WriteBytes("sealed.vsc", "x");
+    chmod("sealed.vsc", 0200);
+    fs::create_directories("locked");
+    WriteBytes("locked/inside.vsc", "x");
+    chmod("locked", 0700);
+    fs::create_directories("folder");
+    chmod("folder", 0755);
+    using platform::FileCheck;
+    const struct
+    {
+        const char* path;
+        FileCheck check;
+        int error;
+    } cases[] = {
+        {"plain.vsc", FileCheck::Readable, 0},         {"missing.vsc", FileCheck::Missing, 0},
+        {"plain.vsc/below", FileCheck::Missing, 0},    {"folder", FileCheck::NotRegular, 0},
+        {"sealed.vsc", FileCheck::Unreadable, EACCES}, {"locked/inside.vsc", FileCheck::Unreadable, EACCES},
+    };
+    for (const auto& c : cases)
+    {
+        const auto [check, error] = CheckAsOrdinaryUser(c.path);
+        EXPECT_EQ(int(check), int(c.check)) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
 }
 
 // The temporary file is new, never a link planted under a name that a save would use, and unique.

@@ -234,7 +234,7 @@ TEST_F(InterpreterFileTest, AStopRequestEndsADataFileBetweenItsLines)
     EXPECT_EQ(run, kDataScriptStopped);
     EXPECT_EQ(Texts(),
               (Strings{"d1", "d2",
-                       "Reading of 'settings.vsc' abandoned at line 3: the program is asked to quit."}));
+                       "Reading of 'data/settings.vsc' abandoned at line 3: the program is asked to quit."}));
     log.Clear();
     EXPECT_EQ(RunDataScript("settings.vsc", root, [](const cCommand&) { return true; }), 4);
 }
