@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/IntegrityValue.h"
 #include "game/NameLength.h"
@@ -345,18 +346,30 @@ void cProfile::BoundNames()
         SetStringProperty("PlayerName", CutName(player));
     }
     int32_t dropped = 0;
+    // The list is built again from the states it keeps, in their order: each goes to its end, and no
+    // removal moves all those after it.
     auto drop = [&dropped](cNamedList& states)
     {
-        for (int32_t i = states.Count() - 1; i >= 0; --i)
+        int32_t first = 0;
+        while (first < states.Count() && !IsOverlongName(states.At(first)->GetName()))
+            ++first;
+        if (first == states.Count())
+            return;
+        std::vector<cSearchable*> kept;
+        for (int32_t i = 0; i < states.Count(); ++i)
         {
             cSearchable* state = states.At(i);
             if (IsOverlongName(state->GetName()))
             {
-                states.RemoveAt(i);
                 delete state;
                 ++dropped;
             }
+            else
+                kept.push_back(state);
         }
+        states.Clear();
+        for (cSearchable* state : kept)
+            states.Insert(state);
     };
     drop(mLevelStates);
     drop(mAchievementStates);

@@ -9,6 +9,7 @@
 // terminate request sent while a save of the start is under way to the end of the process.
 #include "bench/common/GameProcess.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -86,7 +87,11 @@ class Editor
         while (!mStop)
         {
             ServeEditor(mListen, mPeers, reader);
-            SleepMs(1);
+            // Woken by the next frame at once: a game that waits on each answer is never slowed here.
+            std::vector<pollfd> fds = {{mListen, POLLIN, 0}};
+            for (int32_t fd : mPeers)
+                fds.push_back({fd, POLLIN, 0});
+            poll(fds.data(), fds.size(), 1);
         }
     }
     int32_t mListen;
