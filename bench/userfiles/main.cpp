@@ -1,12 +1,14 @@
 // bench_userfiles -- what a long name in the settings file and a profile of junk lines cost a start
 //
-// Usage: bench_userfiles [build folder [game program]]. The game runs in the build folder (its data);
+// Usage: bench_userfiles [build folder [game program [case]]], the case one of "tables", "states" and
+// "junk" (all three without it). The game runs in the build folder (its data);
 // the program defaults to the build's own, so an older build's program can be measured on the same
 // data. For each case the game starts in fresh folders, with an editor attached and without, and is
 // taken as started once it answers a console line and has saved its profile (the first menu page's
 // profile switch). Printed per run: the seconds to that point, the CPU seconds, the peak resident
 // memory, and the size of config.vsc then; and for the long table names also the seconds from a
-// terminate request sent while a save of the start is under way to the end of the process.
+// terminate request sent while a save of the start is under way to the end of the process (also for
+// a profile of three million states, whose save is long).
 #include "bench/common/GameProcess.h"
 
 #include <poll.h>
@@ -206,6 +208,8 @@ int main(int argc, char** argv)
 {
     const std::string build = argc > 1 ? argv[1] : TIDEWYN_BUILD_DIR;
     const std::string game = argc > 2 ? argv[2] : build + "/tidewyn";
+    const std::string only = argc > 3 ? argv[3] : "";
+    auto runs = [&](const char* name) { return only.empty() || only == name; };
     if (access(game.c_str(), X_OK) != 0)
     {
         std::fprintf(stderr, "bench_userfiles: no game at %s\n", game.c_str());
@@ -228,6 +232,8 @@ int main(int argc, char** argv)
 
     for (const int megabytes : {2, 50})
     {
+        if (!runs("tables"))
+            break;
         const std::string config = kDefaults + std::string("HighScore ") +
                                    std::string(size_t(megabytes) << 20, 'n') + " \"Ann\" 5.000\r\n" +
                                    kVolumes;
@@ -249,11 +255,32 @@ int main(int argc, char** argv)
         fs::remove_all(f.root);
     }
 
+    // A long save the names cannot make any more: three million achievement states (not sealed).
+    if (runs("states"))
+    {
+        std::string states;
+        char line[64];
+        for (int i = 0; i < 3000000; ++i)
+            states.append(line,
+                          size_t(std::snprintf(line, sizeof line, "SetAchievementState \"a%07d\" 1\r\n", i)));
+        Folders f = MakeFolders();
+        WriteFile(f.user / "profile0.vsc", states + sealed);
+        Print("profile: 3e6 states", false, Start(game, build, f, false));
+        fs::remove_all(f.root);
+        Folders g = MakeFolders();
+        WriteFile(g.user / "profile0.vsc", states + sealed);
+        std::printf("%-30s terminate during the start's save: ended %.2f s later\n", "profile: 3e6 states",
+                    TerminateDuringSave(game, build, g));
+        fs::remove_all(g.root);
+    }
+
     std::string junk;
     for (int i = 0; i < 1000000; ++i)
         junk += "junk line " + std::to_string(i) + "\r\n";
     for (const bool editor : {false, true})
     {
+        if (!runs("junk"))
+            break;
         Folders f = MakeFolders();
         WriteFile(f.user / "profile0.vsc", junk + sealed);
         Print("profile: 1e6 junk lines first", editor, Start(game, build, f, editor));
