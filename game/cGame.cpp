@@ -498,7 +498,10 @@ void cGame::SetProfile(const cString& fileName)
     cModule::Log(0, "Setting profile to '" + fileName + "'.");
     delete mProfile;
     mProfile = new cProfile();
-    mProfile->Load(fileName);
+    // The profile list has just read the file at start: a long file is not read a second time.
+    cProfile* listed = mProfiles.FindAs<cProfile>(fileName);
+    if (!listed || !mProfile->TakeCopyOf(*listed))
+        mProfile->Load(fileName);
     ApplyProfileSettings();
     SaveConfig();
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "game/NameLength.h"
+
 namespace
 {
 const char* const kDefaultPlayer = "Morvane Games";
@@ -48,11 +50,23 @@ int32_t cGame::cHighScores::Add(const cString& player, float score)
 
 int32_t cGame::AddHighScore(const cString& table, const cString& player, float score)
 {
+    // A table name is the game's own, never a player's: one no one would give is no table at all.
+    if (IsOverlongName(table))
+    {
+        cModule::Log(2, "Cannot add high score to table '" + ShownName(table) +
+                            "'. Its name is longer than " + cString::FromInt(kMaxNameLength) + " bytes.");
+        return cHighScores::kEntries;
+    }
+    // The score is the player's: it stays, under the start of the name.
+    const cString kept = IsOverlongName(player) ? CutName(player) : player;
+    if (IsOverlongName(player))
+        cModule::Log(2, "Player name '" + ShownName(player) + "' of a high score in '" + table +
+                            "' is longer than " + cString::FromInt(kMaxNameLength) + " bytes. It is cut.");
     // NaN compares false with every score: it would land at the top and turn the order over at each
     // write and read of the settings file.
     if (std::isnan(score))
     {
-        cModule::Log(2, "Cannot add high score of '" + player + "' to '" + table + "'. It is not a number.");
+        cModule::Log(2, "Cannot add high score of '" + kept + "' to '" + table + "'. It is not a number.");
         return cHighScores::kEntries;
     }
     cHighScores* scores = mHighScores.FindAs<cHighScores>(table);
@@ -64,5 +78,5 @@ int32_t cGame::AddHighScore(const cString& table, const cString& player, float s
             scores->SetDefaultScores();
         mHighScores.Insert(scores);
     }
-    return scores->Add(player, score);
+    return scores->Add(kept, score);
 }

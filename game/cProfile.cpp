@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/IntegrityValue.h"
+#include "game/NameLength.h"
 #include "game/UserFolder.h"
 #include "game/cGame.h"
 #include "kernel/DataScript.h"
@@ -84,6 +85,10 @@ const char* const kSafe = "Safe";
 // under the old one into a corrupted one.
 uint64_t gIntegrityKey0 = cProfile::kDefaultIntegrityKey0;
 uint64_t gIntegrityKey1 = cProfile::kDefaultIntegrityKey1;
+
+// Profile saves of the process so far: a profile read when the count was the same still matches its
+// file (only this copy of the program writes profiles).
+uint64_t gProfileSaves = 0;
 
 bool IsSetProperty(const cString& name)
 {
@@ -296,6 +301,7 @@ bool cProfile::Load(const cString& fileName)
     {
         // Only part of the file was read: it is neither judged nor saved over.
         Reset();
+        BoundNames();
         mFileUnread = true;
         return true;
     }
@@ -306,10 +312,16 @@ bool cProfile::Load(const cString& fileName)
         mFileUnread = IsUnreadable(GetFilePath());
         if (!mFileUnread)
             Save();
+        mReadAtSave = gProfileSaves;
         return true;
     }
     if (ComputeIntegrityValue().IsEqual(GetStringProperty(kSafe)))
+    {
+        // Judged as written: only a profile that passed is cut down, so nothing of it is lost.
+        BoundNames();
+        mReadAtSave = gProfileSaves;
         return true;
+    }
 
     if (cGame* game = GetGame())
         game->SetProfileCorrupted(true);
@@ -318,7 +330,81 @@ bool cProfile::Load(const cString& fileName)
     Reset();
     mDamagedFileUnkept = true;
     Save();
+    mReadAtSave = gProfileSaves;
     return false;
+}
+
+bool cProfile::TakeCopyOf(cProfile& listed)
+{
+    if (listed.mFileUnread || listed.mReadAtSave != gProfileSaves)
+        return false;
+    Reset();
+    mFileName = listed.mFileName;
+    SetName(mFileName);
+    mFileUnread = false;
+    mDamagedFileUnkept = listed.mDamagedFileUnkept;
+    mReadAtSave = listed.mReadAtSave;
+    for (const cPropertyRow& row : kProperties)
+    {
+        if (row.isString)
+            SetStringProperty(row.name, listed.GetStringProperty(row.name));
+        else
+            SetProperty(row.name, listed.GetProperty(row.name));
+    }
+    // In name order each copy goes to the end of its list.
+    auto copy = [](const cNamedList& from, cNamedList& to)
+    {
+        for (int32_t i = 0; i < from.Count(); ++i)
+        {
+            const cLevelState* state = from.AtAs<cLevelState>(i);
+            to.Insert(new cLevelState(state->GetName(), state->GetValue()));
+        }
+    };
+    copy(listed.mLevelStates, mLevelStates);
+    copy(listed.mAchievementStates, mAchievementStates);
+    return true;
+}
+
+void cProfile::BoundNames()
+{
+    const cString& player = GetStringProperty("PlayerName");
+    if (IsOverlongName(player))
+    {
+        Log(2, "Player name '" + ShownName(player) + "' of profile '" + mFileName + "' is longer than " +
+                   cString::FromInt(kMaxNameLength) + " bytes. It is cut.");
+        SetStringProperty("PlayerName", CutName(player));
+    }
+    int32_t dropped = 0;
+    // The list is built again from the states it keeps, in their order: each goes to its end, and no
+    // removal moves all those after it.
+    auto drop = [&dropped](cNamedList& states)
+    {
+        int32_t first = 0;
+        while (first < states.Count() && !IsOverlongName(states.At(first)->GetName()))
+            ++first;
+        if (first == states.Count())
+            return;
+        std::vector<cSearchable*> kept;
+        for (int32_t i = 0; i < states.Count(); ++i)
+        {
+            cSearchable* state = states.At(i);
+            if (IsOverlongName(state->GetName()))
+            {
+                delete state;
+                ++dropped;
+            }
+            else
+                kept.push_back(state);
+        }
+        states.Clear();
+        for (cSearchable* state : kept)
+            states.Insert(state);
+    };
+    drop(mLevelStates);
+    drop(mAchievementStates);
+    if (dropped > 0)
+        Log(2, cString::FromInt(dropped) + " level or achievement state(s) of profile '" + mFileName +
+                   "' dropped: their names are longer than " + cString::FromInt(kMaxNameLength) + " bytes.");
 }
 
 bool cProfile::KeepDamagedFile()
@@ -427,6 +513,7 @@ bool cProfile::Save()
     }
     if (mDamagedFileUnkept && !KeepDamagedFile())
         return false;
+    BoundNames();
     SetStringProperty(kSafe, ComputeIntegrityValue());
     std::string text;
     AppendStateLines<cLevelState>(text, mLevelStates, "SetLevelState");
@@ -437,6 +524,8 @@ bool cProfile::Save()
     cFileSystem* files = GetFileSystem();
     if (!files)
         return false;
+    ++gProfileSaves;
+    mReadAtSave = gProfileSaves;
     cDataFile* file = files->Open(GetFilePath());
     file->FreeData();
     bool ok = file->Write(int32_t(text.size()), text.data());

@@ -45,6 +45,10 @@ class cProfile : public cModule
     // disk the file is never saved over. A read ended by a quit request,
     // or a file that is there but cannot be read, leaves the profile reset and its file as it is.
     bool Load(const cString& fileName);
+    // Takes the values and states of listed, a profile that read the same file when no profile had
+    // been saved since, so that the file is not read a second time. False, nothing changed, when
+    // listed may no longer match its file (or its read was not whole); Load is then needed.
+    bool TakeCopyOf(cProfile& listed);
     // Stores the integrity value and writes the file; false, logged, when the write failed, when the
     // file was not read whole, or when a rejected file still cannot be kept (tried again first).
     bool Save();
@@ -83,6 +87,9 @@ class cProfile : public cModule
     // Copies the rejected file to its numbered copies; true when the copy is on disk (or the file
     // held nothing), logged either way.
     bool KeepDamagedFile();
+    // Cuts a player name and drops the states whose names pass the bound of NameLength.h, logged:
+    // no one types them, and each save would write them again.
+    void BoundNames();
     void StageState(bool level, const cString& name, int32_t value);
     // Moves the states read from a file into the lists, in name order.
     void TakeStagedStates();
@@ -91,6 +98,7 @@ class cProfile : public cModule
     bool mFileUnread = false;        // a quit request ended the read, or the file does not read
     bool mDamagedFileUnkept = false; // the file failed its check and no copy of it is on disk yet
     bool mStagingStates = false;     // a file is being read
+    uint64_t mReadAtSave = ~0ull;    // the count of profile saves when the file was last read
     std::map<std::string, int32_t> mStagedLevelStates;
     std::map<std::string, int32_t> mStagedAchievementStates;
     cNamedList mLevelStates;       // owns its records

@@ -10,6 +10,9 @@ namespace
 {
 // The longest piece of a refused line that the warning quotes.
 constexpr int32_t kQuotedLength = 40;
+// Refused lines quoted one by one; the rest of a damaged file is only counted, so that a file of junk
+// costs no flood of warnings (to the console and an attached editor alike).
+constexpr int32_t kQuotedRefusals = 5;
 
 // The interpreter reads a module path up to the first blank; a separator in that word is a path.
 bool HasModulePath(const char* text)
@@ -40,6 +43,13 @@ cString Quoted(const cString& line)
     }
     return shown;
 }
+
+void LogUnquotedRefusals(cModule* module, const cString& fileName, int32_t refused)
+{
+    if (refused > kQuotedRefusals)
+        module->Log(2, cString::FromInt(refused - kQuotedRefusals) + " more lines of '" + fileName +
+                           "' refused.");
+}
 } // namespace
 
 int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTest& accept)
@@ -58,6 +68,7 @@ int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTe
     const cString shown = file->GetSystemPath();
     int32_t run = 0;
     int32_t number = 0;
+    int32_t refused = 0;
     cCommand parsed;
     file->SetPosition(0);
     while (!file->IsAtEnd())
@@ -66,6 +77,7 @@ int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTe
         {
             module->Log(2, "Reading of '" + shown + "' abandoned at line " + cString::FromInt(number + 1) +
                                ": the program is asked to quit.");
+            LogUnquotedRefusals(module, shown, refused);
             files->Close(file);
             return kDataScriptStopped;
         }
@@ -82,13 +94,15 @@ int32_t RunDataScript(const cString& fileName, cModule* module, const DataLineTe
         }
         if (!ok)
         {
-            module->Log(2, "Line " + cString::FromInt(number) + " of '" + shown + "' refused: '" +
-                               Quoted(line) + "'.");
+            if (++refused <= kQuotedRefusals)
+                module->Log(2, "Line " + cString::FromInt(number) + " of '" + shown + "' refused: '" +
+                                   Quoted(line) + "'.");
             continue;
         }
         interpreter->ExecuteLine(module, text);
         ++run;
     }
+    LogUnquotedRefusals(module, shown, refused);
     files->Close(file);
     return run;
 }

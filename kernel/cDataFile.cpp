@@ -9,6 +9,7 @@
 #include "kernel/cConsoleLog.h"
 #include "kernel/cFile.h"
 #include "kernel/cFileSystem.h"
+#include "kernel/cInterpreter.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -305,8 +306,15 @@ bool cDataFile::Flush()
     if (!mDirty)
         return true;
     cString path = GetFullPath();
-    if (!platform::ReplaceFile(path.CStr(), mData, size_t(mSize)))
+    // A quit request ends a long save as it ends a long read: the old file stays, nothing is torn.
+    if (!platform::ReplaceFile(path.CStr(), mData, size_t(mSize), cInterpreter::IsStopRequested))
     {
+        if (errno == ECANCELED)
+        {
+            LogFileError("Saving of '" + path +
+                         "' abandoned: the program is asked to quit. The previous file is kept.");
+            return false;
+        }
         const cString reason = std::strerror(errno);
         const cString shown = GetSystemPath();
         // The box names the file and the system's reason after its fixed text, once per file.

@@ -78,6 +78,26 @@ bool WriteAll(int fd, const char* data, size_t n)
     return true;
 }
 
+// A long content is written in pieces of this size, asking between them whether to give up.
+constexpr size_t kStopCheckedPiece = size_t(4) << 20;
+
+bool WritePieces(int fd, const char* data, size_t n, bool (*stop)())
+{
+    for (size_t done = 0; done < n;)
+    {
+        if (done > 0 && stop && stop())
+        {
+            errno = ECANCELED;
+            return false;
+        }
+        const size_t piece = n - done < kStopCheckedPiece ? n - done : kStopCheckedPiece;
+        if (!WriteAll(fd, data + done, piece))
+            return false;
+        done += piece;
+    }
+    return true;
+}
+
 // The mark and the count of hexadecimal digits that end the name of a temporary file of ReplaceFile.
 const char* const kTemporaryMark = ".tmp-";
 constexpr size_t kTemporaryDigits = 12;
@@ -113,10 +133,10 @@ void RemoveKeepingErrno(const std::string& path)
 }
 
 // Writes the bytes to a file just made, flushes them to the disk and closes it; on failure the file
-// is removed (errno tells why).
-bool FillNewFile(int fd, const std::string& path, const void* data, size_t size)
+// is removed (errno tells why). With stop given, a long content may be given up between its pieces.
+bool FillNewFile(int fd, const std::string& path, const void* data, size_t size, bool (*stop)() = nullptr)
 {
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    bool ok = WritePieces(fd, static_cast<const char*>(data), size, stop) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok)
         RemoveKeepingErrno(path);
@@ -362,7 +382,7 @@ std::vector<std::string> ListFiles(const char* pattern)
     return names;
 }
 
-bool ReplaceFile(const char* path, const void* data, size_t size)
+bool ReplaceFile(const char* path, const void* data, size_t size, bool (*stop)())
 {
     std::string target = NativePath(path);
     if (WriteFails(target.c_str()))
@@ -380,7 +400,7 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
     struct stat old;
     if (IsRegular(target.c_str(), &old))
         ::fchmod(fd, old.st_mode & 07777); // the new content keeps the old file's permissions
-    if (!FillNewFile(fd, temp, data, size))
+    if (!FillNewFile(fd, temp, data, size, stop))
         return false;
     if (::rename(temp.c_str(), target.c_str()) != 0)
     {

@@ -75,8 +75,10 @@ bool MatchesPattern(const char* name, const char* pattern);
 // temporary file is renamed over the old one. The temporary file is made new and exclusively, never
 // through a link, under a unique name "<file>.tmp-" and 12 hexadecimal digits. On failure the old
 // file is untouched and the temporary file removed; errno tells why. A file without any write
-// permission is refused (errno EACCES). Returns true when the new content is in place.
-bool ReplaceFile(const char* path, const void* data, size_t size);
+// permission is refused (errno EACCES). With stop given, a content of more than 4 MiB asks it
+// between its pieces of 4 MiB and is given up when it says true (errno ECANCELED), so that a quit
+// request need not wait for a long save. Returns true when the new content is in place.
+bool ReplaceFile(const char* path, const void* data, size_t size, bool (*stop)() = nullptr);
 // Writes the bytes to a new file named prefix and 12 hexadecimal digits, made exclusively like a
 // temporary file of ReplaceFile and flushed to the disk; sets path to its name. On failure nothing is
 // left and errno tells why.

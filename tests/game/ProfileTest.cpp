@@ -3,6 +3,7 @@
 #include "game/IntegrityValue.h"
 #include "game/cGame.h"
 #include "game/cProfile.h"
+#include "kernel/cCommand.h"
 #include "kernel/CommaLocale.h"
 #include "platform/Files.h"
 
@@ -485,6 +486,66 @@ TEST_F(ProfileTest, RefusedLinesAreLoggedAndNeverRun)
         EXPECT_TRUE(capture.Logged(refused)) << refused << "\n" << capture.AllLines();
     EXPECT_FALSE(EchoRan());
     EXPECT_FALSE(game.IsQuitRequested());
+}
+
+// A sealed profile that an older version wrote with a name no one types is kept, not refused: the
+// player name is cut, a state under such a name dropped, with a log line, and the next save is of the
+// game's own size.
+TEST_F(ProfileTest, OverlongNamesOfASealedProfileAreCutOrDroppedAndTheRestKept)
+{
+    const std::string longName(1 << 20, 'q');
+    const struct
+    {
+        const char* what;
+        std::function<void(cProfile&)> set;
+        const char* logged;
+    } cases[] = {
+        {"player name",
+         [&](cProfile& p) { p.SetStringProperty("PlayerName", cString(std::string_view(longName))); },
+         "Player name 'qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...' of profile 'profile0' is longer than 256 "
+         "bytes. It is cut."},
+        {"level state", [&](cProfile& p) { p.SetLevelState(cString(std::string_view(longName)), 3); },
+         "1 level or achievement state(s) of profile 'profile0' dropped"},
+        {"achievement", [&](cProfile& p) { p.SetAchievementState(cString(std::string_view(longName)), 2); },
+         "1 level or achievement state(s) of profile 'profile0' dropped"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        capture.Clear();
+        // The file as a writer without the bound made it: the lines of Save, sealed over the long name.
+        cProfile old;
+        old.SetStringProperty("PlayerName", "Ann");
+        old.SetLevelState("level_1_01", 2);
+        old.SetAchievementState("achievement03", 1);
+        c.set(old);
+        old.SetStringProperty("Safe", old.ComputeIntegrityValue());
+        std::string text;
+        for (const cNamedList* states : {&old.GetLevelStates(), &old.GetAchievementStates()})
+            for (int32_t i = 0; i < states->Count(); ++i)
+                text +=
+                    std::string(states == &old.GetLevelStates() ? "SetLevelState " : "SetAchievementState ") +
+                    cCommand::QuoteText(states->At(i)->GetName()).CStr() + " " +
+                    std::to_string(states->AtAs<cProfile::cLevelState>(i)->GetValue()) + "\r\n";
+        text += std::string(old.TreeToScript(cString(), false).CStr()) + "\r\n";
+        WriteBytes(ProfilePath(), text);
+
+        cProfile profile;
+        EXPECT_TRUE(profile.Load("profile0")) << "the seal covers what the file holds";
+        EXPECT_FALSE(game.IsProfileCorrupted());
+        EXPECT_TRUE(capture.Logged(c.logged)) << capture.AllLines();
+        EXPECT_LE(profile.GetStringProperty("PlayerName").StoredLength(), 256);
+        EXPECT_EQ(profile.GetLevelStates().Count(), 1);
+        EXPECT_EQ(profile.GetAchievementStates().Count(), 1);
+        EXPECT_EQ(profile.GetLevelState("level_1_01"), 2);
+        EXPECT_EQ(profile.GetAchievementState("achievement03"), 1);
+        ASSERT_TRUE(profile.Save());
+        EXPECT_LT(ReadBytes(ProfilePath()).size(), 4096u);
+        cProfile again;
+        EXPECT_TRUE(again.Load("profile0"));
+        EXPECT_EQ(again.GetStringProperty("PlayerName"), profile.GetStringProperty("PlayerName"));
+        EXPECT_FALSE(fs::exists(ProfilePath().string() + ".bad"));
+    }
 }
 
 TEST_F(ProfileTest, AFailedCheckKeepsTheFourValuesTheResetKeeps)

@@ -11,6 +11,7 @@
 #include "platform/Cursor.h"
 #include "platform/Files.h"
 #include "sound/cSoundManager.h"
+#include "support/LinkTestSupport.h"
 
 namespace
 {
@@ -117,31 +118,86 @@ TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsAndALogLine)
     }
 }
 
-// Writing and reading a line is linear in its length: a table name of megabytes is written back whole
-// at once, bare or quoted, and a player's name as long goes through the profile as fast.
-TEST_F(SettingsTest, AVeryLongLineIsReadAndWrittenBackInOnePass)
+// Writing and reading a line is linear in its length, and a name of megabytes costs its size once:
+// a table name no one gives is refused (bare or quoted), a player's name is cut, and what is written
+// back is the game's own size, whatever the file held.
+TEST_F(SettingsTest, LongNamesAreReadInOnePassAndNeverWrittenBackLong)
 {
     constexpr size_t kLength = 2 << 20;
     std::string bare(kLength, 'n');
     std::string quoted = bare;
     quoted[kLength / 2] = ' ';
+    // A cut never splits a character: the 256th byte starts a two-byte one.
+    const std::string player = std::string(255, 'p') + "\xc3\xa9" + std::string(kLength, 'p');
     fs::create_directories(UserFolder());
     WriteSettings(kDefaults + "HighScore " + bare + " \"Ann\" 5.000\r\n" + "HighScore \"" + quoted +
-                  "\" \"Bo\" 6.000\r\n");
+                  "\" \"Bo\" 6.000\r\n" + "HighScore Main \"" + player + "\" 7.000\r\n");
     TestGame& game = Start();
-    ASSERT_EQ(game.GetHighScores().Count(), 2);
+    ASSERT_EQ(game.GetHighScores().Count(), 1);
+    EXPECT_TRUE(
+        Logged("Cannot add high score to table 'nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...'. Its name "
+               "is longer than 256 bytes."))
+        << LogText();
+    const auto* main = game.GetHighScores().FindAs<cGame::cHighScores>("Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetPlayer(0).View(), std::string(255, 'p'));
+    EXPECT_EQ(main->GetScore(0), 7.0f);
+    EXPECT_TRUE(Logged("of a high score in 'Main' is longer than 256 bytes. It is cut."));
+
     {
         cProfile profile;
         profile.Load("profile0");
         profile.SetStringProperty("PlayerName", cString(std::string_view(quoted)));
         ASSERT_TRUE(profile.Save());
     }
+    EXPECT_LT(fs::file_size(UserFolder() / "profile0.vsc"), 4096u);
     game.EnumerateProfiles();
     game.SetProfile("profile0");
-    EXPECT_EQ(game.GetProfile()->GetStringProperty("PlayerName").View(), quoted);
+    EXPECT_EQ(game.GetProfile()->GetStringProperty("PlayerName").View(), quoted.substr(0, 256));
+    EXPECT_FALSE(game.IsProfileCorrupted());
     const std::string written = Settings();
-    EXPECT_NE(written.find("HighScore " + bare + " \"Ann\" 5.000\r\n"), std::string::npos);
-    EXPECT_NE(written.find("HighScore \"" + quoted + "\" \"Bo\" 6.000\r\n"), std::string::npos);
+    EXPECT_LT(written.size(), 4096u);
+    EXPECT_NE(written.find("HighScore Main \"" + std::string(255, 'p') + "\" 7.000\r\n"), std::string::npos);
+}
+
+// A damaged profile is judged by what it holds, not by its junk: the first refused lines are quoted,
+// the rest counted, the file is read once by the profile list and the profile it gives, and an
+// attached editor gets as few warnings as the console.
+TEST_F(SettingsTest, ARefusedRunOfLinesIsCountedAndTheProfileReadOnce)
+{
+    Start();
+    {
+        cProfile profile;
+        profile.Load("profile0");
+        profile.SetProperty("StarCoins", 12);
+        ASSERT_TRUE(profile.Save());
+    }
+    Stop();
+    std::string junk;
+    for (int i = 0; i < 2000; ++i)
+        junk += "junk " + std::to_string(i) + "\r\n";
+    const fs::path file = UserFolder() / "profile0.vsc";
+    filetest::WriteBytes(file, junk + filetest::ReadBytes(file));
+    const fs::path runtime = folder.Path() / "run";
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    FakeEditor editor((runtime / "tidewyn").string(), true);
+
+    TestGame& game = Start();
+    game.SetProfile("profile0");
+    EXPECT_EQ(game.GetProfile()->GetProperty("StarCoins"), 12.0f);
+    EXPECT_FALSE(game.IsProfileCorrupted());
+    const std::string log = LogText();
+    for (int line = 1; line <= 5; ++line)
+        EXPECT_NE(log.find("Line " + std::to_string(line) + " of '"), std::string::npos) << line;
+    EXPECT_EQ(log.find("Line 6 of '"), std::string::npos);
+    const std::string counted = "1995 more lines of '" + file.string() + "' refused.";
+    EXPECT_EQ(log.find(counted), log.rfind(counted)) << "read twice";
+    EXPECT_NE(log.find(counted), std::string::npos) << log;
+    int warnings = 0;
+    for (const std::vector<uint8_t>& block : editor.Blocks())
+        warnings += std::string(block.begin(), block.end()).find("refused") != std::string::npos;
+    EXPECT_EQ(warnings, 6);
 }
 
 // A start neither waits on a FIFO under the settings' name nor keeps what a killed save left.

@@ -16,6 +16,7 @@
 #include <cerrno>
 
 #include "kernel/cFile.h"
+#include "kernel/cInterpreter.h"
 #include "platform/Files.h"
 
 using namespace filetest;
@@ -199,6 +200,38 @@ TEST_F(DataFileTest, AFailedSaveKeepsThePreviousFileAndStaysDirty)
     EXPECT_EQ(ReadBytes("home/profile0.vsc"), "replacement\r\n");
     for (const auto& entry : fs::directory_iterator("home"))
         EXPECT_EQ(entry.path().filename(), "profile0.vsc") << "temporary file left behind";
+}
+
+// A quit request gives up a long save between its pieces, as it ends a long read between its lines:
+// the old file stays whole, nothing is left behind and no box is shown. A short save, such as the
+// quit's own save of the profile, is still written whole.
+TEST_F(DataFileTest, AQuitRequestEndsALongSaveAndKeepsTheOldFile)
+{
+    const struct
+    {
+        size_t size;
+        bool written;
+    } cases[] = {{size_t(24) << 20, false}, {size_t(1) << 10, true}};
+    cInterpreter::SetStopCheck([] { return true; });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        mCapture.Clear();
+        WriteBytes("home/config.vsc", "previous\r\n");
+        const std::string content(c.size, 'x');
+        cDataFile* file = mFileSystem->Open("@config.vsc");
+        file->FreeData();
+        ASSERT_TRUE(file->Write(int32_t(content.size()), content.data()));
+        EXPECT_EQ(mFileSystem->Close(file), c.written);
+        EXPECT_EQ(ReadBytes("home/config.vsc"), c.written ? content : "previous\r\n");
+        EXPECT_EQ(mCapture.Logged("abandoned: the program is asked to quit. The previous file is kept."),
+                  !c.written)
+            << mCapture.AllLines();
+        EXPECT_TRUE(mCapture.Fatal().empty());
+        for (const auto& entry : fs::directory_iterator("home"))
+            EXPECT_EQ(entry.path().filename(), "config.vsc") << "temporary file left behind";
+    }
+    cInterpreter::SetStopCheck(nullptr);
 }
 
 // A full disk shows the box once per file, with the file and the reason; later failures are logged.
