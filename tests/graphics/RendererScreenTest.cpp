@@ -153,6 +153,46 @@ TEST_F(Screen, UnlistedFullscreenSizeGoesWindowedAndNarrowDesktopsTryEightHundre
     EXPECT_FALSE(Made()->IsWindowed());
 }
 
+// A size that is no size at all, or below 320 x 240, gets the default size of its mode, windowed or
+// fullscreen, with a line; the smallest size that can be shown is kept.
+TEST_F(Screen, ImpossibleSizesGetTheDefaultSizeWithALine)
+{
+    struct Case
+    {
+        int32_t width, height;
+        bool windowed, refused;
+        int32_t wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {INT32_MIN, INT32_MIN, true, true, 1386, 780},
+        {-2000000000, -2000000000, true, true, 1386, 780},
+        {319, 240, true, true, 1386, 780},
+        {320, 239, true, true, 1386, 780},
+        {0, 600, true, true, 1386, 780},
+        {INT32_MIN, INT32_MIN, false, true, 1920, 1080},
+        {-2000000000, 600, false, true, 1920, 1080},
+        {INT32_MAX, 200, false, true, 1920, 1080},
+        {320, 240, true, false, 320, 240},
+        {INT32_MAX, INT32_MAX, true, false, 1386, 780},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.windowed ? " windowed" : " fullscreen"));
+        Start(c.width, c.height, c.windowed);
+        ASSERT_NE(Made(), nullptr);
+        EXPECT_EQ(Made()->IsWindowed(), c.windowed);
+        EXPECT_EQ(Made()->GetWidth(), c.wantWidth);
+        EXPECT_EQ(Made()->GetHeight(), c.wantHeight);
+        EXPECT_EQ(log.Logged("Screen size " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                             " cannot be shown. The default size is used."),
+                  c.refused)
+            << log.AllLines();
+        EXPECT_THAT(ChainLines(log), ::testing::Not(::testing::Contains("Trying windowed mode...")));
+        renderer->DestroyDevice();
+    }
+}
+
 TEST_F(Screen, ResetKeepsTheWindowAndMakesItResizable)
 {
     Start(800, 600, true);
