@@ -114,9 +114,10 @@ bool cScreen::Create(const cString& title, int32_t width, int32_t height, int32_
     else
         Log(0, "Resetting DirectX 9 device...");
 
-    // Also on the retries of the fallback chain. A size too large for the display needs nothing here:
-    // a window is clamped to the work area, and fullscreen finds no mode and goes windowed.
-    if (!cTarq::IsShowableScreenSize(width, height, 0, 0))
+    // A negative size (what a number out of range reads as) gets the default, on the retries of the
+    // fallback chain too. One too large needs nothing here: a window is clamped to the work area, and
+    // fullscreen finds no mode and goes windowed.
+    if (width < 0 || height < 0)
     {
         Log(2, "Screen size " + cString::FromInt(width) + " x " + cString::FromInt(height) +
                    " cannot be shown. The default size is used.");

@@ -69,6 +69,16 @@ int64_t ReadCounter()
     return int64_t(platform::Seconds() * double(kCounterFrequency));
 }
 
+// A screen size some display can show: 0 x 0 (the default), or at least 320 x 240 and no larger than
+// the largest size (a largest measure of 0 bounds nothing).
+bool IsShowableScreenSize(int32_t width, int32_t height, int32_t largestWidth, int32_t largestHeight)
+{
+    if (width == 0 && height == 0)
+        return true;
+    return width >= 320 && height >= 240 && (largestWidth <= 0 || width <= largestWidth) &&
+           (largestHeight <= 0 || height <= largestHeight);
+}
+
 void LogTarq(const char* text)
 {
     ::Log(0, text, "Tarq", cString());
@@ -262,14 +272,6 @@ bool cTarq::IsSettingsLine(const cCommand& line) const
             return true;
     }
     return false;
-}
-
-bool cTarq::IsShowableScreenSize(int32_t width, int32_t height, int32_t largestWidth, int32_t largestHeight)
-{
-    if (width == 0 && height == 0)
-        return true;
-    return width >= 320 && height >= 240 && (largestWidth <= 0 || width <= largestWidth) &&
-           (largestHeight <= 0 || height <= largestHeight);
 }
 
 void cTarq::CreateUserFolders(const cString& root)

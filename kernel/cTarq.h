@@ -183,10 +183,6 @@ class cTarq : public cModule
     void SetWindowed(bool windowed) { mWindowed = windowed; }
     int32_t GetWidth() const { return mWidth; }
     int32_t GetHeight() const { return mHeight; }
-    // A screen size some display can show: 0 x 0 (the default), or at least 320 x 240 and no larger
-    // than the largest size (a largest measure of 0 bounds nothing).
-    static bool IsShowableScreenSize(int32_t width, int32_t height, int32_t largestWidth,
-                                     int32_t largestHeight);
     void SetDisplaySize(int32_t width, int32_t height)
     {
         mWidth = width;

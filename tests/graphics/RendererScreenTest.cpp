@@ -153,9 +153,9 @@ TEST_F(Screen, UnlistedFullscreenSizeGoesWindowedAndNarrowDesktopsTryEightHundre
     EXPECT_FALSE(Made()->IsWindowed());
 }
 
-// A size that is no size at all, or below 320 x 240, gets the default size of its mode, windowed or
-// fullscreen, with a line; the smallest size that can be shown is kept.
-TEST_F(Screen, ImpossibleSizesGetTheDefaultSizeWithALine)
+// A negative size (what a number out of range reads as) gets the default size of its mode, windowed or
+// fullscreen, with a line; huge and small sizes take their usual way.
+TEST_F(Screen, NegativeSizesGetTheDefaultSizeWithALine)
 {
     struct Case
     {
@@ -166,14 +166,11 @@ TEST_F(Screen, ImpossibleSizesGetTheDefaultSizeWithALine)
     const Case cases[] = {
         {INT32_MIN, INT32_MIN, true, true, 1386, 780},
         {-2000000000, -2000000000, true, true, 1386, 780},
-        {319, 240, true, true, 1386, 780},
-        {320, 239, true, true, 1386, 780},
-        {0, 600, true, true, 1386, 780},
+        {800, -1, true, true, 1386, 780},
         {INT32_MIN, INT32_MIN, false, true, 1920, 1080},
         {-2000000000, 600, false, true, 1920, 1080},
-        {INT32_MAX, 200, false, true, 1920, 1080},
-        {320, 240, true, false, 320, 240},
         {INT32_MAX, INT32_MAX, true, false, 1386, 780},
+        {160, 120, true, false, 160, 120},
     };
     for (const Case& c : cases)
     {
