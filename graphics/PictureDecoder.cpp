@@ -23,6 +23,8 @@ void* BoundedRealloc(void* pointer, size_t size)
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
+// Files are read by the files layer, which refuses what is not a regular file; the decoder opens none.
+#define STBI_NO_STDIO
 #define STBI_MALLOC(size) BoundedMalloc(size)
 #define STBI_REALLOC(pointer, size) BoundedRealloc(pointer, size)
 #define STBI_FREE(pointer) std::free(pointer)
@@ -70,15 +72,6 @@ bool ReadSize(const uint8_t* bytes, size_t size, int& width, int& height)
     return read;
 }
 
-bool ReadSize(const char* path, int& width, int& height)
-{
-    int channels = 0;
-    gBudget = size_t(1) << 20;
-    const bool read = stbi_info(path, &width, &height, &channels) != 0;
-    gBudget = 0;
-    return read;
-}
-
 uint8_t* Decode(const uint8_t* bytes, size_t size, int& width, int& height)
 {
     if (!ReadSize(bytes, size, width, height))
@@ -88,18 +81,6 @@ uint8_t* Decode(const uint8_t* bytes, size_t size, int& width, int& height)
                         {
                             int channels = 0;
                             return stbi_load_from_memory(bytes, int(size), &width, &height, &channels, 4);
-                        });
-}
-
-uint8_t* Decode(const char* path, int& width, int& height)
-{
-    if (!ReadSize(path, width, height))
-        return nullptr;
-    return DecodeWithin(width, height,
-                        [&]
-                        {
-                            int channels = 0;
-                            return stbi_load(path, &width, &height, &channels, 4);
                         });
 }
 

@@ -41,6 +41,7 @@ cString SizeText(int32_t width, int32_t height)
 {
     return cString::FromInt(width) + "X" + cString::FromInt(height) + ".";
 }
+
 } // namespace
 
 cScreen::cScreen()
@@ -113,6 +114,16 @@ bool cScreen::Create(const cString& title, int32_t width, int32_t height, int32_
     else
         Log(0, "Resetting DirectX 9 device...");
 
+    // A negative size (what a number out of range reads as) gets the default, on the retries of the
+    // fallback chain too. One too large needs nothing here: a window is clamped to the work area, and
+    // fullscreen finds no mode and goes windowed.
+    if (width < 0 || height < 0)
+    {
+        Log(2, "Screen size " + cString::FromInt(width) + " x " + cString::FromInt(height) +
+                   " cannot be shown. The default size is used.");
+        width = height = 0;
+    }
+
     // The work area stands for the client area of a maximised window; the window system adds frames.
     uint32_t workWidth = 0, workHeight = 0;
     mAdapter->GetWorkArea(workWidth, workHeight);
@@ -126,7 +137,7 @@ bool cScreen::Create(const cString& title, int32_t width, int32_t height, int32_
             w = (fw / 4) * 3;
             h = (fh / 4) * 3;
         }
-        w = std::min(w, h * 1920 / 1080);
+        w = int32_t(std::min<int64_t>(w, int64_t(h) * 1920 / 1080));
         Log(0, "Window " + SizeText(w, h));
         x = (fw - w) / 2;
         y = (fh - h) / 2;

@@ -554,6 +554,23 @@ bool FitsDevice(const cTexture& texture, int width, int height, const cString& p
                        cString::FromInt(int32_t(largest)) + "); it is not loaded.");
     return false;
 }
+
+// The pixels of a picture read whole into memory, or null; tooLarge tells a picture the device cannot
+// hold (already logged) from one that does not decode.
+uint8_t* DecodeFitting(const cTexture& texture, const cDataFile& data, const cString& path, int& width,
+                       int& height, bool& tooLarge)
+{
+    tooLarge = false;
+    if (!data.GetData() || data.GetSize() <= 0)
+        return nullptr;
+    const size_t size = size_t(data.GetSize());
+    if (picture::ReadSize(data.GetData(), size, width, height) && !FitsDevice(texture, width, height, path))
+    {
+        tooLarge = true;
+        return nullptr;
+    }
+    return picture::Decode(data.GetData(), size, width, height);
+}
 } // namespace
 
 bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kind, bool withChannels)
@@ -588,21 +605,13 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
         }
     }
     int w = 0, h = 0;
-    uint8_t* rgba = nullptr;
-    if (data->GetData() && data->GetSize() > 0)
-    {
-        if (picture::ReadSize(data->GetData(), size_t(data->GetSize()), w, h) &&
-            !FitsDevice(*this, w, h, path))
-        {
-            files->Close(data);
-            return false;
-        }
-        rgba = picture::Decode(data->GetData(), size_t(data->GetSize()), w, h);
-    }
+    bool tooLarge = false;
+    uint8_t* rgba = DecodeFitting(*this, *data, path, w, h, tooLarge);
     if (!rgba)
     {
         files->Close(data);
-        Log(3, "Texture file '" + path + "' cannot be decoded.");
+        if (!tooLarge)
+            Log(3, "Texture file '" + path + "' cannot be decoded.");
         return false;
     }
 
@@ -626,10 +635,16 @@ bool cTexture::LoadFromPak(const cString& file, const cString& name, int32_t kin
 
 bool cTexture::LoadFromFile(const cString& path, const cString& name)
 {
-    int w = 0, h = 0;
-    if (picture::ReadSize(path.CStr(), w, h) && !FitsDevice(*this, w, h, path))
+    // Read by the files layer from the working folder, never the pak: a FIFO, a device or a folder under
+    // the picture's name is refused there with a line instead of being waited on.
+    cFileSystem* files = GetFileSystem();
+    if (!files)
         return false;
-    uint8_t* rgba = picture::Decode(path.CStr(), w, h);
+    cDataFile* data = files->Open("&" + path);
+    int w = 0, h = 0;
+    bool tooLarge = false;
+    uint8_t* rgba = DecodeFitting(*this, *data, path, w, h, tooLarge);
+    files->Close(data);
     if (!rgba)
         return false;
     Create(name, uint32_t(std::max(1024, w)), uint32_t(std::max(1024, h)), kTextureFormatArgb32,

@@ -69,6 +69,16 @@ int64_t ReadCounter()
     return int64_t(platform::Seconds() * double(kCounterFrequency));
 }
 
+// A screen size some display can show: 0 x 0 (the default), or at least 320 x 240 and no larger than
+// the largest size (a largest measure of 0 bounds nothing).
+bool IsShowableScreenSize(int32_t width, int32_t height, int32_t largestWidth, int32_t largestHeight)
+{
+    if (width == 0 && height == 0)
+        return true;
+    return width >= 320 && height >= 240 && (largestWidth <= 0 || width <= largestWidth) &&
+           (largestHeight <= 0 || height <= largestHeight);
+}
+
 void LogTarq(const char* text)
 {
     ::Log(0, text, "Tarq", cString());
@@ -642,11 +652,30 @@ void cTarq::ExecuteCommand(cCommand* command)
         mQuitRequested = true;
         break;
     case kCmdScreenSize:
-        mWidth = argument(0)->GetInt();
-        mHeight = argument(1)->GetInt();
+    {
+        // Not a number, out of range or beyond every display: kept, it would open a window of no use
+        // at every later start.
+        const int32_t width = argument(0)->GetInt(), height = argument(1)->GetInt();
+        const platform::DisplayMode largest = platform::LargestDisplaySize();
+        if (!IsShowableScreenSize(width, height, largest.width, largest.height))
+        {
+            cString bound =
+                largest.width > 0 && largest.height > 0
+                    ? " to " + cString::FromInt(largest.width) + " x " + cString::FromInt(largest.height)
+                    : cString(" up");
+            ::Log(2,
+                  "Screen size '" + argument(0)->GetText() + " " + argument(1)->GetText() +
+                      "' cannot be shown (a display shows 320 x 240" + bound + "). The default size is used.",
+                  "Tarq", cString());
+            mWidth = mHeight = 0;
+            break;
+        }
+        mWidth = width;
+        mHeight = height;
         if (mRenderer)
             mRenderer->SetWindowSize(mWidth, mHeight);
         break;
+    }
     case kCmdFullscreen:
         mWindowed = argument(0)->GetValue() == 0.0f;
         break;

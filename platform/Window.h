@@ -90,6 +90,9 @@ DisplayMode DesktopMode();
 DisplayMode WorkArea();
 // Every fullscreen mode of the main display, largest first.
 std::vector<DisplayMode> DisplayModes();
+// The widest and the tallest size any display shows, its desktop or any of its modes (each measure on
+// its own); 0 x 0 when the video system tells none.
+DisplayMode LargestDisplaySize();
 
 enum class WindowStyle
 {

@@ -7,6 +7,8 @@
 
 #include "kernel/cDataFile.h"
 
+#include <ogg/ogg.h>
+
 namespace
 {
 size_t ReadRecord(void* destination, size_t size, size_t count, void* source)
@@ -44,6 +46,45 @@ long TellRecord(void* source)
 {
     return static_cast<cDataFile*>(source)->GetPosition();
 }
+
+// The record holds a page of another link: one that starts a stream after the first link's opening pages,
+// or one of a stream those did not start. Pages are found as the decoder finds them (damaged bytes are
+// skipped). Such a file is refused before the decoder sees it: when a later link's headers are damaged,
+// its seekable open drops the serial-number list it grew for that link without freeing it.
+bool HoldsAnotherLink(const uint8_t* bytes, int32_t size)
+{
+    constexpr int32_t kChunk = 1 << 16;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::vector<int> firstLink;
+    bool opening = true, another = false;
+    for (int32_t at = 0; at < size && !another; at += kChunk)
+    {
+        const int32_t n = std::min(kChunk, size - at);
+        char* buffer = ogg_sync_buffer(&sync, n);
+        if (!buffer)
+            break;
+        std::memcpy(buffer, bytes + at, size_t(n));
+        ogg_sync_wrote(&sync, n);
+        ogg_page page;
+        for (int r; !another && (r = ogg_sync_pageout(&sync, &page)) != 0;)
+        {
+            if (r < 0)
+                continue;
+            const int serial = ogg_page_serialno(&page);
+            const bool listed = std::find(firstLink.begin(), firstLink.end(), serial) != firstLink.end();
+            if (ogg_page_bos(&page) && opening)
+                firstLink.push_back(serial);
+            else
+            {
+                opening = false;
+                another = ogg_page_bos(&page) || !listed;
+            }
+        }
+    }
+    ogg_sync_clear(&sync);
+    return another;
+}
 } // namespace
 
 ov_callbacks DataFileCallbacks()
@@ -60,13 +101,16 @@ bool OpenVorbisRecord(cDataFile* file, OggVorbis_File* decoder)
 {
     if (!file || !file->Exists() || !file->IsLoaded())
         return false;
+    // Our sounds are one stream each; a chained file would be refused below all the same.
+    if (HoldsAnotherLink(file->GetData(), file->GetSize()))
+        return false;
     file->SetPosition(0);
     if (ov_open_callbacks(file, decoder, nullptr, 0, DataFileCallbacks()) != 0)
         return false;
     // The first seek builds the decoder. When that fails (a codebook that makes no code), the system's
     // decoder must not be used again: a second try runs on its half-built books and divides by zero.
-    // Our sounds are one stream each; a chained file's later links would build their books only when
-    // reached, where the same fault waits, so it is refused with the rest.
+    // A chained file's later links would build their books only when reached, where the same fault
+    // waits, so it is refused with the rest.
     if (ov_streams(decoder) != 1 || ov_pcm_seek(decoder, 0) != 0)
     {
         ov_clear(decoder);

@@ -273,6 +273,28 @@ std::vector<DisplayMode> DisplayModes()
     return modes;
 }
 
+DisplayMode LargestDisplaySize()
+{
+    DisplayMode largest;
+    if (!InitVideo())
+        return largest;
+    auto take = [&largest](const SDL_DisplayMode& m)
+    {
+        largest.width = std::max(largest.width, m.w);
+        largest.height = std::max(largest.height, m.h);
+    };
+    for (int display = 0, displays = SDL_GetNumVideoDisplays(); display < displays; ++display)
+    {
+        SDL_DisplayMode sdl;
+        if (SDL_GetDesktopDisplayMode(display, &sdl) == 0)
+            take(sdl);
+        for (int i = 0, count = SDL_GetNumDisplayModes(display); i < count; ++i)
+            if (SDL_GetDisplayMode(display, i, &sdl) == 0)
+                take(sdl);
+    }
+    return largest;
+}
+
 void SetMessageSource(MessageSource* source)
 {
     gSource = source;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CheckLoaded(texture);
         return 0;
     }
-    // The splash pictures are read by path.
+    // The splash pictures come from the working folder, not the pak.
     fuzz::WriteInput(fuzz::Folder() / "splash.jpg", data, size);
     cTexture splash;
     if (splash.LoadFromFile("splash.jpg", "splash"))

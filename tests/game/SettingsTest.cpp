@@ -10,6 +10,7 @@
 #include "game/cProfile.h"
 #include "platform/Cursor.h"
 #include "platform/Files.h"
+#include "platform/Window.h"
 #include "sound/cSoundManager.h"
 #include "support/LinkTestSupport.h"
 
@@ -114,6 +115,47 @@ TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsAndALogLine)
         EXPECT_EQ(game.GetLoadDelay(), 0.0f);
         EXPECT_EQ(game.GetProfile(), nullptr);
         EXPECT_EQ(("\n" + LogText()).find("\nsmuggled\n"), std::string::npos);
+        Stop();
+    }
+}
+
+// A size that no display shows is refused as it is read, with a line, and the default takes its place,
+// also in the file written next; the smallest size and the largest the displays report are kept.
+TEST_F(SettingsTest, AScreenSizeNoDisplayShowsGivesTheDefaultAndIsNotWrittenBack)
+{
+    const platform::DisplayMode largest = platform::LargestDisplaySize();
+    ASSERT_GT(largest.width, 320);
+    ASSERT_GT(largest.height, 240);
+    const std::string w = std::to_string(largest.width), h = std::to_string(largest.height);
+    struct Case
+    {
+        std::string size;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nan nan", false},
+        {"inf -inf", false},
+        {"1e39 1e39", false},
+        {"2147483647 2147483647", false},
+        {"-2000000000 -2000000000", false},
+        {"319 240", false},
+        {"320 239", false},
+        {std::to_string(largest.width + 1) + " " + h, false},
+        {w + " " + std::to_string(largest.height + 1), false},
+        {"320 240", true},
+        {w + " " + h, true},
+    };
+    fs::create_directories(UserFolder());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        WriteSettings("screensize " + c.size + "\r\nfullscreen 0\r\n");
+        TestGame& game = Start();
+        EXPECT_EQ(Logged("Screen size '" + c.size + "' cannot be shown"), !c.kept) << LogText();
+        EXPECT_TRUE(game.IsWindowed());
+        game.SaveConfig();
+        const std::string written = c.kept ? c.size : "0 0";
+        EXPECT_EQ(Settings().rfind("screensize " + written + "\r\nfullscreen 0\r\n", 0), 0u) << Settings();
         Stop();
     }
 }

@@ -153,6 +153,43 @@ TEST_F(Screen, UnlistedFullscreenSizeGoesWindowedAndNarrowDesktopsTryEightHundre
     EXPECT_FALSE(Made()->IsWindowed());
 }
 
+// A negative size (what a number out of range reads as) gets the default size of its mode, windowed or
+// fullscreen, with a line; huge and small sizes take their usual way.
+TEST_F(Screen, NegativeSizesGetTheDefaultSizeWithALine)
+{
+    struct Case
+    {
+        int32_t width, height;
+        bool windowed, refused;
+        int32_t wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {INT32_MIN, INT32_MIN, true, true, 1386, 780},
+        {-2000000000, -2000000000, true, true, 1386, 780},
+        {800, -1, true, true, 1386, 780},
+        {INT32_MIN, INT32_MIN, false, true, 1920, 1080},
+        {-2000000000, 600, false, true, 1920, 1080},
+        {INT32_MAX, INT32_MAX, true, false, 1386, 780},
+        {160, 120, true, false, 160, 120},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.windowed ? " windowed" : " fullscreen"));
+        Start(c.width, c.height, c.windowed);
+        ASSERT_NE(Made(), nullptr);
+        EXPECT_EQ(Made()->IsWindowed(), c.windowed);
+        EXPECT_EQ(Made()->GetWidth(), c.wantWidth);
+        EXPECT_EQ(Made()->GetHeight(), c.wantHeight);
+        EXPECT_EQ(log.Logged("Screen size " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                             " cannot be shown. The default size is used."),
+                  c.refused)
+            << log.AllLines();
+        EXPECT_THAT(ChainLines(log), ::testing::Not(::testing::Contains("Trying windowed mode...")));
+        renderer->DestroyDevice();
+    }
+}
+
 TEST_F(Screen, ResetKeepsTheWindowAndMakesItResizable)
 {
     Start(800, 600, true);

@@ -3,6 +3,12 @@
 
 #include "graphics/cTexture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <gmock/gmock.h>
 
 using namespace rendertest;
@@ -124,6 +130,59 @@ TEST_F(TextureTest, SplashPicturesComeFromDiskAtLeast1024WithWhiteFill)
     EXPECT_EQ(TexelOf(small.GetD3DTexture(), 900, 10), 0xFFFFFFFFu);
     EXPECT_EQ(TexelOf(small.GetD3DTexture(), 10, 700), 0xFFFFFFFFu);
     EXPECT_LT(TexelOf(small.GetD3DTexture(), 10, 10) & 0xFFFFFF, 0x080808u);
+}
+
+// A FIFO or a folder under a picture's name, splash or texture, is refused with a line at once: it is
+// not opened to wait for a writer that never comes.
+TEST_F(TextureTest, AFifoOrAFolderInPlaceOfAPictureIsRefusedWithALine)
+{
+    struct Case
+    {
+        const char* what;
+        fs::path at;
+        std::string logged;
+        bool fifo;
+    };
+    const Case cases[] = {
+        {"splash FIFO", folder.Path() / "branding/splash1.jpg",
+         "'branding/splash1.jpg' is not a regular file", true},
+        {"splash folder", folder.Path() / "branding/splash2.jpg",
+         "'branding/splash2.jpg' is not a regular file", false},
+        {"texture FIFO", Data() / "textures/pipe.png", "'data/textures/pipe.png' is not a regular file",
+         true},
+        {"texture folder", Data() / "textures/dir.png", "'data/textures/dir.png' is not a regular file",
+         false},
+    };
+    fs::create_directories(folder.Path() / "branding");
+    fs::create_directories(Data() / "textures");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(c.at.c_str(), 0600), 0);
+        else
+            fs::create_directories(c.at);
+        log.Clear();
+        const std::string name = c.at.stem().string();
+        const bool splash = c.at.parent_path().filename() == "branding";
+        auto load =
+            std::async(std::launch::async,
+                       [&]
+                       {
+                           cTexture texture;
+                           return splash ? texture.LoadFromFile(("branding/" + name + ".jpg").c_str(), "s")
+                                         : texture.LoadFromPak(name.c_str(), "t", kTextureNormal, false);
+                       });
+        if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the load waits on the FIFO";
+            // A writer that comes and goes ends each wait.
+            while (load.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+                ::close(::open(c.at.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(load.get());
+        EXPECT_TRUE(log.Logged(c.logged)) << log.AllLines();
+    }
 }
 
 TEST_F(TextureTest, MissingAndUndecodableFilesAreLoggedAndLeaveAnEmptyListedTexture)

@@ -223,6 +223,57 @@ TEST_F(SoundTest, AStreamWhoseDecoderCannotBeBuiltIsRefused)
     EXPECT_TRUE(Logged("Cannot load the sound audio/sfx/books.ogg"));
 }
 
+// A file holding pages of a second link is refused before the decoder opens it, whatever that link
+// holds: one whose headers are damaged made the system's decoder lose a block of its own, which the
+// leak checker of the sanitizer build reports.
+TEST_F(SoundTest, AFileWithASecondLinkIsRefusedBeforeItIsOpened)
+{
+    WriteTone("sfx/link", 0.2, 1);
+    const std::vector<char> one = ReadBytes("sfx/link");
+    struct Case
+    {
+        const char* what;
+        const char* damage; // the header signature broken in the second link, or null
+        bool startsStreams; // the second link's pages keep their stream-start flag
+    };
+    const Case cases[] = {
+        {"a whole second link", nullptr, true},
+        {"a second link with a damaged identification header", "\x01vorbis", true},
+        {"a second link with a damaged setup header", "\x05vorbis", true},
+        {"pages of a stream nothing started", nullptr, false},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = "sfx/chained" + std::to_string(++number);
+        std::vector<uint8_t> second(one.begin(), one.end());
+        oggpages::ForEachPage(second,
+                              [&](size_t at, size_t)
+                              {
+                                  second[at + 14] ^= 0x5a; // another serial number
+                                  if (!c.startsStreams)
+                                      second[at + 5] &= uint8_t(~2u);
+                              });
+        if (c.damage)
+        {
+            const std::string signature(c.damage, 7);
+            auto found = std::search(second.begin(), second.end(), signature.begin(), signature.end());
+            ASSERT_NE(found, second.end());
+            found[6] = 'X';
+        }
+        oggpages::SealPages(second);
+        std::vector<char> both(one);
+        both.insert(both.end(), second.begin(), second.end());
+        WriteBytes(name, both);
+        StdoutCapture capture;
+        EXPECT_EQ(mManager->GetSound(name.c_str()), nullptr);
+        capture.Take();
+        EXPECT_TRUE(Logged("Cannot load the sound audio/" + name + ".ogg"));
+    }
+    EXPECT_NE(mManager->GetSound("sfx/link"), nullptr) << "one link alone plays";
+}
+
 TEST_F(SoundTest, EffectsOfAnotherLayoutOrRateKeepTheirSpeed)
 {
     // A stereo file is mixed down as it is decoded: one second of it is one second of mono.
