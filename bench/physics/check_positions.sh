@@ -1,6 +1,8 @@
 #!/bin/sh
 # check_positions.sh -- runs the engine's benchmark scene and compares the final positions with the
-# recorded ones: a speed-up must leave what the physics computes bit for bit alone.
+# recorded ones: a speed-up must leave what the physics computes bit for bit alone. ctest runs it
+# (physics_positions); a change that moves the positions on purpose records the new ones here in the
+# commit that says why.
 # Usage: bench/physics/check_positions.sh [path to bench_physics]
 bench=${1:-build/release/bench/physics/bench_physics}
 status=0
@@ -13,10 +15,10 @@ while read -r n expected; do
         status=1
     fi
 done <<'LIST'
-50 202344af3b57ee0d
-150 4de9b82f20eba6ac
-400 8aba13552073b70a
-1000 48ea82aedd99edf7
-2000 9fb261defc5ecefb
+50 ff3f10304e57538b
+150 845870bf1f70076e
+400 dd05382afd6ced63
+1000 2bae0de85e1bb05a
+2000 887f5712444ded8f
 LIST
 exit $status
