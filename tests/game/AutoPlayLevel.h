@@ -94,9 +94,6 @@ inline autoplay::View ViewOf(cLevel& level)
                          level.GetWaitMode() == cLevel::kWaitCutscenePage;
     view.ending = level.IsEnding() || level.IsPausedOrOver();
     view.launcherX = level.GetLauncherX();
-    // Aimed as a person aims: into the middle of a notch, not at a post's edge that the sketch of the
-    // roll gets wrong (without it plays stalled on such spots for hundreds of drops).
-    view.aimMargin = autoplay::kAimMargin;
     auto colourOf = [](const ceOrbel* orbel) {
         return !orbel ? -1 : orbel->IsDrop() ? autoplay::kDropColour : orbel->GetColorIndex(false);
     };
