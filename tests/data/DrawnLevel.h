@@ -3,15 +3,7 @@
 #pragma once
 #include "DataPictures.h"
 
-#include "entities/EntityPlay.h"
-#include "game/cLevel.h"
-#include "graphics/RendererTestSupport.h"
-#include "gui/GuiTestSupport.h"
-#include "gui/HeadlessAdapter.h"
-#include "gui/cFader.h"
-#include "gui/cGuiService.h"
-#include "kernel/cModule.h"
-#include "platform/gl/GlDevice.h"
+#include "support/LiveLevelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -69,66 +61,20 @@ struct Frame
     }
 };
 
-// The level under a root module on the renderer of the OpenGL device, with no HUD.
-class DrawnLevel : public ::testing::Test
+// The level on the OpenGL device, full screen at the headless driver's desktop, with no HUD.
+class DrawnLevel : public gltest::LiveLevelTest
 {
   protected:
-    // Full screen at the headless driver's desktop size.
     static constexpr int32_t kWidth = 1024;
     static constexpr int32_t kHeight = 768;
     // Pixels per playfield unit: the field is 1200 units high, the screen 4:3 (1600 units wide).
     static constexpr double kScale = double(kHeight) / 1200.0;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
-        platform::ClockHooks hooks;
-        hooks.sleep = [](uint32_t) {};
-        hooks.tickCount = [] { return 4321u; };
-        platform::SetClockHooks(hooks);
-        GetInterpreter()->LoadLanguage();
-        guitest::UseHeadlessOpenGl();
-        mRenderer = std::make_unique<cRenderer>();
-        ASSERT_TRUE(mRenderer->CreateDirect3D());
-        ASSERT_TRUE(mRenderer->InitDevice("drawn", kWidth, kHeight, false));
-        mDevice = dynamic_cast<platform::gl::GlDevice*>(mRenderer->GetDevice());
-        ASSERT_NE(mDevice, nullptr);
-        mRoot = std::make_unique<cModule>();
-        mRoot->SetName("Root");
-        mRoot->SetType("ROOT");
-        GetInterpreter()->SetRoot(mRoot.get());
-        level = std::make_unique<cLevel>();
-        level->SetName("Level");
-        level->AttachTo(mRoot.get());
-        level->Initialise();
-        SetPlayScreens(level.get(), nullptr);
-        mService = std::make_unique<cGuiService>();
-        mService->Create(&gConsoleLog);
-        cInterface* gui = mService->GetInterface();
-        gui->SetGuiWidth(float(mRenderer->GetVirtualWidth()));
-        gui->GetTopFader()->Hide();
-        gui->SetMousePixel(-2000, -2000);
-    }
+    int32_t WindowWidth() const override { return kWidth; }
+    int32_t WindowHeight() const override { return kHeight; }
+    bool Windowed() const override { return false; }
 
-    void TearDown() override
-    {
-        mService.reset();
-        SetPlayScreens(nullptr, nullptr);
-        level.reset();
-        if (GetInterpreter())
-            GetInterpreter()->SetRoot(nullptr);
-        mRoot.reset();
-        mRenderer.reset();
-        platform::SetAdapterFactory({});
-        platform::SetClockHooks({});
-        mPak.Close();
-    }
-
-    void Load(const std::string& name)
-    {
-        level->Load(name.c_str(), false);
-        level->StartScene();
-    }
+    void Load(const std::string& name) { LoadLevel(name.c_str()); }
 
     void Run(float seconds)
     {
@@ -140,10 +86,8 @@ class DrawnLevel : public ::testing::Test
     Frame Draw()
     {
         Frame frame;
-        static_cast<cBody*>(level.get())->Draw(cMatrix::Identity(), 1);
-        mRenderer->RenderFrame(0.0f);
         uint32_t w = 0, h = 0;
-        EXPECT_TRUE(mDevice->ReadBackBuffer(frame.pixels, w, h));
+        frame.pixels = DrawFrame(w, h);
         frame.width = int(w);
         frame.height = int(h);
         return frame;
@@ -165,7 +109,7 @@ class DrawnLevel : public ::testing::Test
     }
 
     // The pixel of a playfield point.
-    int PixelX(double x) const { return int(std::lround((x + mRenderer->GetVirtualWidth() / 2 - 800) * kScale)); }
+    int PixelX(double x) const { return int(std::lround((x + VirtualWidth() / 2 - 800) * kScale)); }
     int PixelY(double y) const { return int(std::lround(y * kScale)); }
 
     // The level's direct children of the class (its type name).
@@ -180,14 +124,5 @@ class DrawnLevel : public ::testing::Test
 
     // Where to write the frames for a look (TIDEWYN_DRAWN_FRAMES), or null.
     static const char* FramesFolder() { return std::getenv("TIDEWYN_DRAWN_FRAMES"); }
-
-    std::unique_ptr<cLevel> level;
-
-  private:
-    guitest::BuildPak mPak;
-    std::unique_ptr<cRenderer> mRenderer;
-    platform::gl::GlDevice* mDevice = nullptr;
-    std::unique_ptr<cModule> mRoot;
-    std::unique_ptr<cGuiService> mService;
 };
 } // namespace datatest
