@@ -214,14 +214,22 @@ class DrawnOrbels : public DrawnLevel
 
     Rgb DiscMean(const Frame& f, int x, int y) const
     {
-        std::vector<char> disc(f.pixels.size(), 0);
+        Rgb sum{0, 0, 0};
+        int n = 0;
         const int cx = PixelX(x), cy = PixelY(y);
         for (int dy = -kDisc; dy <= kDisc; ++dy)
             for (int dx = -kDisc; dx <= kDisc; ++dx)
                 if (dx * dx + dy * dy <= kDisc * kDisc && cx + dx >= 0 && cx + dx < f.width && cy + dy >= 0 &&
                     cy + dy < f.height)
-                    disc[size_t(cy + dy) * size_t(f.width) + size_t(cx + dx)] = 1;
-        return f.Mean(disc);
+                {
+                    const Rgb c = f.At(size_t(cy + dy) * size_t(f.width) + size_t(cx + dx));
+                    for (size_t k = 0; k < 3; ++k)
+                        sum[k] += c[k];
+                    ++n;
+                }
+        for (double& v : sum)
+            v /= double(n ? n : 1);
+        return sum;
     }
 
     // The rays' light over the field in the frame as it stands: the faintest and the strongest spot.
