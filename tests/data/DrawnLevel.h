@@ -36,22 +36,31 @@ struct Frame
                     out[i] = 1;
         return out;
     }
-    // The mean colour of the pixels a mask marks.
-    Rgb Mean(const std::vector<char>& mask) const
+    // The mean colour of the pixels added to it.
+    struct Mean
     {
         Rgb sum{0, 0, 0};
         size_t n = 0;
+        void Add(const Rgb& c)
+        {
+            for (size_t k = 0; k < 3; ++k)
+                sum[k] += c[k];
+            ++n;
+        }
+        Rgb Get() const
+        {
+            const double d = double(n ? n : 1);
+            return {sum[0] / d, sum[1] / d, sum[2] / d};
+        }
+    };
+    // The mean colour of the pixels a mask marks.
+    Rgb MeanOf(const std::vector<char>& mask) const
+    {
+        Mean mean;
         for (size_t i = 0; i < pixels.size(); ++i)
             if (mask[i])
-            {
-                const Rgb c = At(i);
-                for (size_t k = 0; k < 3; ++k)
-                    sum[k] += c[k];
-                ++n;
-            }
-        for (double& v : sum)
-            v /= double(n ? n : 1);
-        return sum;
+                mean.Add(At(i));
+        return mean.Get();
     }
     // Written as a PNG into folder (made when missing) for a look, when a folder is given.
     void Save(const char* folder, const std::string& name) const

@@ -273,8 +273,8 @@ class DrawnHiddenScenes : public datatest::DrawnLevel
         }
         m.among = outline ? float(near) / float(outline) : 0.0f;
         m.shown = whole ? float(shown) / float(whole) : 0.0f;
-        m.own = frame.Mean(inner);
-        m.around = frame.Mean(ring);
+        m.own = frame.MeanOf(inner);
+        m.around = frame.MeanOf(ring);
         m.difference = datatest::DeltaE2000(datatest::ToLab(m.own), datatest::ToLab(m.around));
         return m;
     }

@@ -214,22 +214,14 @@ class DrawnOrbels : public DrawnLevel
 
     Rgb DiscMean(const Frame& f, int x, int y) const
     {
-        Rgb sum{0, 0, 0};
-        int n = 0;
+        Frame::Mean mean;
         const int cx = PixelX(x), cy = PixelY(y);
         for (int dy = -kDisc; dy <= kDisc; ++dy)
             for (int dx = -kDisc; dx <= kDisc; ++dx)
                 if (dx * dx + dy * dy <= kDisc * kDisc && cx + dx >= 0 && cx + dx < f.width && cy + dy >= 0 &&
                     cy + dy < f.height)
-                {
-                    const Rgb c = f.At(size_t(cy + dy) * size_t(f.width) + size_t(cx + dx));
-                    for (size_t k = 0; k < 3; ++k)
-                        sum[k] += c[k];
-                    ++n;
-                }
-        for (double& v : sum)
-            v /= double(n ? n : 1);
-        return sum;
+                    mean.Add(f.At(size_t(cy + dy) * size_t(f.width) + size_t(cx + dx)));
+        return mean.Get();
     }
 
     // The rays' light over the field in the frame as it stands: the faintest and the strongest spot.
