@@ -17,15 +17,17 @@ constexpr float kSpriteSize = 101.0f;
 constexpr cColor kClear = 0x00ffffff;
 constexpr cColor kWhite = 0xffffffff;
 
-// Image tints by situation: plain, figure, ordinary.
+// Image tints by situation: plain, figure, ordinary. Ordinary orbels are nearly opaque over their lens:
+// at the lighter tints once used, the backdrop showing through muted red to mauve and orange to brown,
+// and the seven colours could not be told apart on every episode's backdrop and under the rays.
 struct cTintRow
 {
     cColor plain, figure, ordinary;
 };
-constexpr cTintRow kDefinitionTints = {0xffffffff, 0xbeffffff, 0x9fe0e0e0};
-constexpr cTintRow kRefreshTints = {0xffffffff, 0xbeffffff, 0x8fd0d0d0};
-constexpr cTintRow kReleaseTints = {0xffffffff, 0xbfffffff, 0x9fe0e0e0};
-constexpr cTintRow kReleaseLockedTints = {0xffffffff, 0xdfffffff, 0xbfe0e0e0};
+constexpr cTintRow kDefinitionTints = {0xffffffff, 0xbeffffff, 0xebffffff};
+constexpr cTintRow kRefreshTints = {0xffffffff, 0xbeffffff, 0xdbf0f0f0};
+constexpr cTintRow kReleaseTints = {0xffffffff, 0xbfffffff, 0xebffffff};
+constexpr cTintRow kReleaseLockedTints = {0xffffffff, 0xdfffffff, 0xf5ffffff};
 
 // Impact sounds by what was hit: the name's stem, the volume per unit of impulse and its cap.
 struct cImpactSound

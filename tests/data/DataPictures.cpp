@@ -47,6 +47,65 @@ Lab ToLab(const Rgb& c)
     return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
 }
 
+namespace
+{
+double Radians(double degrees)
+{
+    return degrees * 3.14159265358979323846 / 180.0;
+}
+
+} // namespace
+
+double DeltaE2000(const Lab& one, const Lab& two)
+{
+    const double c1 = std::hypot(one[1], one[2]), c2 = std::hypot(two[1], two[2]);
+    const double cMean7 = std::pow((c1 + c2) / 2.0, 7.0);
+    const double g = 0.5 * (1.0 - std::sqrt(cMean7 / (cMean7 + std::pow(25.0, 7.0))));
+    const double a1 = one[1] * (1.0 + g), a2 = two[1] * (1.0 + g);
+    const double cp1 = std::hypot(a1, one[2]), cp2 = std::hypot(a2, two[2]);
+    auto hue = [](double b, double a)
+    {
+        if (a == 0.0 && b == 0.0)
+            return 0.0;
+        const double h = std::atan2(b, a) * 180.0 / 3.14159265358979323846;
+        return h < 0.0 ? h + 360.0 : h;
+    };
+    const double h1 = hue(one[2], a1), h2 = hue(two[2], a2);
+    const double dL = two[0] - one[0], dC = cp2 - cp1;
+    double dh = 0.0;
+    if (cp1 * cp2 != 0.0)
+    {
+        dh = h2 - h1;
+        if (dh > 180.0)
+            dh -= 360.0;
+        else if (dh < -180.0)
+            dh += 360.0;
+    }
+    const double dH = 2.0 * std::sqrt(cp1 * cp2) * std::sin(Radians(dh / 2.0));
+    const double lMean = (one[0] + two[0]) / 2.0, cpMean = (cp1 + cp2) / 2.0;
+    double hMean = h1 + h2;
+    if (cp1 * cp2 != 0.0)
+    {
+        if (std::fabs(h1 - h2) <= 180.0)
+            hMean = (h1 + h2) / 2.0;
+        else
+            hMean = h1 + h2 < 360.0 ? (h1 + h2 + 360.0) / 2.0 : (h1 + h2 - 360.0) / 2.0;
+    }
+    const double t = 1.0 - 0.17 * std::cos(Radians(hMean - 30.0)) + 0.24 * std::cos(Radians(2.0 * hMean)) +
+                     0.32 * std::cos(Radians(3.0 * hMean + 6.0)) -
+                     0.20 * std::cos(Radians(4.0 * hMean - 63.0));
+    const double theta = 30.0 * std::exp(-std::pow((hMean - 275.0) / 25.0, 2.0));
+    const double cpMean7 = std::pow(cpMean, 7.0);
+    const double rc = 2.0 * std::sqrt(cpMean7 / (cpMean7 + std::pow(25.0, 7.0)));
+    const double l50 = (lMean - 50.0) * (lMean - 50.0);
+    const double sl = 1.0 + 0.015 * l50 / std::sqrt(20.0 + l50);
+    const double sc = 1.0 + 0.045 * cpMean;
+    const double sh = 1.0 + 0.015 * cpMean * t;
+    const double rt = -std::sin(Radians(2.0 * theta)) * rc;
+    const double l = dL / sl, c = dC / sc, h = dH / sh;
+    return std::sqrt(l * l + c * c + h * h + rt * c * h);
+}
+
 int Picture::Count(bool (*test)(const unsigned char*)) const
 {
     int n = 0;

@@ -33,6 +33,8 @@ using Rgb = std::array<double, 3>; // 0 .. 255 sRGB
 using Lab = std::array<double, 3>;
 // CIE L*a*b* of an sRGB colour, D65 white.
 Lab ToLab(const Rgb& c);
+// CIE Delta E 2000 (kL = kC = kH = 1): about 1 where a difference just shows.
+double DeltaE2000(const Lab& one, const Lab& two);
 // Width and height from the file's header alone; false when it is no picture.
 bool Info(const std::filesystem::path& path, int& width, int& height);
 

@@ -1,6 +1,8 @@
 // HiddenScenesTest.cpp -- the hidden-object scenes hide their objects: each stands among scenery, in
 // colours close to the picture around it, with look-alike scenery that no goal counts
 #include "DataPictures.h"
+#include "DrawnLevel.h"
+#include "entities/ceGameEntity.h"
 #include "support/FolderCheck.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +23,19 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The playfield the scene is drawn on, in units, and the background's stretch over it: the level
-// lays its background picture over x -267 to 1867 and y -1 to 1200.
+// The playfield in units.
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
-constexpr float kBackgroundLeft = -267.0f, kBackgroundTop = -1.0f;
-constexpr float kBackgroundWidth = 2134.0f, kBackgroundHeight = 1201.0f;
-// The level lights its pictures with the water's colour between its dark and bright ends: a captured
-// frame shows the background at about 0.68 of the way, the hidden objects at 0.35 to 0.85 as the waves
-// pass, about half way on the whole. Scenery takes the light its layout gives it ("itemfade").
-constexpr float kBackgroundLight = 0.68f, kObjectLight = 0.5f;
-// An outline point counts as among scenery when another picture is this close (units).
-constexpr int kNear = 6;
-// The picture around an object: the ring this wide outside its outline.
-constexpr int kRing = 16;
+// The level lights its hidden objects with the water's colour between its dark and bright ends, about
+// half way on the whole as the waves pass. Scenery takes the light its layout gives it ("itemfade").
+constexpr float kObjectLight = 0.5f;
+// Hidden: at least half of an object's outline lies on or against scenery, and its colour differs from
+// what lies just outside it (dE2000) by no more than a player sees only when looking for it; captured
+// frames show objects at 13 to 18 glowing out of their beds. Findable: at least this share of its
+// picture shows, so that its shape can be made out (a compass showing a fifth of its rim under a rock
+// was lost; a jellyfish showing its dome at 0.38 was found).
+constexpr float kLeastAmong = 0.5f, kLeastShown = 0.35f;
+constexpr double kLargestDifference = 12.0;
 
 using datatest::Picture;
 
@@ -136,14 +137,12 @@ float DeltaE(const Rgb& a, const Rgb& b)
                            (p[2] - q[2]) * (p[2] - q[2])));
 }
 
-// A scene drawn as the level draws it: the background, then each picture in spawn order over it.
+// A scene's pictures as its layout places them.
 struct Scene
 {
     std::string level, background;
     Rgb dark{}, bright{};
     std::vector<Piece> pieces;
-    std::vector<Rgb> colour = std::vector<Rgb>(size_t(kWidth) * kHeight);
-    std::vector<int> cover = std::vector<int>(size_t(kWidth) * kHeight); // opaque pictures over each point
 
     // Calls visit(px, py, texel) for each playfield point a piece's picture covers.
     template <typename F> static void Each(const Piece& p, bool mirrored, F visit)
@@ -163,132 +162,6 @@ struct Scene
                     u = t.width - 1 - u;
                 visit(x, y, t.At(u, v));
             }
-    }
-
-    void Draw()
-    {
-        const Picture& bg = Texture(background);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-            {
-                const int u = std::clamp(
-                    int((float(x) - kBackgroundLeft) / kBackgroundWidth * float(bg.width)), 0, bg.width - 1);
-                const int v =
-                    std::clamp(int((float(y) - kBackgroundTop) / kBackgroundHeight * float(bg.height)), 0,
-                               bg.height - 1);
-                const unsigned char* c = bg.At(u, v);
-                const Rgb l = Between(dark, bright, kBackgroundLight);
-                colour[size_t(y) * kWidth + size_t(x)] = {float(c[0]) * l[0], float(c[1]) * l[1],
-                                                          float(c[2]) * l[2]};
-            }
-        for (const Piece& p : pieces)
-        {
-            if (!p.Drawn())
-                continue;
-            Each(p, false,
-                 [&](int x, int y, const unsigned char* c)
-                 {
-                     const float a = float(c[3]) / 255.0f;
-                     Rgb& d = colour[size_t(y) * kWidth + size_t(x)];
-                     for (int k = 0; k < 3; ++k)
-                         d[size_t(k)] += (float(c[k]) * p.light[size_t(k)] - d[size_t(k)]) * a;
-                     if (c[3] >= 128)
-                         ++cover[size_t(y) * kWidth + size_t(x)];
-                 });
-        }
-    }
-
-    // The object's own opaque points, as a mask over the playfield.
-    std::vector<char> Mask(const Piece& p, bool mirrored) const
-    {
-        std::vector<char> mask(size_t(kWidth) * kHeight, 0);
-        Each(p, mirrored,
-             [&](int x, int y, const unsigned char* c)
-             {
-                 if (c[3] >= 128)
-                     mask[size_t(y) * kWidth + size_t(x)] = 1;
-             });
-        return mask;
-    }
-
-    // The share of the object's outline that another picture covers or comes within kNear of. The
-    // level may draw an object mirrored: the smaller share of both ways counts.
-    float AmongScenery(const Piece& p) const
-    {
-        float least = 1.0f;
-        const std::vector<char> self = Mask(p, false);
-        for (const bool mirrored : {false, true})
-        {
-            const std::vector<char> mask = Mask(p, mirrored);
-            int outline = 0, near = 0;
-            for (int y = 1; y < kHeight - 1; ++y)
-                for (int x = 1; x < kWidth - 1; ++x)
-                {
-                    const size_t i = size_t(y) * kWidth + size_t(x);
-                    if (!mask[i] || (mask[i - 1] && mask[i + 1] && mask[i - kWidth] && mask[i + kWidth]))
-                        continue;
-                    ++outline;
-                    bool found = false;
-                    for (int dy = -kNear; dy <= kNear && !found; ++dy)
-                        for (int dx = -kNear; dx <= kNear && !found; ++dx)
-                        {
-                            const int qx = x + dx, qy = y + dy;
-                            if (qx < 0 || qy < 0 || qx >= kWidth || qy >= kHeight ||
-                                dx * dx + dy * dy > kNear * kNear)
-                                continue;
-                            const size_t j = size_t(qy) * kWidth + size_t(qx);
-                            // The cover counts drawn from the unmirrored object: take its own part out.
-                            found = cover[j] - (self[j] ? 1 : 0) > 0;
-                        }
-                    near += found ? 1 : 0;
-                }
-            least = std::min(least, outline ? float(near) / float(outline) : 0.0f);
-        }
-        return least;
-    }
-
-    // The difference between the object's mean colour and that of the picture in the ring around it.
-    float ColourDifference(const Piece& p) const
-    {
-        Rgb own{}, around{};
-        float ownWeight = 0;
-        Each(p, false,
-             [&](int, int, const unsigned char* c)
-             {
-                 const float a = float(c[3]) / 255.0f;
-                 for (int k = 0; k < 3; ++k)
-                     own[size_t(k)] += float(c[k]) * p.light[size_t(k)] * a;
-                 ownWeight += a;
-             });
-        const std::vector<char> mask = Mask(p, false);
-        int n = 0;
-        const int left = int(p.x - p.cx) - kRing, top = int(p.y - p.cy) - kRing;
-        const int right = int(p.x - p.cx + p.size) + kRing, bottom = int(p.y - p.cy + p.size * 2) + kRing;
-        for (int y = std::max(0, top); y < std::min(kHeight, bottom); ++y)
-            for (int x = std::max(0, left); x < std::min(kWidth, right); ++x)
-            {
-                if (mask[size_t(y) * kWidth + size_t(x)])
-                    continue;
-                bool inRing = false;
-                for (int dy = -kRing; dy <= kRing && !inRing; dy += 2)
-                    for (int dx = -kRing; dx <= kRing && !inRing; dx += 2)
-                    {
-                        const int qx = x + dx, qy = y + dy;
-                        inRing = qx >= 0 && qy >= 0 && qx < kWidth && qy < kHeight &&
-                                 dx * dx + dy * dy <= kRing * kRing && mask[size_t(qy) * kWidth + size_t(qx)];
-                    }
-                if (!inRing)
-                    continue;
-                for (int k = 0; k < 3; ++k)
-                    around[size_t(k)] += colour[size_t(y) * kWidth + size_t(x)][size_t(k)];
-                ++n;
-            }
-        for (int k = 0; k < 3; ++k)
-        {
-            own[size_t(k)] /= std::max(ownWeight, 1.0f);
-            around[size_t(k)] /= float(std::max(n, 1));
-        }
-        return DeltaE(own, around);
     }
 };
 
@@ -336,42 +209,132 @@ std::vector<Scene> HiddenScenes()
     return scenes;
 }
 
-// The first scene teaches the search and may leave its objects easier to see; the later ones hide
-// them in their surroundings' colours.
-float ColourBound(size_t sceneIndex)
+// The scenes as the game draws them: each object's pixels are those that change when it alone is left
+// out of the frame, the scenery's those that change when every picture but the glints is.
+class DrawnHiddenScenes : public datatest::DrawnLevel
 {
-    return sceneIndex == 0 ? 30.0f : 22.0f;
-}
+  protected:
+    // An outline pixel is among scenery when scenery lies within 6 units of it.
+    static constexpr int kNear = int(6.0 * kScale + 0.5);
+    // The pixels just outside an object: the ring 10 units wide.
+    static constexpr int kRing = int(10.0 * kScale + 0.5);
 
-TEST(HiddenScenes, ObjectsStandAmongSceneryInTheirSurroundingsColours)
+    struct Measure
+    {
+        float among = 0, shown = 0;
+        double difference = 0;
+        datatest::Rgb own{}, around{};
+    };
+
+    // Calls visit(j) for each pixel j within radius r of pixel i.
+    template <typename F> static void Around(const datatest::Frame& f, size_t i, int r, F visit)
+    {
+        const int x = int(i % size_t(f.width)), y = int(i / size_t(f.width));
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+            {
+                const int qx = x + dx, qy = y + dy;
+                if (qx >= 0 && qy >= 0 && qx < f.width && qy < f.height && dx * dx + dy * dy <= r * r)
+                    visit(size_t(qy) * size_t(f.width) + size_t(qx));
+            }
+    }
+
+    static bool Inside(const datatest::Frame& f, const std::vector<char>& mask, size_t i)
+    {
+        const size_t w = size_t(f.width);
+        return mask[i] && i % w > 0 && i % w + 1 < w && i >= w && i + w < mask.size() && mask[i - 1] &&
+               mask[i + 1] && mask[i - w] && mask[i + w];
+    }
+
+    // own: the object's drawn pixels; alone: what it draws with no other picture over the background;
+    // scenery: what every picture draws.
+    static Measure Judge(const datatest::Frame& frame, const std::vector<char>& own,
+                         const std::vector<char>& alone, const std::vector<char>& scenery)
+    {
+        Measure m;
+        size_t outline = 0, near = 0, shown = 0, whole = 0;
+        std::vector<char> ring(own.size(), 0), inner(own.size(), 0);
+        for (size_t i = 0; i < own.size(); ++i)
+        {
+            whole += alone[i] ? 1 : 0;
+            if (!own[i])
+                continue;
+            shown += alone[i] ? 1 : 0;
+            Around(frame, i, kRing, [&](size_t j) { ring[j] = ring[j] || !own[j]; });
+            if (Inside(frame, own, i))
+            {
+                inner[i] = 1;
+                continue;
+            }
+            ++outline;
+            bool found = false;
+            Around(frame, i, kNear, [&](size_t j) { found = found || (scenery[j] && !own[j]); });
+            near += found ? 1 : 0;
+        }
+        m.among = outline ? float(near) / float(outline) : 0.0f;
+        m.shown = whole ? float(shown) / float(whole) : 0.0f;
+        m.own = frame.MeanOf(inner);
+        m.around = frame.MeanOf(ring);
+        m.difference = datatest::DeltaE2000(datatest::ToLab(m.own), datatest::ToLab(m.around));
+        return m;
+    }
+};
+
+TEST_F(DrawnHiddenScenes, ObjectsHideAmongSceneryInTheirSurroundingsColoursYetShow)
 {
     const std::vector<Scene> scenes = HiddenScenes();
     ASSERT_EQ(scenes.size(), 12u);
-    for (size_t k = 0; k < scenes.size(); ++k)
+    for (const Scene& s : scenes)
     {
-        Scene s = scenes[k];
-        s.Draw();
-        float worstAmong = 1.0f, worstColour = 0.0f, sumColour = 0.0f;
-        int objects = 0;
-        for (const Piece& p : s.pieces)
+        SCOPED_TRACE(s.level);
+        Load(s.level);
+        // Past every object's wait and fade-in.
+        Run(14.0f);
+        std::vector<cBody*> objects, pictures;
+        for (cBody* b : Bodies("GAMEENTITY"))
         {
-            if (!p.Object())
-                continue;
-            ++objects;
-            const float among = s.AmongScenery(p), colour = s.ColourDifference(p);
-            EXPECT_GE(among, 1.0f / 3.0f) << s.level << " " << p.name << ": too little of it among scenery";
-            EXPECT_LE(colour, ColourBound(k)) << s.level << " " << p.name << ": its colours stand out";
-            worstAmong = std::min(worstAmong, among);
-            worstColour = std::max(worstColour, colour);
-            sumColour += colour;
+            auto* e = static_cast<ceGameEntity*>(b);
+            const bool hidden = e->GetStringProperty("Type") == "hidden";
+            const int32_t group = int32_t(e->GetProperty("HiddenGroup"));
+            if (hidden && ((group >= 50 && group < 60) || group == 101))
+                continue; // glints and the star bubble: light, not scenery
+            pictures.push_back(b);
+            // What the goals send the player to find, and the key; the chests and oysters hold finds.
+            if (hidden && (group < 50 || group == 100))
+                objects.push_back(b);
         }
-        EXPECT_GT(objects, 4) << s.level;
-        std::printf("%s: %d objects, least among scenery %.2f, colour difference mean %.1f, largest %.1f\n",
-                    s.level.c_str(), objects, worstAmong, sumColour / float(std::max(objects, 1)),
-                    worstColour);
+        EXPECT_GT(objects.size(), 4u);
+        const datatest::Frame frame = Draw(), bare = DrawWithout(pictures);
+        frame.Save(FramesFolder(), s.level);
+        const std::vector<char> scenery = frame.Differing(bare);
+        float leastAmong = 1.0f, leastShown = 1.0f;
+        double largest = 0.0, sum = 0.0;
+        for (cBody* o : objects)
+        {
+            std::vector<cBody*> others;
+            for (cBody* p : pictures)
+                if (p != o)
+                    others.push_back(p);
+            const Measure m = Judge(frame, frame.Differing(DrawWithout({o})),
+                                    DrawWithout(others).Differing(bare), scenery);
+            const char* name = o->GetName().CStr();
+            EXPECT_GE(m.among, kLeastAmong) << name << ": too little of its outline among scenery";
+            EXPECT_GE(m.shown, kLeastShown) << name << ": too little of it shows";
+            EXPECT_LE(m.difference, kLargestDifference) << name << ": its colours stand out";
+            std::printf("  %-14s among %.2f shown %.2f dE2000 %.1f (%02x%02x%02x against %02x%02x%02x)\n", name,
+                        m.among, m.shown, m.difference, int(m.own[0]), int(m.own[1]), int(m.own[2]),
+                        int(m.around[0]), int(m.around[1]), int(m.around[2]));
+            leastAmong = std::min(leastAmong, m.among);
+            leastShown = std::min(leastShown, m.shown);
+            largest = std::max(largest, m.difference);
+            sum += m.difference;
+        }
+        std::printf("%s: %zu objects, least among scenery %.2f, least shown %.2f, dE2000 mean %.1f, "
+                    "largest %.1f\n",
+                    s.level.c_str(), objects.size(), leastAmong, leastShown, sum / double(objects.size()),
+                    largest);
     }
 }
-
 // Look-alikes: pictures outside the hidden objects (so no press finds them and no goal counts them)
 // of a size and colour close to a goal object's; and later episodes hide smaller objects.
 TEST(HiddenScenes, LookAlikesStayOutOfTheObjectsAndObjectsShrinkLater)

@@ -1,9 +1,14 @@
 // OrbelColoursTest.cpp -- the seven ordinary orbel colours stay far apart, plain and under the light rays
 #include "DataPictures.h"
+#include "DrawnLevel.h"
+#include "entities/ceOrbel.h"
+#include "graphics/cSprite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,62 +26,6 @@ namespace
 using datatest::Lab;
 using datatest::Rgb;
 using datatest::ToLab;
-
-double Radians(double degrees)
-{
-    return degrees * 3.14159265358979323846 / 180.0;
-}
-
-// CIE Delta E 2000 with kL = kC = kH = 1.
-double DeltaE2000(const Lab& one, const Lab& two)
-{
-    const double c1 = std::hypot(one[1], one[2]), c2 = std::hypot(two[1], two[2]);
-    const double cMean7 = std::pow((c1 + c2) / 2.0, 7.0);
-    const double g = 0.5 * (1.0 - std::sqrt(cMean7 / (cMean7 + std::pow(25.0, 7.0))));
-    const double a1 = one[1] * (1.0 + g), a2 = two[1] * (1.0 + g);
-    const double cp1 = std::hypot(a1, one[2]), cp2 = std::hypot(a2, two[2]);
-    auto hue = [](double b, double a)
-    {
-        if (a == 0.0 && b == 0.0)
-            return 0.0;
-        const double h = std::atan2(b, a) * 180.0 / 3.14159265358979323846;
-        return h < 0.0 ? h + 360.0 : h;
-    };
-    const double h1 = hue(one[2], a1), h2 = hue(two[2], a2);
-    const double dL = two[0] - one[0], dC = cp2 - cp1;
-    double dh = 0.0;
-    if (cp1 * cp2 != 0.0)
-    {
-        dh = h2 - h1;
-        if (dh > 180.0)
-            dh -= 360.0;
-        else if (dh < -180.0)
-            dh += 360.0;
-    }
-    const double dH = 2.0 * std::sqrt(cp1 * cp2) * std::sin(Radians(dh / 2.0));
-    const double lMean = (one[0] + two[0]) / 2.0, cpMean = (cp1 + cp2) / 2.0;
-    double hMean = h1 + h2;
-    if (cp1 * cp2 != 0.0)
-    {
-        if (std::fabs(h1 - h2) <= 180.0)
-            hMean = (h1 + h2) / 2.0;
-        else
-            hMean = h1 + h2 < 360.0 ? (h1 + h2 + 360.0) / 2.0 : (h1 + h2 - 360.0) / 2.0;
-    }
-    const double t = 1.0 - 0.17 * std::cos(Radians(hMean - 30.0)) + 0.24 * std::cos(Radians(2.0 * hMean)) +
-                     0.32 * std::cos(Radians(3.0 * hMean + 6.0)) -
-                     0.20 * std::cos(Radians(4.0 * hMean - 63.0));
-    const double theta = 30.0 * std::exp(-std::pow((hMean - 275.0) / 25.0, 2.0));
-    const double cpMean7 = std::pow(cpMean, 7.0);
-    const double rc = 2.0 * std::sqrt(cpMean7 / (cpMean7 + std::pow(25.0, 7.0)));
-    const double l50 = (lMean - 50.0) * (lMean - 50.0);
-    const double sl = 1.0 + 0.015 * l50 / std::sqrt(20.0 + l50);
-    const double sc = 1.0 + 0.045 * cpMean;
-    const double sh = 1.0 + 0.015 * cpMean * t;
-    const double rt = -std::sin(Radians(2.0 * theta)) * rc;
-    const double l = dL / sl, c = dC / sc, h = dH / sh;
-    return std::sqrt(l * l + c * c + h * h + rt * c * h);
-}
 
 // Reference pairs from the published test data of the formula (Sharma, Wu and Dalal, 2005), among them
 // the hue wrap-around, the blue-region rotation and the grey axis.
@@ -240,6 +189,133 @@ TEST(OrbelColours, OrdinaryColoursAreFarApartPlainAndUnderTheRays)
         std::printf("%-14s rays add %3.0f %3.0f %3.0f; closest pair %d-%d: %.1f (plain %d-%d: %.1f)\n",
                     r.from.c_str(), light[0], light[1], light[2], under.one, under.two, under.difference,
                     plain.one, plain.two, plain.difference);
+    }
+}
+
+// The orbels as the game draws them in the field: translucent over their lens, under the glow and the
+// shine, over each episode's backdrop where the rays are faintest and where they are strongest.
+class DrawnOrbels : public DrawnLevel
+{
+  protected:
+    // The seven ordinary colours and the skull.
+    static constexpr const char* kKinds[] = {"orbel_01", "orbel_02", "orbel_03", "orbel_04",
+                                             "orbel_05", "orbel_06", "orbel_07", "orbel_17"};
+    // The disc whose mean colour a player reads (pixels; the orbel is 101 units, 50 pixels, wide).
+    static constexpr int kDisc = 15;
+    // Where the ray light is looked for: the launcher, where the rays cross it, and below it down the
+    // field, as far to each side as the launcher aims in the narrowest field.
+    static constexpr int kSpotStep = 40, kReach = 240;
+
+    struct Spot
+    {
+        double light = 0;
+        int x = 0, y = 0; // playfield units
+    };
+
+    Rgb DiscMean(const Frame& f, int x, int y) const
+    {
+        Frame::Mean mean;
+        const int cx = PixelX(x), cy = PixelY(y);
+        for (int dy = -kDisc; dy <= kDisc; ++dy)
+            for (int dx = -kDisc; dx <= kDisc; ++dx)
+                if (dx * dx + dy * dy <= kDisc * kDisc && cx + dx >= 0 && cx + dx < f.width && cy + dy >= 0 &&
+                    cy + dy < f.height)
+                    mean.Add(f.At(size_t(cy + dy) * size_t(f.width) + size_t(cx + dx)));
+        return mean.Get();
+    }
+
+    // The rays' light over the field in the frame as it stands: the faintest and the strongest spot.
+    std::pair<Spot, Spot> RaySpots(const std::vector<cBody*>& orbels)
+    {
+        const Frame lit = DrawWithout(orbels);
+        for (int32_t i = 0; i < cLevel::kGodrayCount; ++i)
+            if (level->GetGodray(i))
+                level->GetGodray(i)->SetVisible(false);
+        const Frame dark = DrawWithout(orbels);
+        for (int32_t i = 0; i < cLevel::kGodrayCount; ++i)
+            if (level->GetGodray(i))
+                level->GetGodray(i)->SetVisible(true);
+        Spot faintest{1e9}, strongest{-1};
+        const ceOrbel* launcher = level->GetLoadedOrbel();
+        const int top = launcher ? int(launcher->GetLocalPosition().y) : 150;
+        const int middle = launcher ? int(launcher->GetLocalPosition().x) : 800;
+        for (int y = top; y <= 1000; y += kSpotStep)
+            for (int x = middle - kReach; x <= middle + kReach; x += kSpotStep)
+            {
+                const Rgb a = DiscMean(lit, x, y), b = DiscMean(dark, x, y);
+                const double light = a[0] + a[1] + a[2] - b[0] - b[1] - b[2];
+                if (light < faintest.light)
+                    faintest = {light, x, y};
+                if (light > strongest.light)
+                    strongest = {light, x, y};
+            }
+        return {faintest, strongest};
+    }
+};
+
+// Red was read as the skull's magenta, red and purple as pinks, orange as brown on the dark backdrops
+// and as pale yellow in the launcher's light: as drawn, every two of the seven colours and the skull
+// differ by at least 25 wherever an orbel is.
+TEST_F(DrawnOrbels, OrdinaryColoursAndTheSkullAreFarApartAsDrawnInTheField)
+{
+    constexpr double kLeast = 25.0;
+    for (const char* name : {"level_1_01", "level_1_11", "level_2_01", "level_3_01", "level_4_01", "level_e_01"})
+    {
+        SCOPED_TRACE(name);
+        Load(name);
+        Run(2.0f);
+        std::vector<cBody*> allOrbels = Bodies("ORBEL");
+        std::vector<ceOrbel*> orbels;
+        for (const char* kind : kKinds)
+        {
+            GetInterpreter()->ExecuteLine(level.get(), cString::Format("addorbel %s 800 600 0", kind));
+            for (cBody* b : Bodies("ORBEL"))
+                if (std::find(allOrbels.begin(), allOrbels.end(), b) == allOrbels.end())
+                {
+                    orbels.push_back(static_cast<ceOrbel*>(b));
+                    allOrbels.push_back(b);
+                }
+        }
+        ASSERT_EQ(orbels.size(), std::size(kKinds));
+        for (ceOrbel* o : orbels)
+            o->SetHeld(true);
+        Run(1.5f); // the tints' fade-in
+        Spot faintest, strongest{-1};
+        for (int look = 0; look < 12; ++look)
+        {
+            Run(0.25f);
+            // The level's own orbels (the launcher's) and ours stay out of the search for the rays.
+            const auto [low, high] = RaySpots(allOrbels);
+            if (look == 0)
+                faintest = low;
+            if (high.light > strongest.light)
+                strongest = high;
+        }
+        for (int which = 0; which < 2; ++which)
+        {
+            const Spot& spot = which == 0 ? faintest : strongest;
+            for (ceOrbel* o : orbels)
+                o->SetPositionXYZ(float(spot.x), float(spot.y), 0.0f);
+            Run(1.0f / 60.0f); // the lenses follow
+            std::vector<Rgb> drawn;
+            for (size_t k = 0; k < orbels.size(); ++k)
+            {
+                std::vector<cBody*> others = allOrbels;
+                others.erase(std::find(others.begin(), others.end(), orbels[k]));
+                const Frame f = DrawWithout(others);
+                drawn.push_back(DiscMean(f, spot.x, spot.y));
+                f.Save(FramesFolder(), std::string(name) + "_" + kKinds[k] + (which == 0 ? "_plain" : "_rays"));
+            }
+            const Closest closest = ClosestPair(drawn);
+            EXPECT_GE(closest.difference, kLeast)
+                << kKinds[closest.one - 1] << " and " << kKinds[closest.two - 1] << " at (" << spot.x << ", "
+                << spot.y << ")";
+            std::printf("%s at (%d, %d), rays add %.0f:", name, spot.x, spot.y, spot.light / 3.0);
+            for (const Rgb& c : drawn)
+                std::printf(" %02x%02x%02x", int(c[0]), int(c[1]), int(c[2]));
+            std::printf("; closest %s-%s %.1f\n", kKinds[closest.one - 1], kKinds[closest.two - 1],
+                        closest.difference);
+        }
     }
 }
 

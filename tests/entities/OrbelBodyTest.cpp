@@ -116,7 +116,7 @@ TEST_F(OrbelTest, DefinitionBuildsSixModelsInDrawOrder)
     EXPECT_FALSE(orbel->GetGlowSprite()->IsBillboard());
     EXPECT_FLOAT_EQ(orbel->GetGlowSprite()->GetWidth(), 101.0f);
     // Fades in from transparent; the lock stays transparent.
-    EXPECT_EQ(orbel->GetImageSprite()->GetFadeTarget(), 0x9fe0e0e0u);
+    EXPECT_EQ(orbel->GetImageSprite()->GetFadeTarget(), 0xebffffffu);
     EXPECT_FLOAT_EQ(orbel->GetImageSprite()->GetFadeDuration(), 0.5f);
     EXPECT_EQ(orbel->GetShadowSprite()->GetFadeTarget(), 0xffffffffu);
     EXPECT_EQ(orbel->GetMaterialSprite()->GetFadeTarget(), 0x60ffffffu);
@@ -158,7 +158,7 @@ TEST_F(OrbelTest, RestingTintsByKindAndColourBlindSetting)
         bool colorBlind;
         cColor image, material;
     } cases[] = {
-        {"orbel_02", false, 0x9fe0e0e0, 0x60ffffff}, {"orbel_02", true, 0xffffffff, 0x60ffffff},
+        {"orbel_02", false, 0xebffffff, 0x60ffffff}, {"orbel_02", true, 0xffffffff, 0x60ffffff},
         {"orbel_fig_01", false, 0xbeffffff, 0}, // 0: the glow pulse drives a figure's material
         {"orbel_fig_01", true, 0xffffffff, 0},       {"orbel_stone", false, 0xffffffff, 0xffffffff},
         {"orbel_09", false, 0xffffffff, 0x7fff3050}, // "Color" ffff3050 with its alpha halved
@@ -190,8 +190,8 @@ TEST_F(OrbelTest, LauncherReleaseKeepsALockedOrbelPinnedAndStartsAnUnlockedOneFr
         cColor image;
         cColor lock;
     } cases[] = {
-        {"orbel_01", false, true, 0x9fe0e0e0, 0x00ffffff},
-        {"orbel_01", true, false, 0xbfe0e0e0, 0xffffffff},
+        {"orbel_01", false, true, 0xebffffff, 0x00ffffff},
+        {"orbel_01", true, false, 0xf5ffffff, 0xffffffff},
         {"orbel_fig_01", false, true, 0xbfffffff, 0x00ffffff},
         {"orbel_fig_01", true, false, 0xdfffffff, 0xffffffff},
         {"orbel_10", true, false, 0xffffffff, 0xffffffff},
@@ -233,7 +233,7 @@ TEST_F(OrbelTest, LockingPinsAndUnlockingFreesWithTheMaterialOfEach)
     EXPECT_FLOAT_EQ(orbel->GetFriction(), 0.12f);
     EXPECT_FLOAT_EQ(orbel->GetLinearMomentum().LengthSquared(), 0.0f);
     EXPECT_EQ(orbel->GetLockSprite()->GetFadeTarget(), 0x00ffffffu);
-    EXPECT_EQ(orbel->GetImageSprite()->GetColor(), 0x9fe0e0e0u);
+    EXPECT_EQ(orbel->GetImageSprite()->GetColor(), 0xebffffffu);
 }
 
 TEST_F(OrbelTest, DissolveFadesEverythingAndKillsAfterOneSecond)

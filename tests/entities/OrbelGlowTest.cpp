@@ -143,7 +143,7 @@ TEST_F(OrbelTest, TheColourBlindSettingSwitchesThePictureWithinOneFrame)
     link.colorBlind = false;
     orbel->Update(0.0f, 0.0f);
     EXPECT_FALSE(orbel->IsColorBlindImage());
-    EXPECT_EQ(orbel->GetImageSprite()->GetFadeTarget(), 0x8fd0d0d0u);
+    EXPECT_EQ(orbel->GetImageSprite()->GetFadeTarget(), 0xdbf0f0f0u);
 
     // The launcher's form resizes and follows the setting without restarting the tint.
     link.colorBlind = true;

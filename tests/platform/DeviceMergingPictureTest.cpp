@@ -1,14 +1,8 @@
 // DeviceMergingPictureTest.cpp -- whole frames of the game on llvmpipe, drawn once with the OpenGL device's
 // batching and skipping and once without: the pictures must agree
-#include "entities/EntityPlay.h"
-#include "game/cLevel.h"
 #include "graphics/RendererTestSupport.h"
-#include "gui/HeadlessAdapter.h"
-#include "gui/cFader.h"
-#include "gui/cGuiService.h"
-#include "platform/gl/GlAdapter.h"
-#include "platform/gl/GlDevice.h"
 #include "screens/MenuTestSupport.h"
+#include "support/LiveLevelTest.h"
 
 #include <cstdlib>
 
@@ -16,67 +10,15 @@ using M = cMenuInterface;
 
 namespace
 {
-// The renderer on the OpenGL device at 640 x 480 pixels, a live level under a root module and the
-// menus over it, all on the build's pak.
-class DeviceMergingPicture : public ::testing::Test
+// The live level at 640 x 480 pixels, the menus over it.
+class DeviceMergingPicture : public gltest::LiveLevelTest
 {
   protected:
     static constexpr int32_t kWidth = 640;
     static constexpr int32_t kHeight = 480;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(mPak.Open()) << "TIDEWYN_BUILD_DIR is not set";
-        platform::ClockHooks hooks;
-        hooks.sleep = [](uint32_t) {};
-        hooks.tickCount = [] { return 4321u; };
-        platform::SetClockHooks(hooks);
-        GetInterpreter()->LoadLanguage();
-        guitest::UseHeadlessOpenGl();
-        mRenderer = std::make_unique<cRenderer>();
-        ASSERT_TRUE(mRenderer->CreateDirect3D());
-        ASSERT_TRUE(mRenderer->InitDevice("frames", kWidth, kHeight, true));
-        device = dynamic_cast<platform::gl::GlDevice*>(mRenderer->GetDevice());
-        ASSERT_NE(device, nullptr);
-
-        mRoot = std::make_unique<cModule>();
-        mRoot->SetName("Root");
-        mRoot->SetType("ROOT");
-        GetInterpreter()->SetRoot(mRoot.get());
-        level = std::make_unique<cLevel>();
-        level->SetName("Level");
-        level->AttachTo(mRoot.get());
-        level->Initialise();
-        SetPlayScreens(level.get(), nullptr);
-
-        // The menus' GUI layer, with the start-up fade and the pointer out of the pictures.
-        mService = std::make_unique<cGuiService>();
-        mService->Create(&gConsoleLog);
-        gui = mService->GetInterface();
-        gui->SetGuiWidth(float(mRenderer->GetVirtualWidth()));
-        gui->GetTopFader()->Hide();
-        gui->SetMousePixel(-2000, -2000);
-    }
-
-    void TearDown() override
-    {
-        mService.reset();
-        SetPlayScreens(nullptr, nullptr);
-        level.reset();
-        if (GetInterpreter())
-            GetInterpreter()->SetRoot(nullptr);
-        mRoot.reset();
-        mRenderer.reset();
-        platform::SetAdapterFactory({});
-        platform::SetClockHooks({});
-        mPak.Close();
-    }
-
-    void LoadLevel(const char* name)
-    {
-        level->Load(name, false);
-        level->StartScene();
-    }
+    int32_t WindowWidth() const override { return kWidth; }
+    int32_t WindowHeight() const override { return kHeight; }
 
     // Runs the level and the menus on for the seconds, in steps of a 60th.
     void Run(float seconds)
@@ -100,13 +42,10 @@ class DeviceMergingPicture : public ::testing::Test
         Frame frame;
         device->SetDrawMerging(merging);
         const uint64_t batches = device->BatchCount(), skipped = device->SkippedDrawCount();
-        // As the game queues the level each frame: through the body, not the level's own Draw.
-        static_cast<cBody*>(level.get())->Draw(cMatrix::Identity(), 1);
-        mRenderer->RenderFrame(0.0f);
+        uint32_t w = 0, h = 0;
+        frame.pixels = DrawFrame(w, h);
         frame.batches = device->BatchCount() - batches;
         frame.skipped = device->SkippedDrawCount() - skipped;
-        uint32_t w = 0, h = 0;
-        EXPECT_TRUE(device->ReadBackBuffer(frame.pixels, w, h));
         EXPECT_EQ(w, uint32_t(kWidth));
         return frame;
     }
@@ -143,17 +82,8 @@ class DeviceMergingPicture : public ::testing::Test
         rendertest::WritePng(std::string("merging_pictures/") + name + ".png", kWidth, kHeight, opaque);
     }
 
-    platform::gl::GlDevice* device = nullptr;
-    std::unique_ptr<cLevel> level;
-    cInterface* gui = nullptr;
     cMenuInterface* menu = nullptr;
     menutest::RecordingHost host;
-
-  private:
-    guitest::BuildPak mPak;
-    std::unique_ptr<cRenderer> mRenderer;
-    std::unique_ptr<cModule> mRoot;
-    std::unique_ptr<cGuiService> mService;
 };
 
 TEST_F(DeviceMergingPicture, MainMenuOverTheMenuLevel)

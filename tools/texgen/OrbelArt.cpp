@@ -10,9 +10,10 @@
 namespace texgen
 {
 
-// Far apart in hue and lightness, so that no two are taken for each other under the warm rays, nor when
-// play draws an orbel over its lens of the pale background picture.
-const uint32_t kOrbelColours[7] = {0xa90926, 0xfa650a, 0xfeea00, 0x019d31, 0x14d2fd, 0x0351c8, 0xe74af8};
+// Far apart in hue and lightness as play draws them (nearly opaque over the lens, under the glow and the
+// shine), on every backdrop and under the rays: red is a true red, so that it is not read as the skull's
+// colour, and orange leans to red, so that the rays' light does not turn it yellow.
+const uint32_t kOrbelColours[7] = {0xc4101e, 0xfa740a, 0xfeea00, 0x019d31, 0x14d2fd, 0x0351c8, 0xe74af8};
 
 namespace
 {
@@ -99,7 +100,6 @@ void Rim(Canvas& c, Color base)
     Fill(c, Outline(Circle(kC, kC, kR - 0.8f), 1.3f), WithAlpha(Shade(base, 0.45f), 0.85f), 1.0f);
 }
 
-// The level shows ordinary orbels at about 60 % opacity over their lens, so they are drawn bright.
 // Light never lifts a channel past full, which would turn yellow to lime and orange to yellow once
 // the water shows through: the lit side reaches the kind's own colour, the heart is paler, not brighter.
 void ColourBall(Canvas& c, int k)
@@ -269,13 +269,14 @@ Canvas TreasureGlow(int t)
     return c;
 }
 
+// Near black with a dim bone skull: every hue belongs to an ordinary colour, so the skull stands apart
+// by its darkness, with no red light of its own.
 Canvas SkullOrbel()
 {
     Canvas c = Blank();
-    GlossyBall(c, kC, kC, kR, Rgb(0x3a1a4a));
-    Glow(c, Circle(kC, kC + 4, 18), 16, Rgb(0xff3040, 0.35f), true);
-    Skull(c, kC, kC + 4, 66, Rgb(0xf2e8d4), Rgb(0x200818));
-    Rim(c, Rgb(0x3a1a4a));
+    GlossyBall(c, kC, kC, kR, Rgb(0x141018));
+    Skull(c, kC, kC + 4, 54, Rgb(0x8c867c), Rgb(0x100408));
+    Rim(c, Rgb(0x141018));
     BallHighlight(c, kC, kC, kR, 0.7f);
     return c;
 }
@@ -527,7 +528,7 @@ std::vector<Recipe> OrbelRecipes()
         r.push_back({"orbels/orbel_" + n + "_glow", [t] { return TreasureGlow(t); }});
     }
     Add(r, "orbel_17", SkullOrbel);
-    r.push_back({"orbels/orbel_17_glow", [] { return ColourGlow(Rgb(0xff2a50), 0.3f, 46); }});
+    r.push_back({"orbels/orbel_17_glow", [] { return ColourGlow(Rgb(0xff2a50), 0.0f, 46); }});
     Add(r, "orbel_stone", StoneOrbel);
     r.push_back({"orbels/orbel_stone_material", StoneMaterial});
     for (int f = 0; f < 3; ++f)
