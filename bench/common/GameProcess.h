@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
@@ -173,6 +174,39 @@ inline bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform:
     return started;
 }
 
+// The games started and not yet reaped: a benchmark stopped by a signal ends them before it goes.
+inline std::atomic<pid_t> gLive[8];
+
+inline void Track(pid_t pid, bool live)
+{
+    for (std::atomic<pid_t>& slot : gLive)
+    {
+        pid_t expected = live ? 0 : pid;
+        if (slot.compare_exchange_strong(expected, live ? pid : 0))
+            return;
+    }
+}
+
+inline void EndLiveOnSignal()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction action = {};
+    action.sa_handler = [](int number)
+    {
+        for (std::atomic<pid_t>& slot : gLive)
+            if (const pid_t pid = slot.load(); pid > 0)
+                kill(pid, SIGKILL);
+        signal(number, SIG_DFL);
+        raise(number);
+    };
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
+}
+
 struct Run
 {
     pid_t pid = -1;
@@ -215,8 +249,11 @@ inline Run Launch(const std::string& game, const std::string& build, const std::
     posix_spawn_file_actions_addchdir_np(&actions, build.c_str());
     Run run;
     run.launched = Clock::now();
+    EndLiveOnSignal();
     if (posix_spawnp(&run.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
         run.pid = -1;
+    else
+        Track(run.pid, true);
     posix_spawn_file_actions_destroy(&actions);
     return run;
 }
@@ -253,6 +290,7 @@ inline bool Quit(pid_t pid, const std::string& linkFolder, int32_t listenFd, std
         ServeEditor(listenFd, peers, reader);
         SleepMs(5);
     }
+    Track(pid, false);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

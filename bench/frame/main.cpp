@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,13 +58,20 @@ double Value(const Totals& t, const std::string& key, double fallback = -1.0)
     return at == t.end() ? fallback : at->second;
 }
 
-// The drawable's size as the measuring mode last saw it: "1024 x 768".
+// The drawable's size as the measuring mode last saw it: "1024 x 768" (and "1024x768" for a file's name).
 std::string DrawnSize(const Totals& t)
 {
     const double w = Value(t, "drawable_width"), h = Value(t, "drawable_height");
     if (w <= 0 || h <= 0)
         return "window size unknown";
     return std::to_string(int(w)) + " x " + std::to_string(int(h));
+}
+
+std::string FileSize(const Totals& t)
+{
+    std::string size = DrawnSize(t);
+    std::erase(size, ' ');
+    return size;
 }
 
 struct Game
@@ -111,7 +119,28 @@ struct Game
             SleepMs(10);
         }
     }
-    bool Send(const std::string& line) { return SendLine(linkFolder, line); }
+    // The game may log while it takes the line and waits for its editor's answer then: while the
+    // editor listens, it is served until the line is taken.
+    bool Send(const std::string& line)
+    {
+        if (listenFd < 0)
+            return SendLine(linkFolder, line);
+        std::atomic<bool> done{false};
+        bool taken = false;
+        std::thread sender(
+            [&]
+            {
+                taken = SendLine(linkFolder, line);
+                done = true;
+            });
+        while (!done)
+        {
+            Serve();
+            SleepMs(1);
+        }
+        sender.join();
+        return taken;
+    }
 
     // Sends the lines between two markers and gives what the console printed for them; false when
     // the answer did not come within seconds (the editor must still listen).
@@ -168,22 +197,27 @@ struct Game
         Idle(pause);
         Send("*/Interface/mouseup 0");
     }
-    // Clicks at p until the page's widget stands at its place; false after tries clicks.
+    // Clicks at p until the page's widget stands at its place; false (with where it stood) after tries
+    // clicks.
     bool ClickTo(shelltest::Point p, const shelltest::PagePlace& page, int tries, double waitEach, double pause)
     {
+        std::string place;
         for (int i = 0; i < tries; ++i)
         {
             Click(p, pause);
             const Clock::time_point start = Clock::now();
             while (Since(start) < waitEach)
             {
+                place = Property("*/Interface/" + std::string(page.widget), "IPosition");
                 float x = 0, y = 0;
-                std::istringstream place(Property("*/Interface/" + std::string(page.widget), "IPosition"));
-                if (place >> x >> y && std::fabs(x - page.x) < 1.0f && std::fabs(y - page.y) < 1.0f)
+                std::istringstream numbers(place);
+                if (numbers >> x >> y && std::fabs(x - page.x) < 1.0f && std::fabs(y - page.y) < 1.0f)
                     return true;
                 Idle(pause);
             }
         }
+        std::fprintf(stderr, "bench_frame: %s stands at '%s', not at %.1f %.1f\n", page.widget, place.c_str(),
+                     double(page.x), double(page.y));
         return false;
     }
     // The editor leaves, as it is not there for a player: one that listens would hold every logged
@@ -346,7 +380,7 @@ struct Window
     double PerFrame(const char* key) const
     {
         const double n = frames > 0 ? frames : 1;
-        return (last.at(key) - first.at(key)) / n;
+        return (Value(last, key, 0) - Value(first, key, 0)) / n;
     }
 };
 
@@ -360,12 +394,12 @@ Window Measure(Game& g, double seconds)
     const Clock::time_point start = Clock::now();
     g.Idle(seconds);
     // The totals are written at most ten times a second: the window ends at a write.
-    const double framesBefore = g.Read()["frames"];
-    g.WaitFor([&](const Totals& t) { return t.at("frames") > framesBefore; }, 1.0);
+    const double framesBefore = Value(g.Read(), "frames", 0);
+    g.WaitFor([&](const Totals& t) { return Value(t, "frames", 0) > framesBefore; }, 1.0);
     w.last = g.Read();
     ThreadCpuSeconds(g.run.pid, d1, o1);
     w.seconds = Since(start);
-    w.frames = w.last["frames"] - w.first["frames"];
+    w.frames = Value(w.last, "frames", 0) - Value(w.first, "frames", 0);
     w.driverCpu = d1 - d0;
     w.gameCpu = o1 - o0;
     return w;
@@ -374,14 +408,17 @@ Window Measure(Game& g, double seconds)
 // Pixels filled per frame, with the queries on for a while.
 double PixelsPerFrame(Game& g, double seconds)
 {
+    // A build without the measuring mode writes no totals, and would end at the signal.
+    if (g.Read().empty())
+        return -1.0;
     kill(g.run.pid, SIGUSR2);
     g.Idle(0.5);
     const Totals a = g.Read();
     g.Idle(seconds);
     const Totals b = g.Read();
     kill(g.run.pid, SIGUSR2);
-    const double frames = b.at("pixel_frames") - a.at("pixel_frames");
-    return frames > 0 ? (b.at("pixels") - a.at("pixels")) / frames : -1.0;
+    const double frames = Value(b, "pixel_frames", 0) - Value(a, "pixel_frames", 0);
+    return frames > 0 ? (Value(b, "pixels", 0) - Value(a, "pixels", 0)) / frames : -1.0;
 }
 
 // what: the scene; the window's size drawn into is printed beside it.
@@ -500,7 +537,7 @@ std::vector<std::string> StoryLevels()
 // one that holds the load: from the end of the delay to the level's first frame), or -1.
 double LoadLevel(Game& g, const std::string& level, double limit = 60.0)
 {
-    const double before = g.Read()["frames"];
+    const double before = Value(g.Read(), "frames", 0);
     if (!g.Send("LoadLevel " + level))
         return -1.0;
     // The delay's frames, then the load's, then a few of the level's; each write of the totals
@@ -510,10 +547,10 @@ double LoadLevel(Game& g, const std::string& level, double limit = 60.0)
     bool done = g.WaitFor(
         [&](const Totals& t)
         {
-            if (t.at("frames") != lastFrames && Since(sent) > 0.3)
-                longest = std::max(longest, t.at("max_frame_ms"));
-            lastFrames = t.at("frames");
-            return Since(sent) > 1.0 && t.at("frames") > before + 30;
+            if (Value(t, "frames", 0) != lastFrames && Since(sent) > 0.3)
+                longest = std::max(longest, Value(t, "max_frame_ms", 0));
+            lastFrames = Value(t, "frames", 0);
+            return Since(sent) > 1.0 && Value(t, "frames", 0) > before + 30;
         },
         limit);
     return done ? longest : -1.0;
@@ -568,7 +605,7 @@ double CallgrindFrames(Game& g, const std::string& folder, const std::string& na
 int RunCallgrind(const std::string& gamePath, const std::string& build, const std::string& root)
 {
     Game g;
-    const std::string out = root + "/callgrind";
+    const std::string out = root + "/dumps";
     mkdir(out.c_str(), 0700);
     const std::vector<std::string> prefix = {"valgrind", "--tool=callgrind", "--instr-atstart=no",
                                              "--callgrind-out-file=" + out + "/callgrind.out.%p"};
@@ -632,7 +669,7 @@ int main(int argc, char** argv)
     {
         const int status = RunCallgrind(gamePath, build, root);
         // The dumps stay for a closer look.
-        std::printf("callgrind dumps in %s/callgrind\n", root.c_str());
+        std::printf("callgrind dumps in %s/dumps\n", root.c_str());
         return status;
     }
 
@@ -642,6 +679,8 @@ int main(int argc, char** argv)
     std::vector<std::string> menuEnv = {lpThreads};
     if (menuOnly)
         menuEnv.push_back("TIDEWYN_MEASURE_DRAWS=1");
+    if (captures)
+        menuEnv.push_back("TIDEWYN_CAPTURE=" + std::string(captures));
     if (!Start(menu, gamePath, build, root, "menu", 0, 0, menuEnv))
     {
         std::fprintf(stderr, "bench_frame: the game did not start\n");
@@ -657,6 +696,8 @@ int main(int argc, char** argv)
     menu.Idle(kSettleSeconds);
     const Window idle = Measure(menu, kWindowSeconds);
     PrintWindow("main menu, full screen", idle, PixelsPerFrame(menu, 2.0));
+    if (captures)
+        CaptureFrame(menu, captures, "main-menu-" + FileSize(idle.last), 20.0);
     PrintMemory("at the main menu", menu.run.pid, menu.Read());
     if (menuOnly)
     {
@@ -706,7 +747,7 @@ int main(int argc, char** argv)
             if (DrawnSize(play.last) != "1600 x 1200")
                 std::printf("the window is not 1600 x 1200: the X server is too small for it\n");
             if (captures)
-                CaptureFrame(level, captures, std::string(kLevelInPlay) + "-" + DrawnSize(play.last), 20.0);
+                CaptureFrame(level, captures, std::string(kLevelInPlay) + "-" + FileSize(play.last), 20.0);
         }
         else
             status = 1;
