@@ -2,7 +2,7 @@
 // reading its threads' CPU and its resident memory from /proc
 #pragma once
 #include "platform/Link.h"
-#include "tests/support/EditorSide.h"
+#include "tests/support/GameWatch.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -66,7 +66,7 @@ inline double CpuSeconds(pid_t pid)
     return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
 }
 
-using editorside::PeakKilobytes;
+using gamewatch::PeakKilobytes;
 
 // Resident memory of the game now, by the kind of mapping that holds it (from smaps): the GL driver's
 // libraries (code and data of Mesa, LLVM and their kin), the other files (our program, the other
@@ -156,21 +156,21 @@ inline bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform:
     // A block: its channel's name in the first bytes, zero-padded, then the payload.
     constexpr size_t kChannel = 64;
     bool started = false;
-    editorside::TakeFrames(listenFd, peers, reader, true,
-                           [&](const std::vector<uint8_t>& data)
-                           {
-                               if (data.size() < kChannel)
-                                   return;
-                               const std::string channel = platform::LineFromCopyData(data.data(), kChannel);
-                               started = started || channel == "start";
-                               if (lines && channel == "consoleoutput")
-                               {
-                                   std::string text(data.begin() + kChannel, data.end());
-                                   while (!text.empty() && (text.back() == '\0' || text.back() == '\n'))
-                                       text.pop_back();
-                                   lines->push_back(text);
-                               }
-                           });
+    gamewatch::TakeFrames(listenFd, peers, reader, true,
+                          [&](const std::vector<uint8_t>& data)
+                          {
+                              if (data.size() < kChannel)
+                                  return;
+                              const std::string channel = platform::LineFromCopyData(data.data(), kChannel);
+                              started = started || channel == "start";
+                              if (lines && channel == "consoleoutput")
+                              {
+                                  std::string text(data.begin() + kChannel, data.end());
+                                  while (!text.empty() && (text.back() == '\0' || text.back() == '\n'))
+                                      text.pop_back();
+                                  lines->push_back(text);
+                              }
+                          });
     return started;
 }
 

@@ -32,19 +32,8 @@ const char* const kFirstLevelName = "level_1_01";
 // The GUI screen is 1200 units high whatever the window's size.
 constexpr double kGuiHeight = 1200.0;
 
-// The measuring mode's totals file, read whole.
-using Totals = std::map<std::string, double>;
-
-Totals ReadTotals(const std::string& path)
-{
-    Totals totals;
-    std::ifstream in(path);
-    std::string key;
-    double value;
-    while (in >> key >> value)
-        totals[key] = value;
-    return totals;
-}
+using gamewatch::ReadTotals;
+using gamewatch::Totals;
 
 double MiB(double bytes)
 {
@@ -199,7 +188,8 @@ struct Game
     }
     // Clicks at p until the page's widget stands at its place; false (with where it stood) after tries
     // clicks.
-    bool ClickTo(shelltest::Point p, const shelltest::PagePlace& page, int tries, double waitEach, double pause)
+    bool ClickTo(shelltest::Point p, const shelltest::PagePlace& page, int tries, double waitEach,
+                 double pause)
     {
         std::string place;
         for (int i = 0; i < tries; ++i)
@@ -297,10 +287,10 @@ bool Start(Game& g, const std::string& gamePath, const std::string& build, const
 bool EnterLevel(Game& g, const std::string& level, double pause, double limit)
 {
     using namespace shelltest;
-    const bool entered =
-        g.ClickTo(kPlayButton, kEpisodes, 6, limit / 20, pause) &&
-        g.ClickTo(kFirstEpisode, kLevels, 6, limit / 20, pause) &&
-        g.ClickTo(kFirstLevel, kInGame, 3, limit / 6, pause) && g.WaitForLevel(kFirstLevelName, limit / 6);
+    const bool entered = g.ClickTo(kPlayButton, kEpisodes, 6, limit / 20, pause) &&
+                         g.ClickTo(kFirstEpisode, kLevels, 6, limit / 20, pause) &&
+                         g.ClickTo(kFirstLevel, kInGame, 3, limit / 6, pause) &&
+                         g.WaitForLevel(kFirstLevelName, limit / 6);
     if (!entered)
     {
         std::fprintf(stderr, "bench_frame: the menus did not lead into %s\n", kFirstLevelName);
@@ -433,8 +423,9 @@ void PrintWindow(const std::string& scene, const Window& w, double pixels)
         100.0 * (w.gameCpu + w.driverCpu) / w.seconds);
     std::printf("%s: a frame %.1f draws, %.1f program switches (%.1f programs set), %.1f texture binds, %.0f "
                 "triangles, %.2f M pixels filled\n",
-                what.c_str(), w.PerFrame("draws"), w.PerFrame("program_switches"), w.PerFrame("program_calls"),
-                w.PerFrame("texture_binds"), w.PerFrame("triangles"), pixels / 1e6);
+                what.c_str(), w.PerFrame("draws"), w.PerFrame("program_switches"),
+                w.PerFrame("program_calls"), w.PerFrame("texture_binds"), w.PerFrame("triangles"),
+                pixels / 1e6);
 }
 
 // The resident memory by mapping (adding up to the process's resident size), then the anonymous part
@@ -444,27 +435,30 @@ void PrintMemory(const char* when, pid_t pid, const Totals& t)
 {
     const Resident r = ResidentNow(pid);
     auto mb = [](long kb) { return double(kb) / 1024.0; };
-    std::printf("resident %s: %.1f MB = GL driver libraries %.1f + our program and the other libraries %.1f + "
-                "malloc's main heap %.1f + anonymous mappings %.1f + stacks and kernel pages %.1f\n",
-                when, mb(r.totalKb), mb(r.driverLibrariesKb), mb(r.otherFilesKb), mb(r.heapKb),
-                mb(r.anonymousKb), mb(r.restKb));
+    std::printf(
+        "resident %s: %.1f MB = GL driver libraries %.1f + our program and the other libraries %.1f + "
+        "malloc's main heap %.1f + anonymous mappings %.1f + stacks and kernel pages %.1f\n",
+        when, mb(r.totalKb), mb(r.driverLibrariesKb), mb(r.otherFilesKb), mb(r.heapKb), mb(r.anonymousKb),
+        mb(r.restKb));
     const double inUse = Value(t, "malloc_in_use");
     const double storage = Value(t, "texture_storage", 0) + Value(t, "renderbuffer_storage", 0);
     const double copies = Value(t, "texture_copies", 0), sound = Value(t, "sound_cache", 0);
     if (inUse < 0)
     {
-        std::printf("  (no malloc ledger from this build) driver texture storage %.1f, our texture copies %.1f, "
-                    "sound cache %.1f\n",
-                    MiB(storage), MiB(copies), MiB(sound));
+        std::printf(
+            "  (no malloc ledger from this build) driver texture storage %.1f, our texture copies %.1f, "
+            "sound cache %.1f\n",
+            MiB(storage), MiB(copies), MiB(sound));
         return;
     }
     // A block in use need not be resident all through, so the last figure can be below zero.
     const double anonymous = double(r.heapKb + r.anonymousKb) * 1024.0;
-    std::printf("  malloc's blocks in use %.1f MB (%.1f of them mapped alone) = driver texture storage %.1f + "
-                "our texture copies %.1f + sound cache %.1f + all other blocks %.1f; malloc keeps %.1f MB free; "
-                "heap and anonymous mappings beyond the blocks in use %+.1f MB\n",
-                MiB(inUse), MiB(Value(t, "malloc_mapped", 0)), MiB(storage), MiB(copies), MiB(sound),
-                MiB(inUse - storage - copies - sound), MiB(Value(t, "malloc_free", 0)), MiB(anonymous - inUse));
+    std::printf(
+        "  malloc's blocks in use %.1f MB (%.1f of them mapped alone) = driver texture storage %.1f + "
+        "our texture copies %.1f + sound cache %.1f + all other blocks %.1f; malloc keeps %.1f MB free; "
+        "heap and anonymous mappings beyond the blocks in use %+.1f MB\n",
+        MiB(inUse), MiB(Value(t, "malloc_mapped", 0)), MiB(storage), MiB(copies), MiB(sound),
+        MiB(inUse - storage - copies - sound), MiB(Value(t, "malloc_free", 0)), MiB(anonymous - inUse));
 }
 
 // The draws of the last frame drawn with the pixel queries on, heaviest first: where the rasteriser's

@@ -165,10 +165,11 @@ void WriteTotals()
                  (long long)Tallied(Holding::SoundCache));
     // The window as drawn into, whatever the config asked for; malloc's own ledger, for the resident
     // memory's breakdown (blocks handed out, those of them mapped alone, and the free ones it keeps).
-    std::fprintf(out,
-                 "drawable_width %d\ndrawable_height %d\nmalloc_in_use %zu\nmalloc_mapped %zu\nmalloc_free %zu\n"
-                 "callgrind_counts %llu\n",
-                 width, height, heap.uordblks + heap.hblkhd, heap.hblkhd, heap.fordblks, gCountsDone);
+    std::fprintf(
+        out,
+        "drawable_width %d\ndrawable_height %d\nmalloc_in_use %zu\nmalloc_mapped %zu\nmalloc_free %zu\n"
+        "callgrind_counts %llu\n",
+        width, height, heap.uordblks + heap.hblkhd, heap.hblkhd, heap.fordblks, gCountsDone);
     std::fclose(out);
     std::rename(temp.c_str(), gPath.c_str());
     if (!gDrawCosts || gLastDraws.empty())

@@ -1,6 +1,7 @@
 // DeviceMeasureTest.cpp -- the OpenGL device's measuring mode: the totals it writes about the window
 #include "platform/Device.h"
 #include "platform/gl/GlDevice.h"
+#include "support/GameWatch.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -17,16 +16,7 @@ using namespace platform;
 
 namespace
 {
-std::map<std::string, double> ReadTotals(const std::string& path)
-{
-    std::map<std::string, double> totals;
-    std::ifstream in(path);
-    std::string key;
-    double value;
-    while (in >> key >> value)
-        totals[key] = value;
-    return totals;
-}
+using gamewatch::ReadTotals;
 
 // In a child of its own (the mode wraps the process's entry points for good): a device on a window of
 // width x height with a back buffer of another size; exits 0 when the totals give the window's size.
@@ -43,7 +33,8 @@ void PresentAndCheck(int width, int height, const std::string& path)
     p.backBufferHeight = 32;
     p.presentationInterval = PresentInterval::Immediate;
     Device* device = nullptr;
-    if (!adapter || !window || adapter->CreateDevice(window, CreateFlag::SoftwareVertexProcessing, p, &device) != Result::Ok)
+    if (!adapter || !window ||
+        adapter->CreateDevice(window, CreateFlag::SoftwareVertexProcessing, p, &device) != Result::Ok)
         std::_Exit(2);
     // The totals are written at most ten times a second.
     for (int i = 0; i < 4; ++i)

@@ -26,7 +26,7 @@
 namespace
 {
 using namespace shelltest;
-using editorside::PeakKilobytes;
+using gamewatch::PeakKilobytes;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStartMs = 20000; // generous: sanitizer builds start slowly

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Link.h"
-#include "support/EditorSide.h"
+#include "support/GameWatch.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -56,12 +56,12 @@ class FakeEditor
                 fds.clear();
                 mDrop = false;
             }
-            editorside::TakeFrames(mListen, fds, reader, mAnswers,
-                                   [this](const std::vector<uint8_t>& d)
-                                   {
-                                       std::lock_guard<std::mutex> lock(mMutex);
-                                       mBlocks.push_back(d);
-                                   });
+            gamewatch::TakeFrames(mListen, fds, reader, mAnswers,
+                                  [this](const std::vector<uint8_t>& d)
+                                  {
+                                      std::lock_guard<std::mutex> lock(mMutex);
+                                      mBlocks.push_back(d);
+                                  });
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (int32_t fd : fds)

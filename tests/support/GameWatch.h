@@ -1,5 +1,5 @@
-// EditorSide.h -- what the tests and the benchmarks do as the game's editor, and how they read a
-// process's peak memory
+// GameWatch.h -- what the tests and the benchmarks do as the game's editor, and how they read a
+// process's peak memory and the measuring mode's totals
 #pragma once
 
 #include "platform/Link.h"
@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
-namespace editorside
+namespace gamewatch
 {
 // Takes the connections waiting at the editor socket, reads what every peer sent so far without
 // waiting, and hands each whole frame's data to take; each frame is answered with 1 when answer.
@@ -52,4 +53,18 @@ inline long PeakKilobytes(pid_t pid)
             return std::atol(line.c_str() + 6);
     return -1;
 }
-} // namespace editorside
+
+// The GL device's measuring mode's totals file ("key value" lines), read whole.
+using Totals = std::map<std::string, double>;
+
+inline Totals ReadTotals(const std::string& path)
+{
+    Totals totals;
+    std::ifstream in(path);
+    std::string key;
+    double value;
+    while (in >> key >> value)
+        totals[key] = value;
+    return totals;
+}
+} // namespace gamewatch
