@@ -73,6 +73,8 @@ struct Game
     // What the console printed while the editor listened.
     std::vector<std::string> lines;
     int asked = 0;
+    // How long an answer may take: each console line costs the game about a frame.
+    double answerSeconds = 30.0;
 
     Game() = default;
     Game(const Game&) = delete;
@@ -133,8 +135,9 @@ struct Game
 
     // Sends the lines between two markers and gives what the console printed for them; false when
     // the answer did not come within seconds (the editor must still listen).
-    bool Ask(const std::vector<std::string>& ask, std::vector<std::string>& answer, double seconds = 30.0)
+    bool Ask(const std::vector<std::string>& ask, std::vector<std::string>& answer)
     {
+        const double seconds = answerSeconds;
         const std::string begin = "@bench-" + std::to_string(++asked), end = begin + "-end";
         const size_t from = lines.size();
         bool sent = Send("echo " + begin);
@@ -615,6 +618,7 @@ int RunCallgrind(const std::string& gamePath, const std::string& build, const st
         return 1;
     }
     g.Idle(10.0);
+    g.answerSeconds = 600.0;
     const std::string menuSize = DrawnSize(g.Read());
     const double menu = CallgrindFrames(g, out, "menu", 1200.0);
     if (menu < 0 || !EnterLevel(g, kLevelInPlay, 1.0, 2400.0))
