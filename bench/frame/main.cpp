@@ -170,12 +170,17 @@ struct Game
                     return line.substr(name.size() + 1);
         return {};
     }
+    // Waits until the live level is the named one; false (with the one that answered last) when the
+    // time runs out.
     bool WaitForLevel(const std::string& name, double seconds)
     {
         const Clock::time_point start = Clock::now();
+        std::string live;
         while (Since(start) < seconds)
-            if (Property("*/Level", "OriginalName") == name)
+            if ((live = Property("*/Level", "OriginalName")) == name)
                 return true;
+        std::fprintf(stderr, "bench_frame: the live level is '%s', not %s, after %.0f s\n", live.c_str(),
+                     name.c_str(), seconds);
         return false;
     }
     // A press and release at a place in GUI units, each in a frame of its own.
@@ -293,13 +298,13 @@ bool EnterLevel(Game& g, const std::string& level, double pause, double limit)
     const bool entered = g.ClickTo(kPlayButton, kEpisodes, 6, limit / 20, pause) &&
                          g.ClickTo(kFirstEpisode, kLevels, 6, limit / 20, pause) &&
                          g.ClickTo(kFirstLevel, kInGame, 3, limit / 6, pause) &&
-                         g.WaitForLevel(kFirstLevelName, limit / 6);
+                         g.WaitForLevel(kFirstLevelName, limit / 2);
     if (!entered)
     {
         std::fprintf(stderr, "bench_frame: the menus did not lead into %s\n", kFirstLevelName);
         return false;
     }
-    if (!g.Send("LoadLevel " + level) || !g.WaitForLevel(level, limit / 6))
+    if (!g.Send("LoadLevel " + level) || !g.WaitForLevel(level, limit / 2))
     {
         std::fprintf(stderr, "bench_frame: %s did not load from the in-game page\n", level.c_str());
         return false;
