@@ -2,6 +2,7 @@
 // reading its threads' CPU and its resident memory from /proc
 #pragma once
 #include "platform/Link.h"
+#include "tests/support/GameWatch.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
@@ -64,23 +66,16 @@ inline double CpuSeconds(pid_t pid)
     return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
 }
 
-// The peak resident size in kilobytes.
-inline long PeakKilobytes(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
+using gamewatch::PeakKilobytes;
 
-// Resident memory of the game now, split by what holds it: the GL driver's libraries (code and their
-// data, file-backed mappings of Mesa, LLVM and their kin) and the rest (our code, the heap and all
-// anonymous memory, which also holds the driver's own allocations and its texture storage).
+// Resident memory of the game now, by the kind of mapping that holds it (from smaps): the GL driver's
+// libraries (code and data of Mesa, LLVM and their kin), the other files (our program, the other
+// libraries), malloc's main heap, the anonymous mappings (large blocks malloc maps alone, the other
+// threads' arenas and stacks, the driver's own mappings) and the rest (the main stack, the kernel's
+// pages). The parts add up to total, which is the process's resident size.
 struct Resident
 {
-    long totalKb = 0, driverLibrariesKb = 0;
+    long totalKb = 0, driverLibrariesKb = 0, otherFilesKb = 0, heapKb = 0, anonymousKb = 0, restKb = 0;
 };
 
 inline bool IsDriverLibrary(const std::string& path)
@@ -100,7 +95,7 @@ inline Resident ResidentNow(pid_t pid)
     Resident r;
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
     std::string line;
-    bool driver = false;
+    long* holder = &r.restKb;
     while (std::getline(in, line))
     {
         // A mapping's header: "start-end perms offset dev inode [path]"; its fields have a colon
@@ -108,16 +103,25 @@ inline Resident ResidentNow(pid_t pid)
         const std::string first = line.substr(0, line.find(' '));
         if (first.find(':') == std::string::npos && first.find('-') != std::string::npos)
         {
-            const size_t slash = line.find('/');
-            driver = slash != std::string::npos && IsDriverLibrary(line.substr(slash));
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, inode, path;
+            fields >> range >> perms >> offset >> device >> inode;
+            std::getline(fields >> std::ws, path);
+            if (path.empty() || path.rfind("[anon", 0) == 0)
+                holder = &r.anonymousKb;
+            else if (path == "[heap]")
+                holder = &r.heapKb;
+            else if (path[0] == '/' && inode != "0")
+                holder = IsDriverLibrary(path) ? &r.driverLibrariesKb : &r.otherFilesKb;
+            else
+                holder = &r.restKb;
             continue;
         }
         if (line.rfind("Rss:", 0) == 0)
         {
             const long kb = std::atol(line.c_str() + 4);
             r.totalKb += kb;
-            if (driver)
-                r.driverLibrariesKb += kb;
+            *holder += kb;
         }
     }
     return r;
@@ -144,29 +148,63 @@ inline void ThreadCpuSeconds(pid_t pid, double& driver, double& others)
     closedir(dir);
 }
 
-// Takes the game's frames as the editor would; true once the start notice came.
-inline bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform::FrameReader& reader)
+// Takes the game's frames as the editor would; true once the start notice came. With lines, what
+// the console printed is kept there, a line each.
+inline bool ServeEditor(int32_t listenFd, std::vector<int32_t>& peers, platform::FrameReader& reader,
+                        std::vector<std::string>* lines = nullptr)
 {
+    // A block: its channel's name in the first bytes, zero-padded, then the payload.
+    constexpr size_t kChannel = 64;
     bool started = false;
-    for (int32_t fd; (fd = platform::AcceptFrom(listenFd, geteuid())) >= 0;)
-        peers.push_back(fd);
-    for (int32_t fd : peers)
-    {
-        uint8_t bytes[65536];
-        ssize_t got;
-        while ((got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
-            reader.Feed(bytes, size_t(got));
-        platform::FrameHeader header;
-        std::vector<uint8_t> data;
-        while (reader.Next(header, data))
-        {
-            if (data.size() >= 64 && platform::LineFromCopyData(data.data(), 64) == "start")
-                started = true;
-            const uint8_t answer[4] = {1, 0, 0, 0};
-            platform::WriteAll(fd, answer, 4, 500);
-        }
-    }
+    gamewatch::TakeFrames(listenFd, peers, reader, true,
+                          [&](const std::vector<uint8_t>& data)
+                          {
+                              if (data.size() < kChannel)
+                                  return;
+                              const std::string channel = platform::LineFromCopyData(data.data(), kChannel);
+                              started = started || channel == "start";
+                              if (lines && channel == "consoleoutput")
+                              {
+                                  std::string text(data.begin() + kChannel, data.end());
+                                  while (!text.empty() && (text.back() == '\0' || text.back() == '\n'))
+                                      text.pop_back();
+                                  lines->push_back(text);
+                              }
+                          });
     return started;
+}
+
+// The games started and not yet reaped: a benchmark stopped by a signal ends them before it goes.
+inline std::atomic<pid_t> gLive[8];
+
+inline void Track(pid_t pid, bool live)
+{
+    for (std::atomic<pid_t>& slot : gLive)
+    {
+        pid_t expected = live ? 0 : pid;
+        if (slot.compare_exchange_strong(expected, live ? pid : 0))
+            return;
+    }
+}
+
+inline void EndLiveOnSignal()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction action = {};
+    action.sa_handler = [](int number)
+    {
+        for (std::atomic<pid_t>& slot : gLive)
+            if (const pid_t pid = slot.load(); pid > 0)
+                kill(pid, SIGKILL);
+        signal(number, SIG_DFL);
+        raise(number);
+    };
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
 }
 
 struct Run
@@ -211,8 +249,11 @@ inline Run Launch(const std::string& game, const std::string& build, const std::
     posix_spawn_file_actions_addchdir_np(&actions, build.c_str());
     Run run;
     run.launched = Clock::now();
+    EndLiveOnSignal();
     if (posix_spawnp(&run.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
         run.pid = -1;
+    else
+        Track(run.pid, true);
     posix_spawn_file_actions_destroy(&actions);
     return run;
 }
@@ -249,6 +290,7 @@ inline bool Quit(pid_t pid, const std::string& linkFolder, int32_t listenFd, std
         ServeEditor(listenFd, peers, reader);
         SleepMs(5);
     }
+    Track(pid, false);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

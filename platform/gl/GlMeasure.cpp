@@ -5,6 +5,8 @@
 #include "platform/gl/GlFunctions.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -13,6 +15,11 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TIDEWYN_CALLGRIND 1
+#endif
 
 namespace platform::gl
 {
@@ -107,6 +114,10 @@ std::vector<DrawCost> gFrameDraws, gLastDraws;
 std::vector<GLuint> gQueries;
 size_t gQueriesUsed = 0;
 Clock::time_point gWritten;
+// Under callgrind, "<file>.callgrind" asks for a count of whole frames ("<frames> <name>"): counting
+// starts at one present and the dump, named so, is made at the present that many frames later.
+int gCountLeft = 0;
+unsigned long long gCountsDone = 0;
 
 long long TexelBytes(GLint internal)
 {
@@ -138,6 +149,10 @@ void WriteTotals()
     FILE* out = std::fopen(temp.c_str(), "w");
     if (!out)
         return;
+    int width = 0, height = 0;
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+        SDL_GL_GetDrawableSize(window, &width, &height);
+    const struct mallinfo2 heap = mallinfo2();
     std::fprintf(out,
                  "frames %llu\ndraws %llu\nprogram_calls %llu\nprogram_switches %llu\ntexture_binds %llu\n"
                  "triangles %llu\npixels %llu\npixel_frames %llu\nlong_frames %llu\nlast_long_frame_ms "
@@ -148,6 +163,13 @@ void WriteTotals()
                  gTotals.longFrames, gTotals.lastLongFrameMs, gTotals.maxFrameMs, gTotals.uploadMs,
                  gTotals.mipmapMs, Sum(gTextures), renderbuffers, (long long)Tallied(Holding::TextureCopies),
                  (long long)Tallied(Holding::SoundCache));
+    // The window as drawn into, whatever the config asked for; malloc's own ledger, for the resident
+    // memory's breakdown (blocks handed out, those of them mapped alone, and the free ones it keeps).
+    std::fprintf(
+        out,
+        "drawable_width %d\ndrawable_height %d\nmalloc_in_use %zu\nmalloc_mapped %zu\nmalloc_free %zu\n"
+        "callgrind_counts %llu\n",
+        width, height, heap.uordblks + heap.hblkhd, heap.hblkhd, heap.fordblks, gCountsDone);
     std::fclose(out);
     std::rename(temp.c_str(), gPath.c_str());
     if (!gDrawCosts || gLastDraws.empty())
@@ -314,6 +336,41 @@ void APIENTRY DeleteRenderbuffers(GLsizei n, const GLuint* names)
     gReal.deleteRenderbuffers(n, names);
 }
 
+// At each present under callgrind: starts or ends a count that was asked for.
+void CountFrame()
+{
+#ifdef TIDEWYN_CALLGRIND
+    if (!RUNNING_ON_VALGRIND)
+        return;
+    static std::string name;
+    if (gCountLeft > 0)
+    {
+        if (--gCountLeft > 0)
+            return;
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
+        CALLGRIND_STOP_INSTRUMENTATION;
+        ++gCountsDone;
+        gWritten = Clock::now() - std::chrono::seconds(1);
+        return;
+    }
+    const std::string request = gPath + ".callgrind";
+    FILE* in = std::fopen(request.c_str(), "r");
+    if (!in)
+        return;
+    int frames = 0;
+    char label[64] = {};
+    const bool read = std::fscanf(in, "%d %63s", &frames, label) == 2 && frames > 0;
+    std::fclose(in);
+    std::remove(request.c_str());
+    if (!read)
+        return;
+    name = label;
+    gCountLeft = frames;
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+#endif
+}
+
 // Puts the wrapper in place of the loaded entry point, keeping the loaded one.
 template <typename T> void Wrap(T& entry, T& real, T wrapper)
 {
@@ -394,6 +451,7 @@ void MeasureFrame()
             gFrameDraws[i].pixels = samples;
     }
     gQueriesUsed = 0;
+    CountFrame();
     if (!gFrameDraws.empty())
         gLastDraws.swap(gFrameDraws);
     gFrameDraws.clear();

@@ -11,6 +11,10 @@ namespace platform::gl
 // With TIDEWYN_MEASURE_DRAWS set too, each queried draw also waits for the driver before and after, and
 // the last queried frame's draws go to "<file>.draws", a line each: texture width and height, minifying
 // filter, blend factors (0 0 unblended), triangles, pixels filled and milliseconds.
+// The totals also give the drawable's size and malloc's ledger. Under callgrind (started with
+// instrumentation off), a file "<file>.callgrind" holding "<frames> <name>" is taken at the next
+// present: counting runs from there to the present that many frames later, where a dump named
+// <name> is made and "callgrind_counts" goes up by one.
 void InstallMeasure();
 // At each presented frame: folds the frame's figures into the totals.
 void MeasureFrame();

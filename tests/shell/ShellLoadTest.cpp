@@ -26,6 +26,7 @@
 namespace
 {
 using namespace shelltest;
+using gamewatch::PeakKilobytes;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStartMs = 20000; // generous: sanitizer builds start slowly
@@ -38,17 +39,6 @@ constexpr int kSlowdown = 1;
 int64_t MsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// The peak resident size of a process in kilobytes.
-long PeakKilobytes(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
 }
 
 size_t FilesIn(const std::string& folder)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Link.h"
+#include "support/GameWatch.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -48,8 +49,6 @@ class FakeEditor
         platform::FrameReader reader;
         while (!mStop)
         {
-            for (int32_t fd; (fd = platform::AcceptFrom(mListen, geteuid())) >= 0;)
-                fds.push_back(fd);
             if (mDrop)
             {
                 for (int32_t fd : fds)
@@ -57,25 +56,12 @@ class FakeEditor
                 fds.clear();
                 mDrop = false;
             }
-            for (int32_t fd : fds)
-            {
-                uint8_t bytes[65536];
-                ssize_t got;
-                while ((got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
-                    reader.Feed(bytes, size_t(got));
-                platform::FrameHeader h;
-                std::vector<uint8_t> d;
-                while (reader.Next(h, d))
-                {
-                    {
-                        std::lock_guard<std::mutex> lock(mMutex);
-                        mBlocks.push_back(d);
-                    }
-                    const uint8_t answer[4] = {1, 0, 0, 0};
-                    if (mAnswers)
-                        platform::WriteAll(fd, answer, 4, 500);
-                }
-            }
+            gamewatch::TakeFrames(mListen, fds, reader, mAnswers,
+                                  [this](const std::vector<uint8_t>& d)
+                                  {
+                                      std::lock_guard<std::mutex> lock(mMutex);
+                                      mBlocks.push_back(d);
+                                  });
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (int32_t fd : fds)
