@@ -120,6 +120,10 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     void FlashMeterGlow(cColor colour, float seconds);
     // The meter top and every marker fade out.
     void FadeOutMeter();
+    // Away from play (a menu page over the left level) nothing but the screen fader shows: the level
+    // lies dimmed under it, and no task box, launcher, meter, panel or floating text stands over a page.
+    void ShowPlay(bool shown);
+    bool IsPlayShown() const { return mPlayShown; }
 
     void Update(float dt, float frameDt) override;
     void OnEvent(cInterfaceObject* sender, int code, int eventId, float x, float y,
@@ -170,6 +174,7 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     void OnMenuButton();
 
     int32_t mMode = kModeOff;
+    bool mPlayShown = true;
     bool mLoadPending = false;
     int32_t mNextMode = kModeOff;
     float mModeTimer = 0.0f;

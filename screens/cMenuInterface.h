@@ -101,6 +101,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t GetPageArgument() const { return mPageArgument; }
     int32_t GetPreviousPage() const { return mPreviousPage; }
     float GetPageTimer() const { return mPageTimer; }
+    // True while the page shows the level in play: the in-game page and the dialogs opened over it; the
+    // transition pages keep what stood before them. Elsewhere the left level only lies dimmed behind.
+    bool IsPlayInView() const { return mPlayInView; }
     // Switches to page 1..24: the page's setup runs once per entry.
     void SetPage(int32_t page, int32_t argument);
 
@@ -293,6 +296,7 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void PutAt(cInterfaceObject* widget, const cMenuPlace& place);
     cString StarCoinText();
     void EnsureProfile();
+    void FollowPlayInView(int32_t page);
     void ReleaseHeldKeys();
 
     // Widget groups (cMenuInterface.cpp and the page files).
@@ -416,6 +420,7 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t mPageArgument = kPageInGame;
     float mPageTimer = 0.0f;
     int32_t mPreviousPage = kPageNone;
+    bool mPlayInView = true;
     bool mEscapeHeld = false;
     float mEscapeHoldTime = 0.0f;
     bool mAltHeld = false;

@@ -1,6 +1,7 @@
 // HudPictureTest.cpp -- the HUD in play drawn on llvmpipe: task rows, a half-full treasure meter, a story
 // panel
 #include "HudTestSupport.h"
+#include "MenuTestSupport.h"
 
 #include "entities/ceProjectile.h"
 #include "entities/ceTextHolder.h"
@@ -217,4 +218,76 @@ TEST_F(HudPicture, AProjectilesSpritesShowOnTheParticleHostUnderTheFloatingTexts
     EXPECT_GT(red, 20) << "the text's red over the beam";
     delete text;
     delete beam;
+}
+
+// A menu page over the left level (the episode page after Pause > Level Select) shows nothing of the
+// HUD but its fader: no task box, story panel or floating text over the page. The pause dialog over
+// play still shows them, and the way back to play brings them again.
+TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
+{
+    menutest::RecordingHost host;
+    menu->SetHost(&host);
+    host.level = true;
+    menu->BuildWidgets();
+    UseLevel("level_1_01", "orbels");
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.05f);
+    level->GetTaskSlot(0) = TaskSlot{TaskSlot::kTime, TaskSlot::kActive, 75};
+    level->GetTaskSlot(1) = TaskSlot{TaskSlot::kOrbels, TaskSlot::kActive, 12};
+    hud->Say(800, 650, "GUI_PAUSED", true, 2);
+    ceTextHolder textPrototype;
+    auto* text = static_cast<ceTextHolder*>(textPrototype.Spawn("Text"));
+    text->Init();
+    text->SetFont("menufont_02");
+    text->Show(0, 0.0f, 10.0f, 0.5f, false, cVector3(0.0f, 640.0f, 0.0f), "MMMMMM", 96.0f, 0xFFFFFFFF,
+               0xFFFFFFFF);
+    text->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    Run(1.2f);
+
+    struct Place
+    {
+        const char* what;
+        double x0, y0, x1, y1;
+    };
+    const Place places[] = {
+        {"task boxes", 1600 - 272, 1072, 1600, 1200},
+        {"story panel", 272, 522, 1296, 622},
+        {"floating text", 700, 650, 900, 730},
+    };
+    struct Road
+    {
+        const char* name;
+        std::function<void()> go;
+        bool hudShown;
+    };
+    const Road roads[] = {
+        {"in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); }, true},
+        {"pause dialog", [&] { menu->OpenPauseDialog(); }, true},
+        {"episode page from the level",
+         [&] { menu->SetPage(cMenuInterface::kPageEpisodes, cMenuInterface::kPageInGame); }, false},
+        {"level choice from there",
+         [&] { menu->SetPage(cMenuInterface::kPageLevels, cMenuInterface::kPageInGame); }, false},
+        {"store from there", [&] { menu->SetPage(cMenuInterface::kPageStore, cMenuInterface::kPageInGame); },
+         false},
+        {"back in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); },
+         true},
+    };
+    for (const Road& road : roads)
+    {
+        road.go();
+        hud->Fade(0x80000000, 0.0f);
+        Run(0.1f);
+        Draw((std::string("menu_over_level_") + std::to_string(&road - roads)).c_str());
+        for (const Place& p : places)
+        {
+            const double bright = Brightness(Mean(p.x0, p.y0, p.x1, p.y1));
+            if (road.hudShown)
+                EXPECT_GT(bright, 10.0) << road.name << ": " << p.what;
+            else
+                EXPECT_LT(bright, 1.0) << road.name << ": " << p.what;
+        }
+        EXPECT_TRUE(hud->GetScreenFader()->IsActive()) << road.name;
+    }
+    menu->SetHost(GameMenuHost());
+    delete text;
 }
