@@ -425,6 +425,8 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     float mEscapeHoldTime = 0.0f;
     bool mAltHeld = false;
     float mMenuClock = 0.0f;
+    // When the result panel last opened, on the menu clock.
+    float mResultsOpenedAt = 0.0f;
     float mStoreBlinkTimer = 0.0f;
     bool mBuilt = false;
 
