@@ -510,6 +510,9 @@ void cGameInterface::OnEvent(cInterfaceObject* sender, int code, int eventId, fl
                              cInterfaceObject* other)
 {
     cLevel* level = GetGame() ? GetGame()->GetLevel() : nullptr;
+    const cMenuInterface* menu = GetGame() ? GetGame()->GetMenuInterface() : nullptr;
+    if (menu && !menu->IsPlayTakingPresses() && (code == MouseDown || code == Click))
+        level = nullptr;
     // 1. The play field.
     if (sender == this)
     {

@@ -104,6 +104,14 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     // True while the page shows the level in play: the in-game page and the dialogs opened over it; the
     // transition pages keep what stood before them. Elsewhere the left level only lies dimmed behind.
     bool IsPlayInView() const { return mPlayInView; }
+    // A press on the play field counts in play only here: not on a dialog over play nor while a level
+    // transition or load runs, so the click that ends a cut-scene page or a dialog and the clicks given
+    // while the next level loads never drop an orbel.
+    bool IsPlayTakingPresses() const
+    {
+        return mPlayInView && mPage != kPageDialog && mPage != kPageTransition && mPage != kPageLoading &&
+               mPage != kPageLevelLoad;
+    }
     // Switches to page 1..24: the page's setup runs once per entry.
     void SetPage(int32_t page, int32_t argument);
 

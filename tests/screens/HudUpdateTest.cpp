@@ -1,5 +1,8 @@
 // HudUpdateTest.cpp -- the HUD's per-frame task rows, marks and effects, goals, dropper, and its events
 #include "HudTestSupport.h"
+#include "MenuTestSupport.h"
+
+#include <functional>
 
 #include "entities/ceProjectile.h"
 #include "graphics/cParticleSystem.h"
@@ -369,6 +372,47 @@ TEST_F(HudPlay, PlayfieldEventsReachTheLevelAndAnEarlyPressDismissesTheTitle)
     cLevelTestAccess::SetName(*level, "");
     hud->OnEvent(hud, Click, -1, 0, 0, nullptr);
     EXPECT_EQ(level->events.size(), 3u);
+}
+
+// Presses reach play only on the in-game page: the click that ends the last cut-scene page leads
+// through the transition and the load into the next level, and the clicks a player repeats meanwhile,
+// or gives on a dialog over play, drop no orbel there.
+TEST_F(HudPlay, OnlyTheInGamePageGivesPressesToPlay)
+{
+    menutest::RecordingHost host;
+    host.level = true;
+    menu->SetHost(&host);
+    menu->BuildWidgets();
+    struct Step
+    {
+        const char* name;
+        std::function<void()> go;
+        bool reaches;
+    };
+    const Step steps[] = {
+        {"in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); }, true},
+        {"pause dialog", [&] { menu->OpenPauseDialog(); }, false},
+        {"back in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); }, true},
+        {"transition", [&] { menu->SetPage(cMenuInterface::kPageTransition, cMenuInterface::kPageInGame); },
+         false},
+        {"loading", [&] { menu->SetPage(cMenuInterface::kPageLoading, cMenuInterface::kPageInGame); }, false},
+        {"level load", [&] { menu->SetPage(cMenuInterface::kPageLevelLoad, cMenuInterface::kPageInGame); },
+         false},
+        {"next level in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); },
+         true},
+        {"episode page", [&] { menu->SetPage(cMenuInterface::kPageEpisodes, cMenuInterface::kPageInGame); },
+         false},
+    };
+    for (const Step& step : steps)
+    {
+        step.go();
+        level->events.clear();
+        hud->OnEvent(hud, MouseDown, -1, 0, 0, nullptr);
+        hud->OnEvent(hud, Click, -1, 0, 0, nullptr);
+        hud->OnEvent(Image(HUD::kTaskIcon), MouseDown, -1, 0, 0, nullptr);
+        EXPECT_EQ(level->events.size(), step.reaches ? 3u : 0u) << step.name;
+    }
+    menu->SetHost(GameMenuHost());
 }
 
 // A hint on the centre line (the level's "tutorial") goes when the level is decided, also while the
