@@ -191,7 +191,7 @@ void cMenuInterface::Update(float dt, float frameDt)
     else if (mPage == kPageInGame)
         StepInGame(dt);
     else if (mShared.clickPrompt)
-        mShared.clickPrompt->FadeColours(0x00FFFFFF, 0x00FFFFFF, 0.5f);
+        HideClickPrompt();
     // 11.
     cInterfaceObject::Update(dt, frameDt);
 }

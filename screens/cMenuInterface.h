@@ -197,6 +197,7 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
         ciImagePanel* rightCorner = nullptr;
         cButton* optionsCornerButton = nullptr;
         cText* clickPrompt = nullptr;
+        ciImagePanel* clickPromptBand = nullptr;
         cText* version = nullptr;
         ciImagePanel* cutscenePanel = nullptr;
         cText* cutsceneTitle = nullptr;
@@ -382,6 +383,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void SkipCutscene();
     void StepCutscene(float dt);
     void StepClickPrompt();
+    // The click prompt at height y, pulsing with the clock; hidden, it fades out with its band.
+    void PulseClickPrompt(float clock, float y);
+    void HideClickPrompt();
     // Results (MenuResults.cpp).
     void StepResultStars(float dt);
     // Dialog frame (MenuDialog.cpp).

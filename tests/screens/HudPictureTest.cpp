@@ -220,6 +220,35 @@ TEST_F(HudPicture, AProjectilesSpritesShowOnTheParticleHostUnderTheFloatingTexts
     delete beam;
 }
 
+// A floating text of the level ("Power-up ready!") lies under the pause dimming like the level: white
+// under the fader at 0xA0 black is drawn no brighter than white times 95 / 255.
+TEST_F(HudPicture, FloatingTextsLieUnderThePauseDimming)
+{
+    UseLevel("level_1_01", "orbels");
+    ceTextHolder prototype;
+    auto* text = static_cast<ceTextHolder*>(prototype.Spawn("Text"));
+    text->Init();
+    text->SetFont("menufont_02");
+    text->Show(0, 0.0f, 10.0f, 0.5f, false, cVector3(0.0f, 640.0f, 0.0f), "MMMMMM", 96.0f, 0xFFFFFFFF,
+               0xFFFFFFFF);
+    text->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    const auto brightest = [&]
+    {
+        double most = 0.0;
+        for (double y = 600; y < 760; y += 2.5)
+            for (double x = 600; x < 1000; x += 2.5)
+                most = std::max(most, Brightness(Mean(x, y, x + 2.5, y + 2.5)));
+        return most;
+    };
+    hud->Fade(0x00000000, 0.0f);
+    Draw("floating_text_in_play");
+    EXPECT_GT(brightest(), 200.0) << "the text shows in play";
+    hud->Fade(0xA0000000, 0.0f);
+    Draw("floating_text_paused");
+    EXPECT_LT(brightest(), 255.0 * (1.0 - 160.0 / 255.0) + 8.0) << "dimmed with the level";
+    delete text;
+}
+
 // A menu page over the left level (the episode page after Pause > Level Select) shows nothing of the
 // HUD but its fader: no task box, story panel or floating text over the page. The pause dialog over
 // play still shows them, and the way back to play brings them again.
