@@ -102,6 +102,19 @@ class HudPicture : public HudTest
         return {mean.r / count, mean.g / count, mean.b / count};
     }
 
+    // A white floating text of the level, held at (800, 640) on the HUD.
+    static std::unique_ptr<ceTextHolder> WhiteFloatingText()
+    {
+        ceTextHolder prototype;
+        std::unique_ptr<ceTextHolder> text(static_cast<ceTextHolder*>(prototype.Spawn("Text")));
+        text->Init();
+        text->SetFont("menufont_02");
+        text->Show(0, 0.0f, 10.0f, 0.5f, false, cVector3(0.0f, 640.0f, 0.0f), "MMMMMM", 96.0f, 0xFFFFFFFF,
+                   0xFFFFFFFF);
+        text->Update(1.0f / 60.0f, 1.0f / 60.0f);
+        return text;
+    }
+
     std::vector<uint32_t> mPixels;
 };
 } // namespace
@@ -225,13 +238,7 @@ TEST_F(HudPicture, AProjectilesSpritesShowOnTheParticleHostUnderTheFloatingTexts
 TEST_F(HudPicture, FloatingTextsLieUnderThePauseDimming)
 {
     UseLevel("level_1_01", "orbels");
-    ceTextHolder prototype;
-    auto* text = static_cast<ceTextHolder*>(prototype.Spawn("Text"));
-    text->Init();
-    text->SetFont("menufont_02");
-    text->Show(0, 0.0f, 10.0f, 0.5f, false, cVector3(0.0f, 640.0f, 0.0f), "MMMMMM", 96.0f, 0xFFFFFFFF,
-               0xFFFFFFFF);
-    text->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    std::unique_ptr<ceTextHolder> text = WhiteFloatingText();
     const auto brightest = [&]
     {
         double most = 0.0;
@@ -246,7 +253,6 @@ TEST_F(HudPicture, FloatingTextsLieUnderThePauseDimming)
     hud->Fade(0xA0000000, 0.0f);
     Draw("floating_text_paused");
     EXPECT_LT(brightest(), 255.0 * (1.0 - 160.0 / 255.0) + 8.0) << "dimmed with the level";
-    delete text;
 }
 
 // A menu page over the left level (the episode page after Pause > Level Select) shows nothing of the
@@ -255,22 +261,14 @@ TEST_F(HudPicture, FloatingTextsLieUnderThePauseDimming)
 TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
 {
     menutest::RecordingHost host;
-    menu->SetHost(&host);
-    host.level = true;
-    menu->BuildWidgets();
+    UseMenuHost(&host);
     UseLevel("level_1_01", "orbels");
     hud->SetMode(HUD::kModeLevelStart);
     Run(2.05f);
     level->GetTaskSlot(0) = TaskSlot{TaskSlot::kTime, TaskSlot::kActive, 75};
     level->GetTaskSlot(1) = TaskSlot{TaskSlot::kOrbels, TaskSlot::kActive, 12};
     hud->Say(800, 650, "GUI_PAUSED", true, 2);
-    ceTextHolder textPrototype;
-    auto* text = static_cast<ceTextHolder*>(textPrototype.Spawn("Text"));
-    text->Init();
-    text->SetFont("menufont_02");
-    text->Show(0, 0.0f, 10.0f, 0.5f, false, cVector3(0.0f, 640.0f, 0.0f), "MMMMMM", 96.0f, 0xFFFFFFFF,
-               0xFFFFFFFF);
-    text->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    std::unique_ptr<ceTextHolder> text = WhiteFloatingText();
     Run(1.2f);
 
     struct Place
@@ -283,27 +281,24 @@ TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
         {"story panel", 272, 522, 1296, 622},
         {"floating text", 700, 650, 900, 730},
     };
+    using M = cMenuInterface;
     struct Road
     {
         const char* name;
-        std::function<void()> go;
+        int32_t page;
         bool hudShown;
     };
     const Road roads[] = {
-        {"in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); }, true},
-        {"pause dialog", [&] { menu->OpenPauseDialog(); }, true},
-        {"episode page from the level",
-         [&] { menu->SetPage(cMenuInterface::kPageEpisodes, cMenuInterface::kPageInGame); }, false},
-        {"level choice from there",
-         [&] { menu->SetPage(cMenuInterface::kPageLevels, cMenuInterface::kPageInGame); }, false},
-        {"store from there", [&] { menu->SetPage(cMenuInterface::kPageStore, cMenuInterface::kPageInGame); },
-         false},
-        {"back in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); },
-         true},
+        {"in play", M::kPageInGame, true},
+        {"pause dialog", kPauseDialog, true},
+        {"episode page from the level", M::kPageEpisodes, false},
+        {"level choice from there", M::kPageLevels, false},
+        {"store from there", M::kPageStore, false},
+        {"back in play", M::kPageInGame, true},
     };
     for (const Road& road : roads)
     {
-        road.go();
+        GoTo(road.page);
         hud->Fade(0x80000000, 0.0f);
         Run(0.1f);
         Draw((std::string("menu_over_level_") + std::to_string(&road - roads)).c_str());
@@ -318,5 +313,4 @@ TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
         EXPECT_TRUE(hud->GetScreenFader()->IsActive()) << road.name;
     }
     menu->SetHost(GameMenuHost());
-    delete text;
 }

@@ -2,8 +2,6 @@
 #include "HudTestSupport.h"
 #include "MenuTestSupport.h"
 
-#include <functional>
-
 #include "entities/ceProjectile.h"
 #include "graphics/cParticleSystem.h"
 #include "graphics/cSprite.h"
@@ -380,32 +378,27 @@ TEST_F(HudPlay, PlayfieldEventsReachTheLevelAndAnEarlyPressDismissesTheTitle)
 TEST_F(HudPlay, OnlyTheInGamePageGivesPressesToPlay)
 {
     menutest::RecordingHost host;
-    host.level = true;
-    menu->SetHost(&host);
-    menu->BuildWidgets();
+    UseMenuHost(&host);
+    using M = cMenuInterface;
     struct Step
     {
         const char* name;
-        std::function<void()> go;
+        int32_t page;
         bool reaches;
     };
     const Step steps[] = {
-        {"in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); }, true},
-        {"pause dialog", [&] { menu->OpenPauseDialog(); }, false},
-        {"back in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); }, true},
-        {"transition", [&] { menu->SetPage(cMenuInterface::kPageTransition, cMenuInterface::kPageInGame); },
-         false},
-        {"loading", [&] { menu->SetPage(cMenuInterface::kPageLoading, cMenuInterface::kPageInGame); }, false},
-        {"level load", [&] { menu->SetPage(cMenuInterface::kPageLevelLoad, cMenuInterface::kPageInGame); },
-         false},
-        {"next level in play", [&] { menu->SetPage(cMenuInterface::kPageInGame, cMenuInterface::kPageInGame); },
-         true},
-        {"episode page", [&] { menu->SetPage(cMenuInterface::kPageEpisodes, cMenuInterface::kPageInGame); },
-         false},
+        {"in play", M::kPageInGame, true},
+        {"pause dialog", kPauseDialog, false},
+        {"back in play", M::kPageInGame, true},
+        {"transition", M::kPageTransition, false},
+        {"loading", M::kPageLoading, false},
+        {"level load", M::kPageLevelLoad, false},
+        {"next level in play", M::kPageInGame, true},
+        {"episode page", M::kPageEpisodes, false},
     };
     for (const Step& step : steps)
     {
-        step.go();
+        GoTo(step.page);
         level->events.clear();
         hud->OnEvent(hud, MouseDown, -1, 0, 0, nullptr);
         hud->OnEvent(hud, Click, -1, 0, 0, nullptr);
