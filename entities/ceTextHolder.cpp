@@ -127,7 +127,7 @@ void ceTextHolder::Show(int32_t mode, float appearTime, float holdTime, float va
         mesh->SetMaterialByName(kTextMaterial);
     mText->Rebuild();
     if (hud)
-        mText->AttachTo(hud);
+        hud->AttachFloatingText(mText);
 }
 
 void ceTextHolder::Update(float dt, float frameDt)

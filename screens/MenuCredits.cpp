@@ -1,5 +1,4 @@
 // MenuCredits.cpp -- the credits page: two columns of names, the makers' logos, a pulsing prompt
-#include <cmath>
 
 #include "graphics/ColorFunctions.h"
 #include "graphics/cSprite.h"
@@ -22,7 +21,6 @@ struct cColumnRow
     float x;
 };
 constexpr cColumnRow kColumns[2] = {{"CR_MORVANEGAMES", 400}, {"CR_FELDANE", -400}};
-constexpr float kPi = 3.14159265f;
 } // namespace
 
 void cMenuInterface::BuildCredits()
@@ -62,9 +60,7 @@ void cMenuInterface::SetupCredits()
 
 void cMenuInterface::StepCredits()
 {
-    const cColor c = LerpColor(0xFFFFFFFF, 0x00FFFFFF, std::sin(2.0f * kPi * (mMenuClock - 4.0f)));
-    mShared.clickPrompt->FadeColours(c, c, 0.25f);
-    mShared.clickPrompt->SetRect(0, 1100, Width(), 256);
+    PulseClickPrompt(mMenuClock, 1100.0f);
 }
 
 void cMenuInterface::OnCreditsEvent(cInterfaceObject*, int code, float, float)

@@ -103,6 +103,8 @@ void cMenuInterface::OpenDialog(int32_t kind, const cString& title, const cStrin
     }
     // 8. The count and the offset stay, for the treasure room to restore the popup.
     mDialogKind = kind;
+    if (kind == kDialogResults)
+        mResultsOpenedAt = mMenuClock;
     mDialogButtonCount = buttons;
     mDialogButtonOffset = buttonOffset;
     // 9.

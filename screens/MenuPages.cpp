@@ -70,6 +70,7 @@ void cMenuInterface::SetPage(int32_t page, int32_t argument)
     // 3.
     if (page == mPage)
         return;
+    FollowPlayInView(page);
     // The offer is a button of the in-game page, clicked there only: it goes with the page, but it
     // survives the store, which returns to the page with the offer still running.
     if (page != kPageInGame && page != kPageStore && IsOfferShowing())
@@ -83,6 +84,16 @@ void cMenuInterface::SetPage(int32_t page, int32_t argument)
         (this->*row->setup)();
     // 7.
     mPage = page;
+}
+
+void cMenuInterface::FollowPlayInView(int32_t page)
+{
+    if (page == kPageInGame)
+        mPlayInView = true;
+    else if (page == kPageDialog)
+        mPlayInView = mPage == kPageInGame;
+    else if (page != kPageTransition && page != kPageLoading && page != kPageLevelLoad)
+        mPlayInView = false;
 }
 
 void cMenuInterface::EnsureProfile()
@@ -180,7 +191,7 @@ void cMenuInterface::Update(float dt, float frameDt)
     else if (mPage == kPageInGame)
         StepInGame(dt);
     else if (mShared.clickPrompt)
-        mShared.clickPrompt->FadeColours(0x00FFFFFF, 0x00FFFFFF, 0.5f);
+        HideClickPrompt();
     // 11.
     cInterfaceObject::Update(dt, frameDt);
 }

@@ -79,8 +79,15 @@ constexpr float kCutsceneTextLeft = 465.0f;
 constexpr float kCutsceneTextMiddle = 900.0f + 48.0f;
 constexpr float kSlideOutSeconds = 1.0f;
 
-// The click prompt: a pulse of period 1 s that starts 4 s into a level's end.
+// The click prompt: a pulse of period 1 s that starts 4 s into a level's end. It never fades below
+// 70 % and stands on a dark band of its own, so that it reads over the light story and cut-scene
+// panels and the dark play field alike.
 constexpr cColor kPromptHidden = 0x00FFFFFF;
+constexpr cColor kPromptBandShown = 0xC0000000;
+constexpr cColor kPromptBandHidden = 0x00000000;
+constexpr float kPromptLowest = 0.7f;
+constexpr float kPromptBandMarginX = 48.0f;
+constexpr float kPromptBandMarginY = 10.0f;
 constexpr float kPromptAfterEnd = 4.0f;
 constexpr float kPromptY = 1000.0f;
 constexpr float kPromptCutsceneY = 1100.0f;
@@ -361,11 +368,10 @@ void cMenuInterface::StepCutscene(float dt)
 
 void cMenuInterface::StepClickPrompt()
 {
-    cText* prompt = mShared.clickPrompt;
     // 4.
     if (!mHost->HasLevel())
     {
-        FadeTextTo(prompt, kPromptHidden, kPromptHidden, 0.5f);
+        HideClickPrompt();
         return;
     }
     // 3.1 Out of the screen while the level ends. The offer goes too: the offer step stops once the end
@@ -391,10 +397,29 @@ void cMenuInterface::StepClickPrompt()
         clock = mHost->GetLevelEndTimer();
     else
     {
-        FadeTextTo(prompt, kPromptHidden, kPromptHidden, 0.5f);
+        HideClickPrompt();
         return;
     }
-    const cColor c = LerpColor(kOpaque, kPromptHidden, std::sin(2.0f * kPi * (clock - 4.0f)));
-    prompt->FadeColours(c, c, 0.25f);
+    PulseClickPrompt(clock, y);
+}
+
+void cMenuInterface::PulseClickPrompt(float clock, float y)
+{
+    cText* prompt = mShared.clickPrompt;
+    const float strength = kPromptLowest + (1.0f - kPromptLowest) * 0.5f *
+                                               (1.0f + std::sin(2.0f * kPi * (clock - 4.0f)));
+    const cColor ink = LerpColor(kOpaque, kPromptHidden, strength);
+    prompt->FadeColours(ink, ink, 0.25f);
     prompt->SetRect(0.0f, y, Width(), 256.0f);
+    ciImagePanel* band = mShared.clickPromptBand;
+    const float width = prompt->GetTextWidth() + 2.0f * kPromptBandMarginX;
+    const float height = std::max(prompt->GetTextHeight(), 48.0f) + 2.0f * kPromptBandMarginY;
+    band->SetRect((Width() - width) / 2.0f, y - kPromptBandMarginY, width, height);
+    band->FadeColour(LerpColor(kPromptBandShown, kPromptBandHidden, strength), 0.25f);
+}
+
+void cMenuInterface::HideClickPrompt()
+{
+    FadeTextTo(mShared.clickPrompt, kPromptHidden, kPromptHidden, 0.5f);
+    mShared.clickPromptBand->FadeColour(kPromptBandHidden, 0.5f);
 }

@@ -10,6 +10,8 @@
 namespace
 {
 constexpr float kFollowUpButtonOffset = 448.0f;
+// A result panel that has just appeared under a click meant for play takes no click this long.
+constexpr float kResultsClickGuard = 0.4f;
 } // namespace
 
 int32_t cMenuInterface::DialogButtonOf(cInterfaceObject* sender) const
@@ -33,7 +35,8 @@ void cMenuInterface::OnPlayDialogEvent(cInterfaceObject* sender, int code, float
         return;
     if (mDialogKind == kDialogResults)
     {
-        OnResultsClick(sender);
+        if (mMenuClock - mResultsOpenedAt >= kResultsClickGuard)
+            OnResultsClick(sender);
         return;
     }
     const int32_t button = DialogButtonOf(sender);

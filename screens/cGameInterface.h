@@ -100,6 +100,9 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     cParticleSystem* GetParticleSystem(const cString& name) const;
     // Projectiles add their sprites as its models and take them off again.
     ciImagePanel* GetParticleHost() const;
+    // A floating text of the level joins the HUD above the effects on the particle host and under the
+    // screen fader, so that the pause and the menu pages dim it with the level.
+    void AttachFloatingText(cText* text);
     // The orbel colour index whose glow the next treasure-meter markers show.
     void SetMarkerOrbel(int32_t index) { mMarkerOrbel = index; }
     void SetDepthText(const cString& text);
@@ -123,6 +126,10 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     void FlashMeterGlow(cColor colour, float seconds);
     // The meter top and every marker fade out.
     void FadeOutMeter();
+    // Away from play (a menu page over the left level) nothing but the screen fader shows: the level
+    // lies dimmed under it, and no task box, launcher, meter, panel or floating text stands over a page.
+    void ShowPlay(bool shown);
+    bool IsPlayShown() const { return mPlayShown; }
 
     void Update(float dt, float frameDt) override;
     void OnEvent(cInterfaceObject* sender, int code, int eventId, float x, float y,
@@ -173,6 +180,7 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     void OnMenuButton();
 
     int32_t mMode = kModeOff;
+    bool mPlayShown = true;
     bool mLoadPending = false;
     int32_t mNextMode = kModeOff;
     float mModeTimer = 0.0f;

@@ -435,6 +435,13 @@ ciImagePanel* cGameInterface::GetParticleHost() const
     return GetImage(kParticleHost);
 }
 
+void cGameInterface::AttachFloatingText(cText* text)
+{
+    // Siblings draw in name order: the host's name and a suffix sort between it and the fader.
+    text->SetName(GetParticleHost()->GetName() + "Text");
+    text->AttachTo(this);
+}
+
 void cGameInterface::SetDepthText(const cString& text)
 {
     cText* depth = GetTextWidget(kDepthText);

@@ -129,6 +129,8 @@ float Slide(float endTimer, float factor)
 void cGameInterface::Update(float dt, float frameDt)
 {
     FollowLevelLoad();
+    if (const cMenuInterface* menu = GetGame() ? GetGame()->GetMenuInterface() : nullptr)
+        ShowPlay(menu->IsPlayInView());
     // 1.
     mLevelClock += dt;
     // 2.
@@ -169,6 +171,15 @@ void cGameInterface::Update(float dt, float frameDt)
     mSparkleField.Update(dt);
     mBloblightField.Update(dt);
     cInterfaceObject::Update(dt, frameDt);
+}
+
+void cGameInterface::ShowPlay(bool shown)
+{
+    mPlayShown = shown;
+    // Every child, the floating texts attached to the HUD among them.
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (auto* body = dynamic_cast<cBody*>(GetChild(i)); body && body != GetScreenFader())
+            body->SetVisible(shown);
 }
 
 void cGameInterface::FollowLevelLoad()
@@ -513,6 +524,9 @@ void cGameInterface::OnEvent(cInterfaceObject* sender, int code, int eventId, fl
                              cInterfaceObject* other)
 {
     cLevel* level = GetGame() ? GetGame()->GetLevel() : nullptr;
+    const cMenuInterface* menu = GetGame() ? GetGame()->GetMenuInterface() : nullptr;
+    if (menu && !menu->IsPlayTakingPresses() && (code == MouseDown || code == Click))
+        level = nullptr;
     // 1. The play field.
     if (sender == this)
     {

@@ -267,6 +267,9 @@ void cMenuInterface::BuildVersion()
     const float w = Width();
     // The menu's children draw in name order: the prompt's name sorts after the cut-scene panel's, which
     // it stands on.
+    // Its dark band ("PromptBand") sorts before it, under it.
+    mShared.clickPromptBand = MakeImage(this, "PromptBand", "gui/main/maingui_white", 0, 1000);
+    mShared.clickPromptBand->SetColour(0x00000000);
     mShared.clickPrompt = MakeText(this, "PromptText", kClickLook, GetText("GUI_CLICK"), 0, 1000, w, 256);
     mShared.version = MakeText(this, "Version", kVersionLook, kVersion, w - 520.0f, 1136, 512, 256);
     mShared.version->SetFrozen(true);

@@ -101,6 +101,17 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t GetPageArgument() const { return mPageArgument; }
     int32_t GetPreviousPage() const { return mPreviousPage; }
     float GetPageTimer() const { return mPageTimer; }
+    // True while the page shows the level in play: the in-game page and the dialogs opened over it; the
+    // transition pages keep what stood before them. Elsewhere the left level only lies dimmed behind.
+    bool IsPlayInView() const { return mPlayInView; }
+    // A press on the play field counts in play only here: not on a dialog over play nor while a level
+    // transition or load runs, so the click that ends a cut-scene page or a dialog and the clicks given
+    // while the next level loads never drop an orbel.
+    bool IsPlayTakingPresses() const
+    {
+        return mPlayInView && mPage != kPageDialog && mPage != kPageTransition && mPage != kPageLoading &&
+               mPage != kPageLevelLoad;
+    }
     // Switches to page 1..24: the page's setup runs once per entry.
     void SetPage(int32_t page, int32_t argument);
 
@@ -186,6 +197,7 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
         ciImagePanel* rightCorner = nullptr;
         cButton* optionsCornerButton = nullptr;
         cText* clickPrompt = nullptr;
+        ciImagePanel* clickPromptBand = nullptr;
         cText* version = nullptr;
         ciImagePanel* cutscenePanel = nullptr;
         cText* cutsceneTitle = nullptr;
@@ -293,6 +305,7 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void PutAt(cInterfaceObject* widget, const cMenuPlace& place);
     cString StarCoinText();
     void EnsureProfile();
+    void FollowPlayInView(int32_t page);
     void ReleaseHeldKeys();
 
     // Widget groups (cMenuInterface.cpp and the page files).
@@ -370,6 +383,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void SkipCutscene();
     void StepCutscene(float dt);
     void StepClickPrompt();
+    // The click prompt at height y, pulsing with the clock; hidden, it fades out with its band.
+    void PulseClickPrompt(float clock, float y);
+    void HideClickPrompt();
     // Results (MenuResults.cpp).
     void StepResultStars(float dt);
     // Dialog frame (MenuDialog.cpp).
@@ -416,10 +432,13 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     int32_t mPageArgument = kPageInGame;
     float mPageTimer = 0.0f;
     int32_t mPreviousPage = kPageNone;
+    bool mPlayInView = true;
     bool mEscapeHeld = false;
     float mEscapeHoldTime = 0.0f;
     bool mAltHeld = false;
     float mMenuClock = 0.0f;
+    // When the result panel last opened, on the menu clock.
+    float mResultsOpenedAt = 0.0f;
     float mStoreBlinkTimer = 0.0f;
     bool mBuilt = false;
 

@@ -1,6 +1,7 @@
 // HudPictureTest.cpp -- the HUD in play drawn on llvmpipe: task rows, a half-full treasure meter, a story
 // panel
 #include "HudTestSupport.h"
+#include "MenuTestSupport.h"
 
 #include "entities/ceProjectile.h"
 #include "entities/ceTextHolder.h"
@@ -99,6 +100,19 @@ class HudPicture : public HudTest
                 ++count;
             }
         return {mean.r / count, mean.g / count, mean.b / count};
+    }
+
+    // A white floating text of the level, held at (800, 640) on the HUD.
+    static std::unique_ptr<ceTextHolder> WhiteFloatingText()
+    {
+        ceTextHolder prototype;
+        std::unique_ptr<ceTextHolder> text(static_cast<ceTextHolder*>(prototype.Spawn("Text")));
+        text->Init();
+        text->SetFont("menufont_02");
+        text->Show(0, 0.0f, 10.0f, 0.5f, false, cVector3(0.0f, 640.0f, 0.0f), "MMMMMM", 96.0f, 0xFFFFFFFF,
+                   0xFFFFFFFF);
+        text->Update(1.0f / 60.0f, 1.0f / 60.0f);
+        return text;
     }
 
     std::vector<uint32_t> mPixels;
@@ -217,4 +231,86 @@ TEST_F(HudPicture, AProjectilesSpritesShowOnTheParticleHostUnderTheFloatingTexts
     EXPECT_GT(red, 20) << "the text's red over the beam";
     delete text;
     delete beam;
+}
+
+// A floating text of the level ("Power-up ready!") lies under the pause dimming like the level: white
+// under the fader at 0xA0 black is drawn no brighter than white times 95 / 255.
+TEST_F(HudPicture, FloatingTextsLieUnderThePauseDimming)
+{
+    UseLevel("level_1_01", "orbels");
+    std::unique_ptr<ceTextHolder> text = WhiteFloatingText();
+    const auto brightest = [&]
+    {
+        double most = 0.0;
+        for (double y = 600; y < 760; y += 2.5)
+            for (double x = 600; x < 1000; x += 2.5)
+                most = std::max(most, Brightness(Mean(x, y, x + 2.5, y + 2.5)));
+        return most;
+    };
+    hud->Fade(0x00000000, 0.0f);
+    Draw("floating_text_in_play");
+    EXPECT_GT(brightest(), 200.0) << "the text shows in play";
+    hud->Fade(0xA0000000, 0.0f);
+    Draw("floating_text_paused");
+    EXPECT_LT(brightest(), 255.0 * (1.0 - 160.0 / 255.0) + 8.0) << "dimmed with the level";
+}
+
+// A menu page over the left level (the episode page after Pause > Level Select) shows nothing of the
+// HUD but its fader: no task box, story panel or floating text over the page. The pause dialog over
+// play still shows them, and the way back to play brings them again.
+TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
+{
+    menutest::RecordingHost host;
+    UseMenuHost(&host);
+    UseLevel("level_1_01", "orbels");
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.05f);
+    level->GetTaskSlot(0) = TaskSlot{TaskSlot::kTime, TaskSlot::kActive, 75};
+    level->GetTaskSlot(1) = TaskSlot{TaskSlot::kOrbels, TaskSlot::kActive, 12};
+    hud->Say(800, 650, "GUI_PAUSED", true, 2);
+    std::unique_ptr<ceTextHolder> text = WhiteFloatingText();
+    Run(1.2f);
+
+    struct Place
+    {
+        const char* what;
+        double x0, y0, x1, y1;
+    };
+    const Place places[] = {
+        {"task boxes", 1600 - 272, 1072, 1600, 1200},
+        {"story panel", 272, 522, 1296, 622},
+        {"floating text", 700, 650, 900, 730},
+    };
+    using M = cMenuInterface;
+    struct Road
+    {
+        const char* name;
+        int32_t page;
+        bool hudShown;
+    };
+    const Road roads[] = {
+        {"in play", M::kPageInGame, true},
+        {"pause dialog", kPauseDialog, true},
+        {"episode page from the level", M::kPageEpisodes, false},
+        {"level choice from there", M::kPageLevels, false},
+        {"store from there", M::kPageStore, false},
+        {"back in play", M::kPageInGame, true},
+    };
+    for (const Road& road : roads)
+    {
+        GoTo(road.page);
+        hud->Fade(0x80000000, 0.0f);
+        Run(0.1f);
+        Draw((std::string("menu_over_level_") + std::to_string(&road - roads)).c_str());
+        for (const Place& p : places)
+        {
+            const double bright = Brightness(Mean(p.x0, p.y0, p.x1, p.y1));
+            if (road.hudShown)
+                EXPECT_GT(bright, 10.0) << road.name << ": " << p.what;
+            else
+                EXPECT_LT(bright, 1.0) << road.name << ": " << p.what;
+        }
+        EXPECT_TRUE(hud->GetScreenFader()->IsActive()) << road.name;
+    }
+    menu->SetHost(GameMenuHost());
 }

@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/recording/RecordingDevice.h"
 #include "screens/cGameInterface.h"
+#include "screens/MenuHost.h"
 #include "screens/cMenuInterface.h"
 #include "support/FolderCheck.h"
 
@@ -201,6 +202,22 @@ class HudTest : public ::testing::Test
     {
         for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
             hud->Update(dt, dt);
+    }
+
+    // The menu on a host of the test's, its widgets built, for walking it through pages.
+    void UseMenuHost(cMenuHost* host)
+    {
+        menu->SetHost(host);
+        menu->BuildWidgets();
+    }
+    // A page entered as from play; kPauseDialog opens the pause dialog.
+    static constexpr int32_t kPauseDialog = -1;
+    void GoTo(int32_t page)
+    {
+        if (page == kPauseDialog)
+            menu->OpenPauseDialog();
+        else
+            menu->SetPage(page, cMenuInterface::kPageInGame);
     }
 
     ciImagePanel* Image(int32_t id) const { return hud->GetImage(id); }

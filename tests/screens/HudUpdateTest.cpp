@@ -1,5 +1,6 @@
 // HudUpdateTest.cpp -- the HUD's per-frame task rows, marks and effects, goals, dropper, and its events
 #include "HudTestSupport.h"
+#include "MenuTestSupport.h"
 
 #include "entities/ceProjectile.h"
 #include "graphics/cParticleSystem.h"
@@ -448,6 +449,42 @@ TEST_F(HudPlay, PlayfieldEventsReachTheLevelAndAnEarlyPressDismissesTheTitle)
     cLevelTestAccess::SetName(*level, "");
     hud->OnEvent(hud, Click, -1, 0, 0, nullptr);
     EXPECT_EQ(level->events.size(), 3u);
+}
+
+// Presses reach play only on the in-game page: the click that ends the last cut-scene page leads
+// through the transition and the load into the next level, and the clicks a player repeats meanwhile,
+// or gives on a dialog over play, drop no orbel there.
+TEST_F(HudPlay, OnlyTheInGamePageGivesPressesToPlay)
+{
+    menutest::RecordingHost host;
+    UseMenuHost(&host);
+    using M = cMenuInterface;
+    struct Step
+    {
+        const char* name;
+        int32_t page;
+        bool reaches;
+    };
+    const Step steps[] = {
+        {"in play", M::kPageInGame, true},
+        {"pause dialog", kPauseDialog, false},
+        {"back in play", M::kPageInGame, true},
+        {"transition", M::kPageTransition, false},
+        {"loading", M::kPageLoading, false},
+        {"level load", M::kPageLevelLoad, false},
+        {"next level in play", M::kPageInGame, true},
+        {"episode page", M::kPageEpisodes, false},
+    };
+    for (const Step& step : steps)
+    {
+        GoTo(step.page);
+        level->events.clear();
+        hud->OnEvent(hud, MouseDown, -1, 0, 0, nullptr);
+        hud->OnEvent(hud, Click, -1, 0, 0, nullptr);
+        hud->OnEvent(Image(HUD::kTaskIcon), MouseDown, -1, 0, 0, nullptr);
+        EXPECT_EQ(level->events.size(), step.reaches ? 3u : 0u) << step.name;
+    }
+    menu->SetHost(GameMenuHost());
 }
 
 // A hint on the centre line (the level's "tutorial") goes when the level is decided, also while the

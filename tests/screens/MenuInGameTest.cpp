@@ -505,16 +505,17 @@ TEST_F(MenuClickPrompt, PulsesInDialoguesAndFourSecondsIntoTheEnd)
         bool hasLevel;
         bool dialogue;
         float endTimer;
-        bool lit; // near its peak (else transparent) once the 0.25 s chase has caught up
+        // Its alpha once the 0.25 s chase has caught up: hidden 0; in the pulse between 70 % and full.
+        uint32_t lowest, highest;
         float y;
     };
     // With a frozen clock the pulse's phase is fixed: 4.25 s is its peak, 4.75 s its trough.
     const Case cases[] = {
-        {"running level", "level_1_05", true, false, 0.0f, false, 1000},
-        {"end under 4 s", "level_1_05", true, false, 3.9f, false, 1000},
-        {"end at its peak", "level_1_05", true, false, 4.25f, true, 1000},
-        {"end at its trough", "level_1_05", true, false, 4.75f, false, 1000},
-        {"no level", "", false, false, 4.25f, false, 1000},
+        {"running level", "level_1_05", true, false, 0.0f, 0, 0, 1000},
+        {"end under 4 s", "level_1_05", true, false, 3.9f, 0, 0, 1000},
+        {"end at its peak", "level_1_05", true, false, 4.25f, 0xC8, 0xFF, 1000},
+        {"end at its trough", "level_1_05", true, false, 4.75f, 0x80, 0xB0, 1000},
+        {"no level", "", false, false, 4.25f, 0, 0, 1000},
     };
     for (const Case& c : cases)
     {
@@ -526,14 +527,8 @@ TEST_F(MenuClickPrompt, PulsesInDialoguesAndFourSecondsIntoTheEnd)
         host.endTimer = c.endTimer;
         Run(1.0f);
         const uint32_t alpha = ColorAlpha(Prompt()->GetTopColour());
-        if (c.lit)
-        {
-            EXPECT_GT(alpha, 0xC0u) << c.name;
-        }
-        else
-        {
-            EXPECT_EQ(alpha, 0u) << c.name;
-        }
+        EXPECT_GE(alpha, c.lowest) << c.name;
+        EXPECT_LE(alpha, c.highest) << c.name;
         EXPECT_NEAR(Prompt()->GetY(), c.y, 0.01f) << c.name;
     }
 }
@@ -546,13 +541,18 @@ TEST_F(MenuClickPrompt, DialoguePulseFollowsTheMenuClockOnceASecond)
         host.levelName = level;
         host.inDialogue = true;
         MenuOn(M::kPageInGame);
-        // Over 4 s the prompt is lit about half the time, in one run a second.
+        // Over 4 s the prompt is in the upper half of its pulse about half the time, in one run a
+        // second, and never fades out.
         int litFrames = 0, risings = 0;
         bool wasLit = false;
         for (int i = 0; i < 256; ++i)
         {
             Run(1.0f / 64.0f);
-            const bool lit = ColorAlpha(Prompt()->GetTopColour()) > 0x40;
+            if (i >= 32)
+            {
+                EXPECT_GE(ColorAlpha(Prompt()->GetTopColour()), 0x80u) << level << " frame " << i;
+            }
+            const bool lit = ColorAlpha(Prompt()->GetTopColour()) > 0xB8;
             litFrames += lit;
             risings += lit && !wasLit;
             wasLit = lit;

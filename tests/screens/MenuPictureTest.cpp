@@ -1,4 +1,6 @@
 // MenuPictureTest.cpp -- the main menu, the episode page and the level choice drawn on llvmpipe at width 1600
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "MenuTestSupport.h"
@@ -221,3 +223,61 @@ TEST_F(MenuPicture, LevelChoice)
     EXPECT_LT(InkIn(300, 1000, 1300, 1080), 5) << "no name line without a hover";
 }
 } // namespace
+
+namespace
+{
+// WCAG relative luminance of an sRGB colour, and the contrast ratio of two.
+double Luminance(uint32_t c)
+{
+    auto linear = [](uint32_t v)
+    {
+        const double s = double(v & 0xFF) / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c >> 16) + 0.7152 * linear(c >> 8) + 0.0722 * linear(c);
+}
+double ContrastRatio(uint32_t a, uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+// "Click to continue" on a cut-scene page reads through its whole pulse: the ink of its glyphs (the
+// 95th percentile of the pixels' luminance where it stands) against what lies around them (the 25th)
+// keeps a WCAG contrast ratio of at least 4.5 at every eighth of the pulse's period.
+TEST_F(MenuPicture, TheClickPromptReadsOnACutscenePageThroughItsPulse)
+{
+    host.level = true;
+    // Through the episode page and the level transition, which clear the main menu away.
+    ClickOn(menu->Main().playButton);
+    Advance(2.0f);
+    menu->AppendNextLevelName("level_3_01c");
+    menu->SetPage(M::kPageTransition, M::kPageInGame);
+    Advance(8.0f);
+    ASSERT_EQ(menu->GetPage(), M::kPageInGame);
+    ASSERT_EQ(host.levelName, "level_3_01c");
+    host.inDialogue = true;
+    host.levelNumbers["Cinematics"] = 1.0f;
+    Advance(2.0f);
+    const cText* prompt = menu->Shared().clickPrompt;
+    double lowest = 1e9;
+    for (int phase = 0; phase < 8; ++phase)
+    {
+        for (int i = 0; i < 8; ++i)
+            menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+        Draw(("click_prompt_" + std::to_string(phase)).c_str());
+        const float width = std::max(prompt->GetTextWidth(), 200.0f);
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(prompt->GetY(), 1100.0f);
+        for (float y = 1100; y < 1100 + 48; y += 1 / kScale)
+            for (float x = 800 - width / 2; x < 800 + width / 2; x += 1 / kScale)
+                pixels.push_back(PixelAt(x, y) | 0xFF000000);
+        std::sort(pixels.begin(), pixels.end(),
+                  [](uint32_t a, uint32_t b) { return Luminance(a) < Luminance(b); });
+        const uint32_t ink = pixels[pixels.size() - pixels.size() / 20];
+        const uint32_t under = pixels[pixels.size() / 4];
+        lowest = std::min(lowest, ContrastRatio(ink, under));
+    }
+    EXPECT_GE(lowest, 4.5);
+}

@@ -234,6 +234,7 @@ TEST_F(MenuResults, ButtonsLeadOn)
         host.levelTexts["NextLevel"] = c.nextLevel;
         EndLevel(c.level, {2, 0, 0});
         Settle();
+        Run(0.5f);
         ClickOn(c.button < 0 ? static_cast<cInterfaceObject*>(menu->Shared().storeButton)
                              : menu->Dialog().buttons[c.button]);
         const std::string name = std::string(c.level) + " button " + std::to_string(c.button);
@@ -244,6 +245,34 @@ TEST_F(MenuResults, ButtonsLeadOn)
             EXPECT_TRUE(host.paused) << name;
             EXPECT_EQ(menu->GetStoreReturnPage(), M::kPageEpisodes) << name;
         }
+    }
+}
+
+// The click meant to drop that lands on a panel which has just appeared opens nothing: for 0.4 s
+// after the panel opens (on the menu clock) its buttons and the store sign take no click.
+TEST_F(MenuResults, AJustOpenedPanelTakesNoClick)
+{
+    struct Case
+    {
+        float after;
+        int button; // -1 the store sign
+        int32_t page;
+    };
+    const Case cases[] = {
+        {0.0f, -1, M::kPageDialog},     {0.25f, -1, M::kPageDialog}, {0.375f, 0, M::kPageDialog},
+        {0.4375f, -1, M::kPageStore}, {0.4375f, 0, M::kPageTransition},
+    };
+    for (const Case& c : cases)
+    {
+        Restart();
+        MenuOn(M::kPageInGame);
+        Run(3.0f);
+        host.levelTexts["NextLevel"] = "level_1_05";
+        EndLevel("level_1_04", {2, 0, 0});
+        Run(c.after);
+        ClickOn(c.button < 0 ? static_cast<cInterfaceObject*>(menu->Shared().storeButton)
+                             : menu->Dialog().buttons[c.button]);
+        EXPECT_EQ(menu->GetPage(), c.page) << c.after << " s, button " << c.button;
     }
 }
 } // namespace
