@@ -437,9 +437,12 @@ ciImagePanel* cGameInterface::GetParticleHost() const
 
 void cGameInterface::AttachFloatingText(cText* text)
 {
-    // Siblings draw in name order: the host's name and a suffix sort between it and the fader.
+    // Siblings draw in name order: the host's name and a suffix sort between it and the fader. A
+    // text taken out of the HUD to be shown again still has it as its parent, and the renaming alone
+    // puts it back among the children: a second insertion would clash with itself for ever.
     text->SetName(GetParticleHost()->GetName() + "Text");
-    text->AttachTo(this);
+    if (text->GetParent() != this)
+        text->AttachTo(this);
 }
 
 void cGameInterface::SetDepthText(const cString& text)
