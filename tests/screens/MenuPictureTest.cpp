@@ -20,22 +20,6 @@ namespace places = menu::places;
 
 namespace
 {
-// WCAG relative luminance of an sRGB colour, and the contrast ratio of two.
-double Luminance(uint32_t c)
-{
-    auto linear = [](uint32_t v)
-    {
-        const double s = double(v & 0xFF) / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c >> 16) + 0.7152 * linear(c >> 8) + 0.0722 * linear(c);
-}
-double ContrastRatio(uint32_t a, uint32_t b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // A picture of the build's pak, as the generator drew it.
 struct Image
 {
@@ -149,18 +133,14 @@ class MenuPicture : public ::testing::Test
                 count += Brightness(PixelAt(x, y)) > threshold;
         return count;
     }
-    // The WCAG contrast of a text's ink in a GUI rectangle (the pixels' luminance at the given share
-    // from the top, the 95th percentile unless told) against what lies around its glyphs there (the
-    // 25th).
-    double InkContrast(float x0, float y0, float x1, float y1, size_t inkShare = 20) const
+    // The contrast of a text's ink in a GUI rectangle against what lies around its glyphs.
+    double InkContrast(float x0, float y0, float x1, float y1) const
     {
         std::vector<uint32_t> pixels;
         for (float y = y0; y < y1; y += 1 / kScale)
             for (float x = x0; x < x1; x += 1 / kScale)
-                pixels.push_back(PixelAt(x, y) | 0xFF000000);
-        std::sort(pixels.begin(), pixels.end(),
-                  [](uint32_t a, uint32_t b) { return Luminance(a) < Luminance(b); });
-        return ContrastRatio(pixels[pixels.size() - pixels.size() / inkShare], pixels[pixels.size() / 4]);
+                pixels.push_back(PixelAt(x, y));
+        return rendertest::InkContrast(std::move(pixels));
     }
     // The widget's picture, drawn at its own size, matches the texture at a share of its area.
     void ExpectPicture(const cInterfaceObject* widget, const char* texture, float u, float v,
