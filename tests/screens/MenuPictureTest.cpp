@@ -281,3 +281,35 @@ TEST_F(MenuPicture, EpisodeNamesReadOverTheirPanels)
         EXPECT_GE(InkContrast(x, y, x + 180, y + h), 5.5) << "episode " << k;
     }
 }
+
+// The options dialog opened on the main menu comes over the game's title as it fades: once the panel
+// has come in (0.5 s) and while the title still fades (to 1 s), where the panel covers the title the
+// frame is the same as with no title at all, so nothing of it is drawn over the panel.
+TEST_F(MenuPicture, TheOptionsDialogComesOverTheTitleThroughItsFade)
+{
+    Advance(3.5f);
+    ClickOn(menu->Shared().optionsCornerButton);
+    ASSERT_NE(menu->GetDialogKind(), 0);
+    cInterfaceObject* title = const_cast<ciImagePanel*>(menu->Main().title);
+    for (int i = 0; i < 24; ++i)
+        menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+    for (int step = 4; step <= 7; ++step)
+    {
+        for (int i = 0; i < 8; ++i)
+            menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+        Draw(("options_over_title_" + std::to_string(step)).c_str());
+        std::vector<uint32_t> withTitle;
+        for (float y = 420; y < 650; y += 1 / kScale)
+            for (float x = 450; x < 1150; x += 1 / kScale)
+                withTitle.push_back(PixelAt(x, y));
+        title->SetFrozen(true);
+        Draw("options_without_title");
+        title->SetFrozen(false);
+        int differing = 0;
+        size_t n = 0;
+        for (float y = 420; y < 650; y += 1 / kScale)
+            for (float x = 450; x < 1150; x += 1 / kScale)
+                differing += !rendertest::NearRgb(PixelAt(x, y), withTitle[n++], 24);
+        EXPECT_LT(differing, int(withTitle.size() / 100)) << "at " << step * 0.125f << " s";
+    }
+}
