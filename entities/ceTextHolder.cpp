@@ -1,6 +1,7 @@
 // ceTextHolder.cpp -- a floating text over the HUD: combos, notices, rewards
 #include "entities/ceTextHolder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/EntityPlay.h"
@@ -8,6 +9,7 @@
 #include "graphics/ColorFunctions.h"
 #include "graphics/cModel.h"
 #include "gui/cText.h"
+#include "gui/ciImagePanel.h"
 #include "screens/cGameInterface.h"
 
 namespace
@@ -21,6 +23,10 @@ constexpr float kSlide = 1024.0f;
 constexpr int32_t kLastMode = 6;
 // A step at full colour, not faded.
 constexpr int32_t kFull = -1;
+// The backing band's picture and its margins around the text.
+const char* const kBandImage = "gui/main/maingui_white";
+constexpr float kBandMarginX = 32.0f;
+constexpr float kBandMarginY = 8.0f;
 } // namespace
 
 // The holder's text; it tells the holder when something else (the HUD, deleting its children)
@@ -33,6 +39,22 @@ class ceTextHolder::cHeldText : public cText
     {
         if (mHolder)
             mHolder->mText = nullptr;
+    }
+    void ForgetHolder() { mHolder = nullptr; }
+
+  private:
+    ceTextHolder* mHolder;
+};
+
+// The backing band; like the text, it tells the holder when the HUD deletes it first.
+class ceTextHolder::cHeldBand : public ciImagePanel
+{
+  public:
+    explicit cHeldBand(ceTextHolder* holder) : mHolder(holder) {}
+    ~cHeldBand() override
+    {
+        if (mHolder)
+            mHolder->mBand = nullptr;
     }
     void ForgetHolder() { mHolder = nullptr; }
 
@@ -87,6 +109,41 @@ void ceTextHolder::RemoveText()
     mText = nullptr;
     text->ForgetHolder();
     delete text;
+    if (cHeldBand* band = mBand)
+    {
+        mBand = nullptr;
+        band->ForgetHolder();
+        delete band;
+    }
+}
+
+void ceTextHolder::SetBacking(cColor colour)
+{
+    mBacking = colour;
+    cGameInterface* hud = GetPlayHud();
+    if (!mText || !hud || colour == 0)
+        return;
+    if (!mBand)
+    {
+        mBand = new cHeldBand(this);
+        mBand->SetImage(kBandImage, false);
+    }
+    hud->AttachFloatingText(mBand, true);
+    PlaceBacking(0, cText::Centred);
+}
+
+// The band around the text as laid out, its alpha faded as the text's is.
+void ceTextHolder::PlaceBacking(int32_t fade, int32_t alignment)
+{
+    if (!mBand || !mText)
+        return;
+    mText->Rebuild();
+    const float width = mText->GetTextWidth() + 2.0f * kBandMarginX;
+    const float height = std::max(mText->GetTextHeight(), mSize) + 2.0f * kBandMarginY;
+    const float centre =
+        mText->GetX() + (alignment == cText::Left ? mText->GetTextWidth() / 2.0f : kBoxWidth / 2.0f);
+    mBand->SetRect(centre - width / 2.0f, mText->GetY() - kBandMarginY, width, height);
+    mBand->SetColour(fade == kFull ? mBacking : ScaleColorAlpha(mBacking, fade));
 }
 
 void ceTextHolder::Show(int32_t mode, float appearTime, float holdTime, float vanishTime,
@@ -255,4 +312,5 @@ void ceTextHolder::Place(float glyphScale, int32_t fade, int32_t alignment, floa
         mText->SetOffset(cVector3(0.0f, offsetY, 0.0f));
     mText->SetLocation(mPosition.x + slide, mPosition.y);
     mText->MarkDirty();
+    PlaceBacking(fade, alignment);
 }

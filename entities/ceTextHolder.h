@@ -8,6 +8,7 @@
 #include "scene/cBody.h"
 
 class cText;
+class ciImagePanel;
 
 // Class name "TEXTHOLDER", group "TextHolders". The holder lives in the level and owns one cText that
 // it shows as a child of the HUD: the text appears by its mode, holds and, when asked, vanishes, and
@@ -39,6 +40,9 @@ class ceTextHolder : public cBody
               const cVector3& position, const cString& text, float size, cColor colour, cColor colour2);
     // Before Show: the text's font ("menufont_01", "menufont_02").
     void SetFont(const cString& font);
+    // After Show: a band of this colour behind the text, faded with it, so that a notice reads over
+    // light and dark backdrops alike; 0 has none.
+    void SetBacking(cColor colour);
 
     // Units per second; the shown position moves by it every update.
     const cVector3& GetVelocity() const { return mVelocity; }
@@ -51,6 +55,8 @@ class ceTextHolder : public cBody
   private:
     class cHeldText;
     friend class cHeldText;
+    class cHeldBand;
+    friend class cHeldBand;
 
     // One appear or vanish step of the mode, and the hold step.
     void ModeStep(bool vanishing, float s);
@@ -58,8 +64,11 @@ class ceTextHolder : public cBody
     // Metrics and placement of a step.
     void Place(float glyphScale, int32_t fade, int32_t alignment, float slide, float offsetY);
     void RemoveText();
+    void PlaceBacking(int32_t fade, int32_t alignment);
 
     cHeldText* mText = nullptr;
+    cHeldBand* mBand = nullptr;
+    cColor mBacking = 0;
     int32_t mPhase = kIdle;
     int32_t mMode = 0;
     float mAppearTime = 0.0f;

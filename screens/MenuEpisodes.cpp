@@ -14,7 +14,8 @@ using namespace menu;
 
 namespace
 {
-// One episode panel: its name's text id and the bottom colour of the name.
+// One episode panel: its name's text id and the bottom colour of the name. The bonus and endless
+// names keep their hues in light tints: navy and dark brown sank into the panels' dark band.
 struct cEpisodeRow
 {
     const char* name;
@@ -22,8 +23,8 @@ struct cEpisodeRow
 };
 constexpr cEpisodeRow kEpisodes[cMenuInterface::kEpisodeCount] = {
     {"ZIRARO2_EPISODE_01c", 0xFF808080}, {"ZIRARO2_EPISODE_02c", 0xFF808080},
-    {"ZIRARO2_EPISODE_03c", 0xFF808080}, {"ZIRARO2_EPISODE_04", 0xFF000080},
-    {"ZIRARO2_EPISODE_05", 0xFF403000},  {"ZIRARO2_EPISODE_06", 0xFF008080},
+    {"ZIRARO2_EPISODE_03c", 0xFF808080}, {"ZIRARO2_EPISODE_04", 0xFFC0C0FF},
+    {"ZIRARO2_EPISODE_05", 0xFFFFE0A0},  {"ZIRARO2_EPISODE_06", 0xFF008080},
 };
 constexpr cTextLook kNameLook{"menufont_01", 52, 52, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF, 0};
 constexpr cTextLook kInfoLook{"menufont_01", 52, 52, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF, 0};

@@ -13,6 +13,9 @@
 
 namespace
 {
+// Notices float over every backdrop, light or dark: they stand on a dark band of their own.
+constexpr cColor kNoticeBacking = 0xC0000000;
+
 class cGameMenuHost : public cMenuHost
 {
   public:
@@ -224,7 +227,10 @@ class cGameMenuHost : public cMenuHost
         auto* holder =
             level ? dynamic_cast<ceTextHolder*>(level->SpawnEntity("Text", "TEXTHOLDER")) : nullptr;
         if (holder)
+        {
             holder->Show(1, appear, hold, vanish, true, position, text, size, colour, colour2);
+            holder->SetBacking(kNoticeBacking);
+        }
     }
     void LaunchLight(const cVector3& start, const cVector3* target, float seconds, cColor colour,
                      int32_t kind, cColor colour2, float size) override

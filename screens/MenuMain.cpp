@@ -28,7 +28,9 @@ constexpr int32_t kDailyZenCoinsOnMenu = 3;
 void cMenuInterface::BuildMainMenu()
 {
     const float w = Width();
-    mMain.title = MakeImage(this, "MenuTitle", "gui/menu/title", w / 2.0f - 512.0f, 370.0f);
+    // The menu's children draw in name order: the title's name sorts before the dialog's panel, which
+    // comes in over it while it fades out.
+    mMain.title = MakeImage(this, "BackTitle", "gui/menu/title", w / 2.0f - 512.0f, 370.0f);
     mMain.title->SetColour(0x00FFFFFF);
     mMain.starTotal = MakeText(this, "StarTotal", kStarTotalLook, " ", 0, 1100, w, 72);
     mMain.playPlate = MakeImage(this, "PlayPlate", "gui/menu/menu_button_a_01", places::kPlayPlateRest.X(w),

@@ -101,8 +101,9 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     // Projectiles add their sprites as its models and take them off again.
     ciImagePanel* GetParticleHost() const;
     // A floating text of the level joins the HUD above the effects on the particle host and under the
-    // screen fader, so that the pause and the menu pages dim it with the level.
-    void AttachFloatingText(cText* text);
+    // screen fader, so that the pause and the menu pages dim it with the level; a backing band joins
+    // under all of them.
+    void AttachFloatingText(cInterfaceObject* text, bool backing = false);
     // The orbel colour index whose glow the next treasure-meter markers show.
     void SetMarkerOrbel(int32_t index) { mMarkerOrbel = index; }
     void SetDepthText(const cString& text);

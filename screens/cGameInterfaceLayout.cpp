@@ -435,12 +435,13 @@ ciImagePanel* cGameInterface::GetParticleHost() const
     return GetImage(kParticleHost);
 }
 
-void cGameInterface::AttachFloatingText(cText* text)
+void cGameInterface::AttachFloatingText(cInterfaceObject* text, bool backing)
 {
-    // Siblings draw in name order: the host's name and a suffix sort between it and the fader. A
-    // text taken out of the HUD to be shown again still has it as its parent, and the renaming alone
-    // puts it back among the children: a second insertion would clash with itself for ever.
-    text->SetName(GetParticleHost()->GetName() + "Text");
+    // Siblings draw in name order: the host's name and a suffix sort between it and the fader, a
+    // backing's before every text's. A text taken out of the HUD to be shown again still has it as
+    // its parent, and the renaming alone puts it back among the children: a second insertion would
+    // clash with itself for ever.
+    text->SetName(GetParticleHost()->GetName() + (backing ? "Band" : "Text"));
     if (text->GetParent() != this)
         text->AttachTo(this);
 }

@@ -1,5 +1,7 @@
 // RendererTestSupport.h -- a renderer on the recording device in a fresh working folder, and image files
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,6 +73,32 @@ inline ::testing::AssertionResult NearRgb(uint32_t actual, uint32_t expected, in
             return ::testing::AssertionFailure()
                    << std::hex << "pixel 0x" << uint64_t(actual) << ", expected 0x" << uint64_t(expected);
     return ::testing::AssertionSuccess();
+}
+
+// WCAG relative luminance of an sRGB colour (0x..RRGGBB), and the contrast ratio of two.
+inline double Luminance(uint32_t c)
+{
+    auto linear = [](uint32_t v)
+    {
+        const double s = double(v & 0xFF) / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c >> 16) + 0.7152 * linear(c >> 8) + 0.0722 * linear(c);
+}
+inline double ContrastRatio(uint32_t a, uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// The contrast of a text's ink among the pixels where it stands (their luminance at the given share
+// from the top, the 95th percentile unless told) against what lies around its glyphs (the 25th).
+inline double InkContrast(std::vector<uint32_t> pixels, size_t inkShare = 20)
+{
+    if (pixels.empty())
+        return 0.0;
+    std::sort(pixels.begin(), pixels.end(), [](uint32_t a, uint32_t b) { return Luminance(a) < Luminance(b); });
+    const size_t ink = std::min(pixels.size() - 1, pixels.size() - pixels.size() / inkShare);
+    return ContrastRatio(pixels[ink], pixels[pixels.size() / 4]);
 }
 
 // Texel (x, y) of level 0 as 0xAARRGGBB; the texture must be lockable.

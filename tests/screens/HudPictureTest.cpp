@@ -2,6 +2,7 @@
 // panel
 #include "HudTestSupport.h"
 #include "MenuTestSupport.h"
+#include "graphics/RendererTestSupport.h"
 
 #include "entities/ceProjectile.h"
 #include "entities/ceTextHolder.h"
@@ -313,4 +314,41 @@ TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
         EXPECT_TRUE(hud->GetScreenFader()->IsActive()) << road.name;
     }
     menu->SetHost(GameMenuHost());
+}
+
+// The offer's notice ("Power-up ready!", as the in-game page shows it) reads over every episode's
+// backdrop where it floats: its ink against what lies around its glyphs keeps a contrast ratio of at
+// least 4.5 while it holds (the backdrops run from light teal to navy: no colour alone would).
+TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
+{
+    UseLevel("level_4_01", "orbels");
+    level->AddPrototype(new ceTextHolder());
+    const char* backdrops[] = {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"};
+    for (const char* backdrop : backdrops)
+    {
+        auto* under = new ciImagePanel();
+        under->SetName("Backdrop");
+        under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
+        under->SetSize(1600.0f, 1200.0f);
+        under->intKey = hud->intKey - 1;
+        gui->AddWidget(under);
+        gui->SortWidgets();
+        const float width = 1600.0f;
+        GameMenuHost()->ShowNotice(GetText("GUI_INSTANTOFFER"), 0.5f, 1.5f, 3.0f,
+                                   cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, 0xFFFFFF80, 0xCFFF8020);
+        auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+        ASSERT_NE(notice, nullptr);
+        for (int i = 0; i < 40; ++i)
+            notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
+        ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
+        Draw((std::string("offer_notice_") + backdrop).c_str());
+        std::vector<uint32_t> pixels;
+        for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
+            for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale); ++x)
+                pixels.push_back(mPixels[size_t(y) * kWidth + x]);
+        EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5) << backdrop;
+        gui->RemoveWidget(under);
+        delete under;
+        delete notice;
+    }
 }

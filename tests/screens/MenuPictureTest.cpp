@@ -133,6 +133,15 @@ class MenuPicture : public ::testing::Test
                 count += Brightness(PixelAt(x, y)) > threshold;
         return count;
     }
+    // The contrast of a text's ink in a GUI rectangle against what lies around its glyphs.
+    double InkContrast(float x0, float y0, float x1, float y1) const
+    {
+        std::vector<uint32_t> pixels;
+        for (float y = y0; y < y1; y += 1 / kScale)
+            for (float x = x0; x < x1; x += 1 / kScale)
+                pixels.push_back(PixelAt(x, y));
+        return rendertest::InkContrast(std::move(pixels));
+    }
     // The widget's picture, drawn at its own size, matches the texture at a share of its area.
     void ExpectPicture(const cInterfaceObject* widget, const char* texture, float u, float v,
                        const char* what)
@@ -224,24 +233,6 @@ TEST_F(MenuPicture, LevelChoice)
 }
 } // namespace
 
-namespace
-{
-// WCAG relative luminance of an sRGB colour, and the contrast ratio of two.
-double Luminance(uint32_t c)
-{
-    auto linear = [](uint32_t v)
-    {
-        const double s = double(v & 0xFF) / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c >> 16) + 0.7152 * linear(c >> 8) + 0.0722 * linear(c);
-}
-double ContrastRatio(uint32_t a, uint32_t b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-} // namespace
 
 // "Click to continue" on a cut-scene page reads through its whole pulse: the ink of its glyphs (the
 // 95th percentile of the pixels' luminance where it stands) against what lies around them (the 25th)
@@ -268,16 +259,57 @@ TEST_F(MenuPicture, TheClickPromptReadsOnACutscenePageThroughItsPulse)
             menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
         Draw(("click_prompt_" + std::to_string(phase)).c_str());
         const float width = std::max(prompt->GetTextWidth(), 200.0f);
-        std::vector<uint32_t> pixels;
         EXPECT_EQ(prompt->GetY(), 1100.0f);
-        for (float y = 1100; y < 1100 + 48; y += 1 / kScale)
-            for (float x = 800 - width / 2; x < 800 + width / 2; x += 1 / kScale)
-                pixels.push_back(PixelAt(x, y) | 0xFF000000);
-        std::sort(pixels.begin(), pixels.end(),
-                  [](uint32_t a, uint32_t b) { return Luminance(a) < Luminance(b); });
-        const uint32_t ink = pixels[pixels.size() - pixels.size() / 20];
-        const uint32_t under = pixels[pixels.size() / 4];
-        lowest = std::min(lowest, ContrastRatio(ink, under));
+        lowest = std::min(lowest, InkContrast(800 - width / 2, 1100, 800 + width / 2, 1100 + 48));
     }
     EXPECT_GE(lowest, 4.5);
+}
+
+// The episode names read over their panels' bands alike: each name's ink against the band around it
+// keeps a contrast ratio of at least 5.5 (above the 4.5 asked of any text; the white-to-grey story
+// names reach 6.6), whatever the bottom colour its gradient darkens to.
+TEST_F(MenuPicture, EpisodeNamesReadOverTheirPanels)
+{
+    ClickOn(menu->Main().playButton);
+    Advance(2.0f);
+    ASSERT_EQ(menu->GetPage(), M::kPageEpisodes);
+    Draw("episode_names");
+    for (int32_t k = 0; k < M::kEpisodeCount; ++k)
+    {
+        const cText* name = menu->Episodes().names[k];
+        const float x = WorldX(name), y = WorldY(name), h = name->GetTextHeight();
+        EXPECT_GE(InkContrast(x, y, x + 180, y + h), 5.5) << "episode " << k;
+    }
+}
+
+// The options dialog opened on the main menu comes over the game's title as it fades: once the panel
+// has come in (0.5 s) and while the title still fades (to 1 s), where the panel covers the title the
+// frame is the same as with no title at all, so nothing of it is drawn over the panel.
+TEST_F(MenuPicture, TheOptionsDialogComesOverTheTitleThroughItsFade)
+{
+    Advance(3.5f);
+    ClickOn(menu->Shared().optionsCornerButton);
+    ASSERT_NE(menu->GetDialogKind(), 0);
+    cInterfaceObject* title = const_cast<ciImagePanel*>(menu->Main().title);
+    for (int i = 0; i < 24; ++i)
+        menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+    for (int step = 4; step <= 7; ++step)
+    {
+        for (int i = 0; i < 8; ++i)
+            menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+        Draw(("options_over_title_" + std::to_string(step)).c_str());
+        std::vector<uint32_t> withTitle;
+        for (float y = 420; y < 650; y += 1 / kScale)
+            for (float x = 450; x < 1150; x += 1 / kScale)
+                withTitle.push_back(PixelAt(x, y));
+        title->SetFrozen(true);
+        Draw("options_without_title");
+        title->SetFrozen(false);
+        int differing = 0;
+        size_t n = 0;
+        for (float y = 420; y < 650; y += 1 / kScale)
+            for (float x = 450; x < 1150; x += 1 / kScale)
+                differing += !rendertest::NearRgb(PixelAt(x, y), withTitle[n++], 24);
+        EXPECT_LT(differing, int(withTitle.size() / 100)) << "at " << step * 0.125f << " s";
+    }
 }
