@@ -148,6 +148,16 @@ void cMenuInterface::ForgetOffer()
         MoveTo(mShared.offerPanel, places::kOfferRest, 1.0f);
 }
 
+bool cMenuInterface::IsOfferTileAt(float x, float y) const
+{
+    const cButton* tile = mShared.offerPanel;
+    const float w = Width();
+    if (!tile || tile->GetX() >= w)
+        return false;
+    const float left = kOfferShown.X(w), top = kOfferShown.y;
+    return x >= left && x <= left + tile->GetWidth() && y >= top && y <= top + tile->GetHeight();
+}
+
 bool cMenuInterface::IsOfferLevel()
 {
     const cString type = mHost->GetLevelText("Type");

@@ -532,6 +532,12 @@ void cGameInterface::OnEvent(cInterfaceObject* sender, int code, int eventId, fl
     {
         if (!level)
             return;
+        // The tile lies within the launcher's reach; on its way in or out it may leave the pointer
+        // before the press arrives, and a press meant for it never drops.
+        const cInterface* gui = cInterface::GetInstance();
+        const cVector3 pointer = gui ? gui->GetMousePosition() : cVector3();
+        if (code == MouseDown && menu && menu->IsOfferTileAt(pointer.x, pointer.y))
+            return;
         if (code == MouseDown && mLevelClock < 5.0f)
             HideTitle(0.4f, 0.3f);
         if (!level->GetLevelName().IsEmpty())

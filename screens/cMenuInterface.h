@@ -156,6 +156,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     // (a level loaded over the editor link keeps the page but is another level).
     void ForgetOffer();
     bool IsOfferShowing() const { return mOfferedPowerUp != -1; }
+    // True at a point of the power-up tile's place while the tile is on the screen, standing or sliding in
+    // or out: a press there is the tile's, never a drop of the launcher that reaches under it.
+    bool IsOfferTileAt(float x, float y) const;
 
     // The store button blinks for 5 s.
     void BlinkStoreButton() { mStoreBlinkTimer = 5.0f; }

@@ -487,6 +487,111 @@ TEST_F(HudPlay, OnlyTheInGamePageGivesPressesToPlay)
     menu->SetHost(GameMenuHost());
 }
 
+// The power-up tile stands in the right lane, within the launcher's reach: a press that goes down on
+// it belongs to it alone (a click there buys, never drops), and a press that goes down on the play
+// field is a drop alone, wherever the button comes up. While the tile slides in or out the place it
+// stands at is still its own: a press there that misses the moving tile does not drop.
+TEST_F(HudPlay, TheOfferTileAndTheLauncherNeverShareAPress)
+{
+    using M = cMenuInterface;
+    menutest::RecordingHost host;
+    host.levelName = "level_1_05";
+    host.levelTexts["Type"] = "orbels";
+    host.levelStates["level_1_03"] = 1;
+    host.numbers["StarCoins"] = 100.0f;
+    host.ListPowerUpDrops();
+    UseMenuHost(&host);
+    gui->AddWidget(menu);
+    gui->SortWidgets();
+    const cButton* tile = menu->Shared().offerPanel;
+    const float tileLeft = 1600.0f - 139.0f, tileTop = 256.0f, tileSize = 140.0f;
+    const float tileX = tileLeft + tileSize / 2.0f, tileY = tileTop + tileSize / 2.0f;
+    const float fieldX = tileLeft - 100.0f;
+    enum Phase
+    {
+        kStanding,
+        kArriving, // a quarter second into its slide in
+        kLeaving,  // a quarter second into its slide out, the offer withdrawn
+    };
+    struct Case
+    {
+        const char* what;
+        Phase phase;
+        float downX, downY, upX, upY;
+        bool buys, drops;
+    };
+    const Case cases[] = {
+        {"on the tile", kStanding, tileX, tileY, tileX, tileY, true, false},
+        {"on the tile's left edge", kStanding, tileLeft + 2.0f, tileY, tileLeft + 2.0f, tileY, true, false},
+        {"on the tile's lower edge", kStanding, tileX, tileTop + tileSize - 2.0f, tileX,
+         tileTop + tileSize - 2.0f, true, false},
+        {"field left of the tile", kStanding, tileLeft - 8.0f, tileY, tileLeft - 8.0f, tileY, false, true},
+        {"field below the tile", kStanding, tileX, tileTop + tileSize + 8.0f, tileX,
+         tileTop + tileSize + 8.0f, false, true},
+        {"field above the tile", kStanding, tileX, tileTop - 8.0f, tileX, tileTop - 8.0f, false, true},
+        {"down on the tile, up on the field", kStanding, tileX, tileY, fieldX, tileY, false, false},
+        {"down on the field, up on the tile", kStanding, fieldX, tileY, tileX, tileY, false, true},
+        {"on the tile as it slides in", kArriving, 1590.0f, tileY, 1590.0f, tileY, true, false},
+        {"where the arriving tile comes to stand", kArriving, tileLeft + 8.0f, tileY, tileLeft + 8.0f, tileY,
+         false, false},
+        {"field beside the arriving tile", kArriving, tileLeft - 8.0f, tileY, tileLeft - 8.0f, tileY, false,
+         true},
+        {"where the leaving tile stood", kLeaving, tileLeft + 8.0f, tileY, tileLeft + 8.0f, tileY, false,
+         false},
+        {"field below the leaving tile", kLeaving, tileX, tileTop + tileSize + 8.0f, tileX,
+         tileTop + tileSize + 8.0f, false, true},
+    };
+    const auto pointAt = [this](float x, float y)
+    {
+        gui->SetMousePixel(int16_t(x), int16_t(y));
+        gui->Process(1.0f / 64.0f);
+    };
+    const auto runMenu = [this](float seconds)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += 0.25f)
+            menu->Update(0.25f, 0.25f);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each case meets a fresh offer: 30 s of waiting, then it is made (and 30 s later withdrawn).
+        GoTo(kPauseDialog);
+        GoTo(M::kPageInGame);
+        host.paused = false;
+        runMenu(30.25f);
+        ASSERT_TRUE(menu->IsOfferShowing());
+        if (c.phase == kLeaving)
+        {
+            menu->FinishMoves();
+            runMenu(30.0f);
+            ASSERT_FALSE(menu->IsOfferShowing());
+        }
+        if (c.phase == kStanding)
+            menu->FinishMoves();
+        else
+            runMenu(0.25f);
+        ASSERT_EQ(tile->IsMoving(), c.phase != kStanding);
+        host.calls.clear();
+        level->events.clear();
+        pointAt(c.downX, c.downY);
+        gui->OnMouseDown(0);
+        gui->Process(1.0f / 64.0f);
+        pointAt(c.upX, c.upY);
+        gui->OnMouseUp(0);
+        gui->Process(1.0f / 64.0f);
+        int bought = 0;
+        for (const std::string& call : host.calls)
+            bought += call.rfind("LoadPowerUp", 0) == 0;
+        int drops = 0;
+        for (const RecordingLevel::Event& e : level->events)
+            drops += e.code == MouseDown;
+        EXPECT_EQ(bought, c.buys ? 1 : 0);
+        EXPECT_EQ(drops, c.drops ? 1 : 0);
+    }
+    gui->RemoveWidget(menu);
+    menu->SetHost(GameMenuHost());
+}
+
 // A hint on the centre line (the level's "tutorial") goes when the level is decided, also while the
 // level's own timer for it stands still behind the result.
 TEST_F(HudPlay, ACentreHintGoesWhenTheLevelIsDecided)
