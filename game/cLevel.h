@@ -361,6 +361,8 @@ class cLevel : public cBody, public cEventHandler
         virtual void Say(float x, float y, const cString& textId, bool story, int32_t portrait);
         virtual void HideSpeech();
         virtual void ShowCentreText(const cString& textId);
+        // The level's title band with its instruction is still up (or still to come).
+        virtual bool IsTitleShowing();
         virtual void FlashMeterGlow(cColor colour, float seconds);
         virtual void FadeOutMeter();
         // Replaces the depth text when it differs.

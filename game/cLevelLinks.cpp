@@ -130,6 +130,12 @@ void cLevel::cPlayLinks::SetDepthText(const cString& text)
         depth->SetText(text);
 }
 
+bool cLevel::cPlayLinks::IsTitleShowing()
+{
+    cGameInterface* hud = Hud();
+    return hud && hud->IsTitleShowing();
+}
+
 cVector3 cLevel::cPlayLinks::GetPointer()
 {
     cInterface* gui = cInterface::GetInstance();

@@ -180,6 +180,9 @@ void cLevel::UpdateClocks(float dt)
     mMeterMessageCooldown = Decrease(mMeterMessageCooldown, dt);
     if (!mTimerStarted)
         return;
+    // The clock waits while the instruction is read: until its banner has gone or the first drop.
+    if (mDroppedCount == 0 && mLinks->IsTitleShowing())
+        return;
     const float before = mElapsedTimer;
     mElapsedTimer += dt;
     if (int32_t(mElapsedTimer) <= int32_t(before) || mLevelTime <= 2.0f)

@@ -107,6 +107,9 @@ class cGameInterface : public cInterfaceObject, public cEventHandler
     // Modes: entering 1 resets the HUD for the level just loaded and switches to 2 after 2 s.
     void SetMode(int32_t mode);
     int32_t GetMode() const { return mMode; }
+    // The level's title band with its instruction is up, or still to come, from the level's start
+    // until it has faded out.
+    bool IsTitleShowing() const;
     // The talk panel (story false) with a portrait, or the story panel with its picture, anchored at
     // the play-field point (x, y).
     void Say(float x, float y, const cString& textId, bool story, int32_t portrait);

@@ -213,6 +213,20 @@ void cGameInterface::UpdateTitle(cLevel* level, float dt)
         HideTitle(2.0f, 1.0f);
 }
 
+bool cGameInterface::IsTitleShowing() const
+{
+    cLevel* level = GetGame() ? GetGame()->GetLevel() : nullptr;
+    if (!level || (mMode != kModeLevelStart && mMode != kModePlaying))
+        return false;
+    const cString& name = level->GetStringProperty("NameText");
+    if (name.IsEmpty() || name == "NONE")
+        return false;
+    const ciImagePanel* band = GetImage(kTitleBand);
+    // It shows at 1 s, also after a press before then dismissed it.
+    return mLevelClock <= 1.0f || !mTitleGoing ||
+           (!band->IsFrozen() && (band->IsFading() || (band->GetColour() >> 24) != 0));
+}
+
 void cGameInterface::HideTitle(float bandSeconds, float textSeconds)
 {
     ciImagePanel* band = GetImage(kTitleBand);

@@ -30,10 +30,14 @@ struct Result
     // Tasks done when the results opened: the stars.
     int32_t stars = 0;
     int32_t drops = 0;
+    // The level's drop limit (its orbels task's target), 0 for none.
+    int32_t dropLimit = 0;
     // Each drop: the colour dropped and where.
     std::vector<std::pair<int32_t, float>> dropped;
     int32_t frames = 0;
     float seconds = 0.0f;
+    // What the level's clock counted (its time task's seconds).
+    float timed = 0.0f;
     // Won: ended with at least one star, as the game counts it.
     bool Won() const { return ended && stars >= 1; }
 };
@@ -59,10 +63,21 @@ inline std::vector<std::string> StoryLevels(const std::string& only = ".*")
     return names;
 }
 
-// The seeds of the story levels' plays: the first is the one CI plays.
-inline uint32_t SeedOf(int32_t i)
+// The base of the seeds the levels' boards are chosen on; other bases play them on other luck.
+constexpr uint32_t kDefaultSeedBase = 1009u;
+
+// The i-th seed of the story levels' plays from base: the first of the default base is the one the
+// winnable test plays in CI.
+inline uint32_t SeedOf(int32_t i, uint32_t base = kDefaultSeedBase)
 {
-    return 1009u + 7919u * uint32_t(i);
+    return base + 7919u * uint32_t(i);
+}
+
+// Plays a level must win of seeds: nine of every ten, rounded up (every one when fewer than ten are
+// played, where a single loss would already be more than a tenth).
+inline int32_t WinsNeeded(int32_t seeds)
+{
+    return (seeds * 9 + 9) / 10;
 }
 
 // What the player sees of the level, in playfield units.
@@ -79,6 +94,9 @@ inline autoplay::View ViewOf(cLevel& level)
                          level.GetWaitMode() == cLevel::kWaitCutscenePage;
     view.ending = level.IsEnding() || level.IsPausedOrOver();
     view.launcherX = level.GetLauncherX();
+    // Aimed as a person aims: into the middle of a notch, not at a post's edge that the sketch of the
+    // roll gets wrong (without it plays stalled on such spots for hundreds of drops).
+    view.aimMargin = autoplay::kAimMargin;
     auto colourOf = [](const ceOrbel* orbel) {
         return !orbel ? -1 : orbel->IsDrop() ? autoplay::kDropColour : orbel->GetColorIndex(false);
     };
@@ -140,12 +158,16 @@ class AutoPlayTest : public playtest::DataLevelTest
         level->SetPlayLinks(&seen);
         level->Load(name, false);
         level->StartScene();
-        autoplay::cAutoPlayer player;
+        autoplay::cAutoPlayer player(dropPause);
         Result result;
         size_t checked = 0;
+        float firstPress = maxSeconds;
         const float shift = float(cLevel::GetVirtualWidth()) * 0.5f - 800.0f;
         while (result.seconds < maxSeconds)
         {
+            // The HUD's title band with the instruction shows from the start until it has faded out
+            // at 6 s (in at 1 s, out from 4 s over 2 s), or 0.4 s after a press dismissed it.
+            seen.titleShowing = result.seconds < std::min(kTitleGone, firstPress + kTitleDismissed);
             const autoplay::Action action = player.Next(ViewOf(*level));
             switch (action.kind)
             {
@@ -173,12 +195,18 @@ class AutoPlayTest : public playtest::DataLevelTest
             default:
                 break;
             }
+            if (action.kind == autoplay::Action::kPress || action.kind == autoplay::Action::kDrop ||
+                action.kind == autoplay::Action::kClick)
+                firstPress = std::min(firstPress, result.seconds);
             Frame();
             ++result.frames;
             result.seconds = float(result.frames) / 60.0f;
+            result.timed = cLevelPlayTestAccess::Elapsed(*level);
             for (int32_t i = 0; i < 3; ++i)
             {
                 const TaskSlot& slot = level->GetTaskSlot(i);
+                if (slot.kind == TaskSlot::kOrbels && result.drops == 0)
+                    result.dropLimit = slot.target;
                 if ((slot.kind == TaskSlot::kTime || slot.kind == TaskSlot::kOrbels) &&
                     slot.state == TaskSlot::kFailed)
                     result.overLimit = true;
@@ -203,6 +231,8 @@ class AutoPlayTest : public playtest::DataLevelTest
     }
 
     cProfile* profile = nullptr;
+    // The least seconds between two drops: the automatic player's own pace unless told.
+    float dropPause = autoplay::cAutoPlayer::kDropPause;
     // A limit running out costs its task's star only: play on to the end (else the play stops there).
     bool playPastLimits = false;
 
@@ -216,6 +246,8 @@ class AutoPlayTest : public playtest::DataLevelTest
     }
 
   private:
+    static constexpr float kTitleGone = 6.0f;
+    static constexpr float kTitleDismissed = 0.4f;
     // A press on the playfield as the HUD passes it on: the button in x.
     void Press(int button) { level->OnEvent(nullptr, 3, 0, float(button), 0.0f, nullptr); }
 };

@@ -166,3 +166,28 @@ TEST(AutoPlayRule, AimsAPachinkoBallThroughTheCollectibles)
     ASSERT_EQ(action.kind, Action::kDrop);
     EXPECT_NEAR(action.x, 1200.0f, autoplay::kPickupReach);
 }
+
+TEST(AutoPlayRule, KeepsThePaceItIsGivenBetweenDrops)
+{
+    struct Case
+    {
+        float pause;
+        // The pause it keeps: never quicker than its own.
+        float kept;
+    };
+    for (const Case& c : {Case{0.0f, autoplay::cAutoPlayer::kDropPause}, Case{3.0f, 3.0f}})
+    {
+        autoplay::cAutoPlayer player(c.pause);
+        View field = PairOnAFloor();
+        const Action first = Decide(player, field);
+        ASSERT_EQ(first.kind, Action::kDrop) << c.pause;
+        // The drop came within three moves' frames of field.time; the field is still, so only the
+        // pace holds the next one back.
+        field.launcherX = first.x;
+        field.time += c.kept - 0.1f;
+        EXPECT_NE(player.Next(field).kind, Action::kDrop) << c.pause;
+        EXPECT_NE(player.Next(field).kind, Action::kDrop) << c.pause;
+        field.time += 0.2f;
+        EXPECT_EQ(Decide(player, field).kind, Action::kDrop) << c.pause;
+    }
+}

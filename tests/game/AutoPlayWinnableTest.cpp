@@ -30,7 +30,7 @@ class AutoPlayWinnableTest : public autoplaytest::AutoPlayTest,
 };
 } // namespace
 
-// Wins in at least four of every five seeds (every seed when fewer than five are played).
+// Wins in nearly every seed (autoplaytest::WinsNeeded).
 TEST_P(AutoPlayWinnableTest, TheAutomaticPlayerWinsTheLevel)
 {
     const std::string& name = GetParam();
@@ -53,8 +53,7 @@ TEST_P(AutoPlayWinnableTest, TheAutomaticPlayerWinsTheLevel)
     }
     std::printf("%s: won %d of %d seeds, %.1f drops, %.1f s on average\n%s", name.c_str(), won, seeds,
                 double(drops) / seeds, double(seconds) / seeds, lines.c_str());
-    const int32_t needed = seeds >= 5 ? (seeds * 4 + 4) / 5 : seeds;
-    EXPECT_GE(won, needed) << name << "\n" << lines;
+    EXPECT_GE(won, autoplaytest::WinsNeeded(seeds)) << name << "\n" << lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(StoryLevels, AutoPlayWinnableTest, ::testing::ValuesIn(autoplaytest::StoryLevels()),

@@ -26,6 +26,7 @@ class RecordingLinks : public cLevel::cPlayLinks
     int32_t musicPosition = 0;
     cProfile* profile = nullptr;
     cVector3 pointer{800.0f, 600.0f, 0.0f};
+    bool titleShowing = false;
 
     // The calls that start with prefix.
     std::vector<std::string> Calls(const std::string& prefix) const
@@ -69,6 +70,7 @@ class RecordingLinks : public cLevel::cPlayLinks
     void FlashMeterGlow(cColor colour, float seconds) override { Record("MeterGlow", Hex(colour), seconds); }
     void FadeOutMeter() override { Record("FadeOutMeter"); }
     void SetDepthText(const cString& text) override { Record("Depth", Quote(text)); }
+    bool IsTitleShowing() override { return titleShowing; }
     cVector3 GetPointer() override { return pointer; }
     cSoundChannel* PlaySound(const cString& name, float volume, float pan, float pitch, bool loop) override
     {

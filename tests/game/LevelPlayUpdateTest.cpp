@@ -112,6 +112,9 @@ TEST_F(LevelUpdateTest, TimeTasksCountWholeSecondsOnceTheLevelIsUnderWay)
         int32_t waitMode;
         int32_t targetAfter;
         int32_t stateAfter;
+        // The title band with the instruction is up, and the drops made so far.
+        bool title = false;
+        int32_t dropped = 0;
     };
     const Case cases[] = {
         {"a whole second passes", 3.0f, 0.95f, false, 6, 9, TaskSlot::kActive},
@@ -119,6 +122,8 @@ TEST_F(LevelUpdateTest, TimeTasksCountWholeSecondsOnceTheLevelIsUnderWay)
         {"the first second while T is at most 2", 1.85f, 0.95f, false, 6, 10, TaskSlot::kActive},
         {"paused", 3.0f, 0.95f, true, 6, 10, TaskSlot::kActive},
         {"a speech is shown", 3.0f, 0.95f, false, 4, 10, TaskSlot::kActive},
+        {"the instruction is still up", 3.0f, 0.95f, false, 6, 10, TaskSlot::kActive, true, 0},
+        {"a drop made under the instruction", 3.0f, 0.95f, false, 6, 9, TaskSlot::kActive, true, 1},
     };
     for (const Case& c : cases)
     {
@@ -129,11 +134,15 @@ TEST_F(LevelUpdateTest, TimeTasksCountWholeSecondsOnceTheLevelIsUnderWay)
         A::Elapsed(*mLevel) = c.elapsed;
         A::Paused(*mLevel) = c.paused;
         A::WaitMode(*mLevel) = c.waitMode;
+        A::Dropped(*mLevel) = c.dropped;
+        mLinks.titleShowing = c.title;
         mLevel->Update(0.1f, 0.1f);
         EXPECT_EQ(Slot(1).target, c.targetAfter) << c.what;
         EXPECT_EQ(Slot(1).state, c.stateAfter) << c.what;
-        EXPECT_FLOAT_EQ(A::Elapsed(*mLevel), c.paused ? c.elapsed : c.elapsed + 0.1f) << c.what;
+        const bool held = c.paused || (c.title && c.dropped == 0);
+        EXPECT_FLOAT_EQ(A::Elapsed(*mLevel), held ? c.elapsed : c.elapsed + 0.1f) << c.what;
     }
+    mLinks.titleShowing = false;
     // The last second fails the task; a failed time task does not end the level by itself.
     Play("level_1_01", "normal");
     Slot(0) = {TaskSlot::kTime, TaskSlot::kActive, 1};

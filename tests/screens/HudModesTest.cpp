@@ -187,6 +187,8 @@ TEST_F(HudTest, TitleBandShowsAtOneSecondAndGoesAtFour)
         hud->SetMode(HUD::kModeLevelStart);
         Run(0.99f);
         EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), 0x00000000u) << c.nameText;
+        // The band still to come counts as showing: the level clock waits for it.
+        EXPECT_EQ(hud->IsTitleShowing(), c.shown) << c.nameText;
         Run(1.1f);
         EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), c.shown ? 0x80000000u : 0x00000000u) << c.nameText;
         EXPECT_EQ(TextOf(HUD::kLevelTitle), c.shown ? "Paused" : " ") << c.nameText;
@@ -198,7 +200,11 @@ TEST_F(HudTest, TitleBandShowsAtOneSecondAndGoesAtFour)
         }
         Run(1.85f); // 3.94 s
         EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), c.shown ? 0x80000000u : 0x00000000u) << c.nameText;
-        Run(2.1f);
+        Run(1.5f);
+        // Fading out, the band is still read.
+        EXPECT_EQ(hud->IsTitleShowing(), c.shown) << c.nameText;
+        Run(0.6f);
+        EXPECT_FALSE(hud->IsTitleShowing()) << c.nameText;
         EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), 0x00000000u) << c.nameText;
         EXPECT_TRUE(Image(HUD::kTitleBand)->IsFrozen()) << c.nameText;
         EXPECT_EQ(Text(HUD::kLevelTitle)->GetTopColour(), 0x00FFFFC0u) << c.nameText;
@@ -412,6 +418,8 @@ TEST_F(HudTest, TheTitlesTextsGoWithTheirBandWheneverThePlayerPresses)
             Run(0.45f);
             clock += 0.45f;
             EXPECT_EQ(Image(HUD::kTitleBand)->GetColour(), 0x00000000u) << name << " at " << press;
+            // Gone for the level clock too, unless its showing at 1 s is still to come.
+            EXPECT_EQ(hud->IsTitleShowing(), clock <= 1.0f) << name << " at " << press;
         }
         Run(8.0f - clock);
         EXPECT_TRUE(Image(HUD::kTitleBand)->IsFrozen()) << name;

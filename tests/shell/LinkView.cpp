@@ -32,8 +32,6 @@ constexpr float kPressX = 800.0f, kPressY = 600.0f;
 // A pressed target is left alone while it goes; one still there after two presses is wanted by no goal.
 constexpr float kPressedPause = 2.5f;
 constexpr int32_t kPressesTried = 2;
-// How far off its aim the player reckons a drop may land.
-constexpr float kAimMargin = 6.0f;
 // The longest a drop waits for the field to come to rest, in seconds.
 constexpr float kRestWait = 6.0f;
 
@@ -212,7 +210,7 @@ std::optional<autoplay::View> LinkView::Look(float time)
     // the game's: of spots it reckons alike, it takes one that stays good a few units either way.
     if (mGame.PixelsPerUnit() > 0.0f)
         view.launcherGrain = 1.0f / mGame.PixelsPerUnit();
-    view.aimMargin = kAimMargin;
+    view.aimMargin = autoplay::kAimMargin;
     view.avoidFutileDrops = true;
     if (mLevel == "level_e_01")
     {

@@ -17,6 +17,8 @@ constexpr float kRightWall = 1600.0f - 53.0f;
 constexpr float kBottom = 1251.0f;
 // The launcher colour of a power-up drop (it links to nothing).
 constexpr int32_t kDropColour = -2;
+// How far off its aim a player reckons a drop may land (View::aimMargin).
+constexpr float kAimMargin = 6.0f;
 // An orbel picks a collectible up when it touches the collectible's sensor (radius 32).
 constexpr float kPickupReach = 32.0f + kOrbelRadius;
 
@@ -131,6 +133,9 @@ class cAutoPlayer
     static constexpr float kClickPause = 0.3f;
     static constexpr float kPressPause = 0.25f;
 
+    // dropPause: the seconds between two drops at least (a person's pace is slower than its own).
+    explicit cAutoPlayer(float dropPause = kDropPause) : mDropPause(std::max(dropPause, kDropPause)) {}
+
     Action Next(const View& view)
     {
         const bool still = IsStill(view);
@@ -142,7 +147,7 @@ class cAutoPlayer
             return Paced(view, mLastPress, kClickPause,
                          {Action::kClick, view.targets[0].x, view.targets[0].y});
         const float since = view.time - mLastDrop;
-        if (view.kind != View::kPlayfield || view.loaded == -1 || since < kDropPause ||
+        if (view.kind != View::kPlayfield || view.loaded == -1 || since < mDropPause ||
             (!still && since < kSettlePause))
             return {};
         if (!mAim.valid || mAim.colour != view.loaded)
@@ -568,6 +573,7 @@ class cAutoPlayer
     Drop mDrop;
     std::vector<Drop> mFutile;
     std::vector<Orbel> mFutileField;
+    float mDropPause = kDropPause;
     float mLastDrop = -1.0e9f;
     float mLastPress = -1.0e9f;
     bool mSwapped = false;

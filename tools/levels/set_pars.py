@@ -1,18 +1,17 @@
 #!/usr/bin/env python3
 # set_pars.py -- writes tools/levels/pars.py, the drop and time limits of the later episodes' levels,
-# from what the automatic player needed in five seeds:
+# from what the automatic player needed in the five seeds of the default base, dropping at a person's
+# pace (every 3 s, the report's default):
 #   build/release/tools/levels/difficulty/difficulty --seeds 5 --pars | python3 tools/levels/set_pars.py
-# then python3 tools/levels/make_levels.py. A level's limit is the drops (or seconds) of its k-th best
-# seed: the later the episode, the fewer plays keep every star.
+# then python3 tools/levels/make_levels.py. A level's limit is the drops (or clock seconds) of its k-th
+# best seed: the later the episode, the fewer plays keep every star. Never feed it another base's
+# seeds: those show how the limits hold on luck they were not set on.
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The k-th best seed (1-based) of five sets the drops and the time by episode.
 KTH = {2: (3, 4), 3: (2, 3), 4: (1, 2)}
-# Seconds from a level's load to its results that its clock does not count: the start before the
-# timer runs and the end sequence.
-UNTIMED = 6
 
 
 def main():
@@ -33,7 +32,7 @@ def main():
         kd, kt = KTH[ep]
         kd, kt = min(kd, len(drops)), min(kt, len(seconds))
         # A limit of 37 s or less plays the low-time music from the start.
-        time = max(38, int(seconds[kt - 1] - UNTIMED + 4.999) // 5 * 5)
+        time = max(38, int(seconds[kt - 1] + 4.999) // 5 * 5)
         pars[name] = (drops[kd - 1], time)
     with open(os.path.join(HERE, "pars.py"), "w") as f:
         f.write("# pars.py -- written by set_pars.py: (drop limit, time limit in seconds) of the later levels\n")

@@ -1,9 +1,11 @@
 // Difficulty.cpp -- the difficulty report: the automatic player plays every story level of our data
 // set on the real level rules, its generators seeded, and the rows show how hard each level and each
-// episode is. --seeds N plays N seeds (5 unless told); --check fails when an episode misses a target;
-// --only REGEX keeps the levels whose names match; --leftovers lists the orbels an unwon play left;
-// --pars prints each seed's drops and seconds, which tools/levels/set_pars.py turns into the levels'
-// limits.
+// episode is. --seeds N plays N seeds (5 unless told) from --seed-base B, the seeds B + 7919 i (1009
+// unless told: the base the boards are chosen on; another base plays them on luck they were not
+// chosen on); --pace S drops at most every S seconds (3 unless told, a person's pace; 0 the player's
+// own); --check fails when a level or an episode misses a target; --only REGEX keeps the levels whose
+// names match; --leftovers lists the orbels an unwon play left; --pars prints each seed's drops and
+// clock seconds, which tools/levels/set_pars.py turns into the levels' limits.
 #include "AutoPlayLevel.h"
 
 #include <algorithm>
@@ -18,6 +20,8 @@ using autoplaytest::SeedOf;
 struct Options
 {
     int32_t seeds = 5;
+    uint32_t seedBase = autoplaytest::kDefaultSeedBase;
+    float pace = 3.0f;
     bool check = false;
     bool leftovers = false;
     bool pars = false;
@@ -41,6 +45,8 @@ struct Row
     float seconds = 0.0f;
     float stars = 0.0f;
     int32_t threeStars = 0;
+    // Plays that took more than three times the level's drop limit.
+    int32_t overrun = 0;
     std::vector<int32_t> dropsBySeed;
     std::vector<float> secondsBySeed;
     bool Hidden() const { return type == "hidden"; }
@@ -62,6 +68,7 @@ class DifficultyReport : public autoplaytest::AutoPlayTest
         autoplaytest::AutoPlayTest::SetUp();
         // A limit running out costs a star, not the level.
         playPastLimits = true;
+        dropPause = gOptions.pace;
     }
 };
 } // namespace
@@ -69,10 +76,9 @@ class DifficultyReport : public autoplaytest::AutoPlayTest
 TEST_F(DifficultyReport, StoryLevels)
 {
     const int32_t seeds = gOptions.seeds;
-    // Won in at least four of every five seeds (every seed when fewer than five are played).
-    const int32_t needed = seeds >= 5 ? (seeds * 4 + 4) / 5 : seeds;
+    const int32_t needed = autoplaytest::WinsNeeded(seeds);
     std::vector<Row> rows;
-    std::printf("%-12s %-7s %5s %7s %8s %6s %7s\n", "level", "type", "won", "drops", "seconds", "stars", "3 stars");
+    std::printf("%-12s %-7s %5s %7s %8s %6s %7s\n", "level", "type", "won", "drops", "clock", "stars", "3 stars");
     for (const std::string& name : autoplaytest::StoryLevels(gOptions.only))
     {
         Row row;
@@ -80,7 +86,7 @@ TEST_F(DifficultyReport, StoryLevels)
         for (int32_t i = 0; i < seeds; ++i)
         {
             // A play still unfinished after five minutes is a level not won: no player waits longer.
-            const autoplaytest::Result r = Play(name.c_str(), SeedOf(i), 300.0f);
+            const autoplaytest::Result r = Play(name.c_str(), SeedOf(i, gOptions.seedBase), 300.0f);
             // The recording device keeps every call; a whole episode's would fill the memory.
             Device()->ClearCalls();
             log.Clear();
@@ -89,27 +95,29 @@ TEST_F(DifficultyReport, StoryLevels)
             ++row.plays;
             row.won += r.Won();
             row.drops += float(r.drops);
-            row.seconds += r.seconds;
+            row.seconds += r.timed;
             row.stars += float(r.stars);
             row.threeStars += r.Won() && r.stars == 3;
+            row.overrun += r.dropLimit > 0 && r.drops > 3 * r.dropLimit;
             row.dropsBySeed.push_back(r.drops);
-            row.secondsBySeed.push_back(r.seconds);
+            row.secondsBySeed.push_back(r.timed);
             // What a play left unwon, for the designer.
             for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
                 if (gOptions.leftovers && !r.Won())
-                    std::printf("  seed %u left: colour %d at %.0f,%.0f%s\n", SeedOf(i), o.colour, double(o.x),
+                    std::printf("  seed %u left: colour %d at %.0f,%.0f%s\n", SeedOf(i, gOptions.seedBase), o.colour, double(o.x),
                                 double(o.y), o.locked ? " locked" : "");
         }
         row.drops /= float(seeds);
         row.seconds /= float(seeds);
         row.stars /= float(seeds);
-        std::printf("%-12s %-7s %2d/%-2d %7.1f %8.1f %6.2f %6.0f%%%s\n", name.c_str(), row.type.c_str(), row.won,
+        std::printf("%-12s %-7s %2d/%-2d %7.1f %8.1f %6.2f %6.0f%%%s%s\n", name.c_str(), row.type.c_str(), row.won,
                     seeds, double(row.drops), double(row.seconds), double(row.stars),
-                    100.0 * row.threeStars / seeds, row.won < needed ? "  too seldom won" : "");
+                    100.0 * row.threeStars / seeds, row.won < needed ? "  too seldom won" : "",
+                    row.overrun ? "  past 3 x its drop limit" : "");
         std::fflush(stdout);
         if (gOptions.pars)
         {
-            // Each seed's drops and seconds, for the level generator's limits.
+            // Each seed's drops and clock seconds, for the level generator's limits.
             std::printf("  par %s drops", name.c_str());
             for (const int32_t d : row.dropsBySeed)
                 std::printf(" %d", d);
@@ -121,11 +129,13 @@ TEST_F(DifficultyReport, StoryLevels)
         if (gOptions.check)
         {
             EXPECT_GE(row.won, needed) << name << " is won in " << row.won << " of " << seeds << " seeds";
+            EXPECT_EQ(row.overrun, 0) << name << " took more than three times its drop limit in " << row.overrun
+                                      << " of " << seeds << " seeds";
         }
         rows.push_back(row);
     }
     std::printf("\n%-9s %6s %7s %8s %6s %7s %7s %7s %5s   (non-hidden levels)\n", "episode", "levels", "drops",
-                "seconds", "stars", "3 stars", "first 5", "last 5", "rise");
+                "clock", "stars", "3 stars", "first 5", "last 5", "rise");
     for (int32_t e = 0; e < 4; ++e)
     {
         std::vector<const Row*> counted;
@@ -171,6 +181,10 @@ int main(int argc, char** argv)
     {
         if (!std::strcmp(argv[i], "--seeds") && i + 1 < argc)
             gOptions.seeds = std::clamp(std::atoi(argv[++i]), 1, 50);
+        else if (!std::strcmp(argv[i], "--seed-base") && i + 1 < argc)
+            gOptions.seedBase = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (!std::strcmp(argv[i], "--pace") && i + 1 < argc)
+            gOptions.pace = std::clamp(float(std::atof(argv[++i])), 0.0f, 10.0f);
         else if (!std::strcmp(argv[i], "--pars"))
             gOptions.pars = true;
         else if (!std::strcmp(argv[i], "--leftovers"))
@@ -181,7 +195,7 @@ int main(int argc, char** argv)
             gOptions.only = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: %s [--seeds N] [--check] [--only REGEX] [--leftovers] [--pars]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seeds N] [--seed-base N] [--pace S] [--check] [--only REGEX] [--leftovers] [--pars]\n", argv[0]);
             return 2;
         }
     }
