@@ -94,9 +94,11 @@ inline autoplay::View ViewOf(cLevel& level)
                          level.GetWaitMode() == cLevel::kWaitCutscenePage;
     view.ending = level.IsEnding() || level.IsPausedOrOver();
     view.launcherX = level.GetLauncherX();
-    // Aimed as a person aims: into the middle of a notch, not at a post's edge that the sketch of the
-    // roll gets wrong (without it plays stalled on such spots for hundreds of drops).
+    // Aimed as a person aims, as the player on the running game does: into the middle of a notch,
+    // not at a post's edge that the sketch of the roll gets wrong, and never again from a spot whose
+    // drop left the field as it was (without these, plays stalled for hundreds of drops on one spot).
     view.aimMargin = autoplay::kAimMargin;
+    view.avoidFutileDrops = true;
     auto colourOf = [](const ceOrbel* orbel) {
         return !orbel ? -1 : orbel->IsDrop() ? autoplay::kDropColour : orbel->GetColorIndex(false);
     };
