@@ -78,7 +78,8 @@ TEST_F(DifficultyReport, StoryLevels)
     const int32_t seeds = gOptions.seeds;
     const int32_t needed = autoplaytest::WinsNeeded(seeds);
     std::vector<Row> rows;
-    std::printf("%-12s %-7s %5s %7s %8s %6s %7s\n", "level", "type", "won", "drops", "clock", "stars", "3 stars");
+    std::printf("%-12s %-7s %5s %7s %8s %6s %7s\n", "level", "type", "won", "drops", "clock", "stars",
+                "3 stars");
     for (const std::string& name : autoplaytest::StoryLevels(gOptions.only))
     {
         Row row;
@@ -104,14 +105,14 @@ TEST_F(DifficultyReport, StoryLevels)
             // What a play left unwon, for the designer.
             for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
                 if (gOptions.leftovers && !r.Won())
-                    std::printf("  seed %u left: colour %d at %.0f,%.0f%s\n", SeedOf(i, gOptions.seedBase), o.colour, double(o.x),
-                                double(o.y), o.locked ? " locked" : "");
+                    std::printf("  seed %u left: colour %d at %.0f,%.0f%s\n", SeedOf(i, gOptions.seedBase),
+                                o.colour, double(o.x), double(o.y), o.locked ? " locked" : "");
         }
         row.drops /= float(seeds);
         row.seconds /= float(seeds);
         row.stars /= float(seeds);
-        std::printf("%-12s %-7s %2d/%-2d %7.1f %8.1f %6.2f %6.0f%%%s%s\n", name.c_str(), row.type.c_str(), row.won,
-                    seeds, double(row.drops), double(row.seconds), double(row.stars),
+        std::printf("%-12s %-7s %2d/%-2d %7.1f %8.1f %6.2f %6.0f%%%s%s\n", name.c_str(), row.type.c_str(),
+                    row.won, seeds, double(row.drops), double(row.seconds), double(row.stars),
                     100.0 * row.threeStars / seeds, row.won < needed ? "  too seldom won" : "",
                     row.overrun ? "  past 3 x its drop limit" : "");
         std::fflush(stdout);
@@ -129,13 +130,13 @@ TEST_F(DifficultyReport, StoryLevels)
         if (gOptions.check)
         {
             EXPECT_GE(row.won, needed) << name << " is won in " << row.won << " of " << seeds << " seeds";
-            EXPECT_EQ(row.overrun, 0) << name << " took more than three times its drop limit in " << row.overrun
-                                      << " of " << seeds << " seeds";
+            EXPECT_EQ(row.overrun, 0) << name << " took more than three times its drop limit in "
+                                      << row.overrun << " of " << seeds << " seeds";
         }
         rows.push_back(row);
     }
-    std::printf("\n%-9s %6s %7s %8s %6s %7s %7s %7s %5s   (non-hidden levels)\n", "episode", "levels", "drops",
-                "clock", "stars", "3 stars", "first 5", "last 5", "rise");
+    std::printf("\n%-9s %6s %7s %8s %6s %7s %7s %7s %5s   (non-hidden levels)\n", "episode", "levels",
+                "drops", "clock", "stars", "3 stars", "first 5", "last 5", "rise");
     for (int32_t e = 0; e < 4; ++e)
     {
         std::vector<const Row*> counted;
@@ -154,12 +155,13 @@ TEST_F(DifficultyReport, StoryLevels)
             continue;
         const size_t n = counted.size();
         const float drops = Mean(counted, 0, n);
-        const float first = Mean(counted, 0, std::min<size_t>(5, n)), last = Mean(counted, n - std::min<size_t>(5, n), n);
+        const float first = Mean(counted, 0, std::min<size_t>(5, n)),
+                    last = Mean(counted, n - std::min<size_t>(5, n), n);
         const float share = float(threeStars) / float(plays);
         const float rise = first > 0.0f ? last / first : 0.0f;
         std::printf("%-9d %6zu %7.1f %8.1f %6.2f %6.0f%% %7.1f %7.1f %5.2f%s%s%s\n", e + 1, n, double(drops),
-                    double(seconds / float(n)), double(stars / float(n)), 100.0 * share, double(first), double(last),
-                    double(rise), drops < kMinDrops[e] ? "  too few drops" : "",
+                    double(seconds / float(n)), double(stars / float(n)), 100.0 * share, double(first),
+                    double(last), double(rise), drops < kMinDrops[e] ? "  too few drops" : "",
                     share > kMaxThreeStars[e] ? "  too many 3 stars" : "", rise < kRise ? "  too flat" : "");
         if (!gOptions.check)
             continue;
@@ -195,7 +197,10 @@ int main(int argc, char** argv)
             gOptions.only = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: %s [--seeds N] [--seed-base N] [--pace S] [--check] [--only REGEX] [--leftovers] [--pars]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--seeds N] [--seed-base N] [--pace S] [--check] [--only REGEX] "
+                         "[--leftovers] [--pars]\n",
+                         argv[0]);
             return 2;
         }
     }
