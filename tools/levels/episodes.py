@@ -111,8 +111,8 @@ level("level_1_06", "orbels", "Little Friends",
 # The treasure meter: special orbels charge it, a full meter fires at the rest.
 level("level_1_07", "quest", "Glittering Sand",
       "Golden and blue orbels fill the treasure meter. When it is full, it fires at the last orbels.",
-      [("clear", 0), ("time", 240), ("orbels", 30)], {**plain([1, 2, 3]), 9: 40, 11: 40},
-      throw_outs(trio("1 1 x09 x09", "3 3 x11 x11", "1 1 2 2 3 3")),
+      [("clear", 0), ("time", 240), ("orbels", 16)], {**plain([1, 2, 3, 4]), 9: 40, 11: 40},
+      throw_outs(trio("1 1 x09 x09 4", "3 3 x11 x11 2", "4 4 2 2 3 3").row(800, 560, "1 1 4 4")),
       bg=0, tutorial="LEVEL_1_07_INST")
 
 # Chests and keys.
@@ -133,21 +133,21 @@ level("level_1_08", "hidden", "The Captain's Chest",
 # Skulls: match them.
 level("level_1_09", "quest", "Skull Reef",
       "Skull orbels come now and then. Match them: a full treasure meter or the sea floor takes them away.",
-      [("clear", 0), ("skull", 0), ("time", 200)], {**plain([1, 2, 3]), 17: 45},
-      throw_outs(trio("1 1 K K", "3 3 K K", "2 2 3 3 1 1")),
+      [("clear", 0), ("skull", 0), ("time", 200)], {**plain([1, 2, 3, 4]), 17: 45},
+      throw_outs(trio("1 1 K K 4", "3 3 K K 2", "2 2 3 3 1 1").row(800, 560, "4 4 2 2")),
       bg=0, tutorial="LEVEL_1_09_INST")
 
 # Time orbels, under a locked row whose orbels fall free once matched.
 level("level_1_10", "quest", "Borrowed Time",
       "Orbels with a clock match their colour and bring a little extra time.",
-      [("clear", 0), ("time", 240), ("orbels", 30)], {**plain([1, 2, 3, 4]), 12: 35},
-      throw_outs(trio("1 t01 2 t02", "t03 3 4 t04", "1 t01 3 t03 x12 x12").row(800, 560, "4 4 2 2")),
+      [("clear", 0), ("time", 240), ("orbels", 24)], {**plain([1, 2, 3, 4, 5]), 12: 35},
+      throw_outs(trio("1 t01 2 t02 5", "t03 3 4 t04 5", "1 t01 3 t03 x12 x12").row(800, 560, "4 4 2 2 5 5")),
       bg=1, tutorial="LEVEL_1_10_INST", end="END_1_10")
 
 # Collectibles on a Pachinko board; the lowest stars stand aside from the columns above.
 level("level_1_11", "orbels", "Falling Stars",
       "Golden balls bounce between the pegs. Let them touch the stars to collect them.",
-      [("stars", 18), ("orbels", 30), ("time", 240)], {},
+      [("stars", 28), ("orbels", 14), ("time", 240)], {},
       Layout().pachinko(range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
       bg=0, tutorial="LEVEL_1_11_INST", pachinko=True, intro="CS_1_11")
 
@@ -155,15 +155,15 @@ level("level_1_11", "orbels", "Falling Stars",
 level("level_1_12", "quest", "Shell Shock",
       "Match the orbel with the bomb sign: the bomb comes into your launcher. Drop it into a crowd.",
       [("clear", 0), ("time", 200), ("atonce", 6)], plain([1, 2, 3, 4]),
-      throw_outs(trio("4 p04 1 1 2", "3 3 2 4 4", "1 1 3 3 2 2", on_left={3: "2"})),
+      throw_outs(trio("4 p04 1 1 2", "3 3 2 4 4", "1 1 3 3 2 2", on_left={3: "2"}).row(800, 560, "3 3 4 4")),
       bg=1, tutorial="LEVEL_1_12_INST")
 
 # Figures, gears and stones together; the upper row carries a figure on each side of its stone.
 level("level_1_13", "orbels", "Reef Rescue",
       "Free the figures. Stones stay put, gears keep turning.",
-      [("complete", 0), ("time", 240), ("orbels", 36)], plain([1, 2, 3, 4, 5]),
+      [("complete", 0), ("time", 240), ("orbels", 24)], plain([1, 2, 3, 4, 5, 6]),
       Layout()
-      .row(430, 900, "1 1 S 2 2", on={1: "f2", 2: "f3"}).row(1170, 900, "3 3 S 5 5", on={2: "f1"})
+      .row(430, 900, "1 1 S 2 2", on={1: "f2", 2: "f3"}).row(1170, 900, "3 3 S 6 6", on={2: "f1"})
       .row(800, 640, "4 4 S 5 5", on={1: "f1", 2: "f3"}).call(figure_gears),
       bg=0, tutorial="LEVEL_1_13_INST")
 
@@ -187,8 +187,8 @@ level("level_1_14", "hidden", "Pearl Beds",
 # The end of the Shallows: meter, stones, time orbels and a locked row together.
 level("level_1_15", "quest", "The Shallows' Heart",
       "Everything you have learned: clear the field before the tide turns.",
-      [("clear", 0), ("time", 300), ("orbels", 30)], {**plain([1, 2, 3, 4, 5]), 10: 35},
-      throw_outs(trio("1 1 x10 x10 S", "3 3 S 4 t04", "5 5 2 t02 3 t03", on_left={1: "2"}).row(800, 560, "4 4 1 1 5 5")),
+      [("clear", 0), ("time", 300), ("orbels", 24)], {**plain([1, 2, 3, 4, 5, 6]), 10: 35},
+      throw_outs(trio("1 1 x10 x10 S", "3 3 S 4 t04", "5 5 2 t02 3 t03", on_left={1: "2"}).row(800, 560, "4 4 1 1 5 5 6 6")),
       bg=0, tutorial="LEVEL_1_15_INST", intro="CS_1_15", end="END_1_15")
 
 import later_episodes  # noqa: E402
