@@ -94,6 +94,7 @@ inline autoplay::View ViewOf(cLevel& level)
                          level.GetWaitMode() == cLevel::kWaitCutscenePage;
     view.ending = level.IsEnding() || level.IsPausedOrOver();
     view.launcherX = level.GetLauncherX();
+    view.avoidFutileDrops = true;
     auto colourOf = [](const ceOrbel* orbel) {
         return !orbel ? -1 : orbel->IsDrop() ? autoplay::kDropColour : orbel->GetColorIndex(false);
     };

@@ -57,7 +57,7 @@ def throw_outs(layout, y=1110):
 # Make a match: the level ends at the first one.
 level("level_1_01", "orbels", "First Dive",
       "Drop an orbel onto two of its colour: three that touch are collected.",
-      [("atonce", 3), ("time", 120), ("orbels", 12)], plain([1, 2, 3, 4]),
+      [("atonce", 3), ("time", 120), ("orbels", 18)], plain([1, 2, 3, 4]),
       throw_outs(Layout().row(560, 1000, "1 1 2 2").row(1040, 1000, "3 3 4 4")
                  .tile("plank_b", 40, 560).tile("plank_b", 1304, 560, 1)
                  .tile("peg_a", 180, 800).tile("peg_a", 1356, 800).tile("block_a", 736, 1140)),
@@ -66,7 +66,7 @@ level("level_1_01", "orbels", "First Dive",
 # Clear the playfield.
 level("level_1_02", "quest", "The Sunken Chest",
       "Collect every orbel on the field to open the chest.",
-      [("clear", 0), ("time", 240), ("orbels", 30)], plain([1, 2, 3]),
+      [("clear", 0), ("time", 240), ("orbels", 12)], plain([1, 2, 3]),
       throw_outs(trio("2 2 3 3", "1 1 3 3", "1 1 2 2")),
       bg=1, tutorial="LEVEL_1_02_INST", intro="CS_1_02")
 
@@ -102,7 +102,7 @@ level("level_1_05", "quest", "Stone Garden",
 # Figures: bring them down to the sea floor.
 level("level_1_06", "orbels", "Little Friends",
       "Figures sit on the orbels. Take the orbels away and let every figure reach the bottom.",
-      [("complete", 0), ("time", 240), ("orbels", 30)], plain([1, 2, 3, 4]),
+      [("complete", 0), ("time", 240), ("orbels", 14)], plain([1, 2, 3, 4]),
       throw_outs(Layout()
                  .row(430, 900, "1 1 S 2 2", on={1: "f3"}).row(1170, 900, "3 3 S 4 4", on={2: "f1"})
                  .row(800, 620, "4 4 S 1 1", on={1: "f2"})),
@@ -111,8 +111,8 @@ level("level_1_06", "orbels", "Little Friends",
 # The treasure meter: special orbels charge it, a full meter fires at the rest.
 level("level_1_07", "quest", "Glittering Sand",
       "Golden and blue orbels fill the treasure meter. When it is full, it fires at the last orbels.",
-      [("clear", 0), ("time", 240), ("orbels", 30)], {**plain([1, 2, 3]), 9: 40, 11: 40},
-      throw_outs(trio("1 1 x09 x09", "3 3 x11 x11", "1 1 2 2 3 3")),
+      [("clear", 0), ("time", 240), ("orbels", 16)], {**plain([1, 2, 3, 4]), 9: 40, 11: 40},
+      throw_outs(trio("1 1 x09 x09 4", "3 3 x11 x11 2", "4 4 2 2 3 3").row(800, 560, "1 1 4 4")),
       bg=0, tutorial="LEVEL_1_07_INST")
 
 # Chests and keys.
@@ -133,21 +133,21 @@ level("level_1_08", "hidden", "The Captain's Chest",
 # Skulls: match them.
 level("level_1_09", "quest", "Skull Reef",
       "Skull orbels come now and then. Match them: a full treasure meter or the sea floor takes them away.",
-      [("clear", 0), ("skull", 0), ("time", 200)], {**plain([1, 2, 3]), 17: 45},
-      throw_outs(trio("1 1 K K", "3 3 K K", "2 2 3 3 1 1")),
+      [("clear", 0), ("skull", 0), ("time", 200)], {**plain([1, 2, 3, 4]), 17: 45},
+      throw_outs(trio("1 1 K K 4", "3 3 K K 2", "2 2 3 3 1 1").row(800, 560, "4 4 2 2")),
       bg=0, tutorial="LEVEL_1_09_INST")
 
 # Time orbels, under a locked row whose orbels fall free once matched.
 level("level_1_10", "quest", "Borrowed Time",
       "Orbels with a clock match their colour and bring a little extra time.",
-      [("clear", 0), ("time", 240), ("orbels", 30)], {**plain([1, 2, 3, 4]), 12: 35},
-      throw_outs(trio("1 t01 2 t02", "t03 3 4 t04", "1 t01 3 t03 x12 x12").row(800, 560, "4 4 2 2")),
+      [("clear", 0), ("time", 240), ("orbels", 24)], {**plain([1, 2, 3, 4, 5]), 12: 35},
+      throw_outs(trio("1 t01 2 t02 5", "t03 3 4 t04 5", "1 t01 3 t03 x12 x12").row(800, 560, "4 4 2 2 5 5")),
       bg=1, tutorial="LEVEL_1_10_INST", end="END_1_10")
 
 # Collectibles on a Pachinko board; the lowest stars stand aside from the columns above.
 level("level_1_11", "orbels", "Falling Stars",
       "Golden balls bounce between the pegs. Let them touch the stars to collect them.",
-      [("stars", 18), ("orbels", 30), ("time", 240)], {},
+      [("stars", 30), ("orbels", 12), ("time", 240)], {},
       Layout().pachinko(range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
       bg=0, tutorial="LEVEL_1_11_INST", pachinko=True, intro="CS_1_11")
 
@@ -155,16 +155,18 @@ level("level_1_11", "orbels", "Falling Stars",
 level("level_1_12", "quest", "Shell Shock",
       "Match the orbel with the bomb sign: the bomb comes into your launcher. Drop it into a crowd.",
       [("clear", 0), ("time", 200), ("atonce", 6)], plain([1, 2, 3, 4]),
-      throw_outs(trio("4 p04 1 1 2", "3 3 2 4 4", "1 1 3 3 2 2", on_left={3: "2"})),
+      throw_outs(trio("4 p04 1 1 2", "3 3 2 4 4", "1 1 3 3 2 2", on_left={3: "2"}).row(800, 560, "3 3")),
       bg=1, tutorial="LEVEL_1_12_INST")
 
-# Figures, gears and stones together; the upper row carries a figure on each side of its stone.
+# Figures, gears and stones together; the middle row carries a figure on each side of its stone, and two
+# rows above the sides keep the drops from the lower rows' outer notches until they are cleared.
 level("level_1_13", "orbels", "Reef Rescue",
       "Free the figures. Stones stay put, gears keep turning.",
-      [("complete", 0), ("time", 240), ("orbels", 36)], plain([1, 2, 3, 4, 5]),
+      [("complete", 0), ("time", 240), ("orbels", 24)], plain([1, 2, 3, 4, 5, 6]),
       Layout()
-      .row(430, 900, "1 1 S 2 2", on={1: "f2", 2: "f3"}).row(1170, 900, "3 3 S 5 5", on={2: "f1"})
-      .row(800, 640, "4 4 S 5 5", on={1: "f1", 2: "f3"}).call(figure_gears),
+      .row(430, 900, "1 1 S 2 2", on={1: "f2", 2: "f3"}).row(1170, 900, "3 3 S 6 6", on={2: "f1"})
+      .row(800, 640, "4 4 S 5 5", on={1: "f1", 2: "f3"})
+      .row(430, 380, "2 2 S 6 6", on={1: "f1"}).row(1170, 380, "4 4 S 1 1", on={2: "f2"}).call(figure_gears),
       bg=0, tutorial="LEVEL_1_13_INST")
 
 # Oysters open by themselves; glints and a chest.
@@ -187,8 +189,8 @@ level("level_1_14", "hidden", "Pearl Beds",
 # The end of the Shallows: meter, stones, time orbels and a locked row together.
 level("level_1_15", "quest", "The Shallows' Heart",
       "Everything you have learned: clear the field before the tide turns.",
-      [("clear", 0), ("time", 300), ("orbels", 30)], {**plain([1, 2, 3, 4, 5]), 10: 35},
-      throw_outs(trio("1 1 x10 x10 S", "3 3 S 4 t04", "5 5 2 t02 3 t03", on_left={1: "2"}).row(800, 560, "4 4 1 1 5 5")),
+      [("clear", 0), ("time", 300), ("orbels", 24)], {**plain([1, 2, 3, 4, 5, 6]), 10: 35},
+      throw_outs(trio("1 1 x10 x10 S", "3 3 S 4 t04", "5 5 2 t02 3 t03", on_left={1: "2"}).row(800, 560, "4 4 1 1 5 5 6 6")),
       bg=0, tutorial="LEVEL_1_15_INST", intro="CS_1_15", end="END_1_15")
 
 import later_episodes  # noqa: E402

@@ -23,15 +23,15 @@ def throw_outs(layout, y=1110):
 
 
 def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=None, gears=False, twice=(),
-          sides=5, split=0, crown=(), wings=()):
+          sides=5, split=0, crown=(), wings=(), crown2=()):
     """Three combs holding a pair of each colour (two pairs of the colours in twice), stones, a skull
     pair, a special pair, time orbels as partners and a power-up pickup as a partner. A side comb holds
     up to sides orbels (six would reach the wall). The last split colours come as two lone orbels dealt apart
     instead of a pair: each then asks for two drops of its colour and a plan where to put them. A
-    crown is a locked row of pairs over the lower comb (a lone locked orbel would hold no drop beside
-    it): its orbels, once matched, fall free onto the combs below and must be matched again, and until
-    then they keep the lower comb's middle from the drops. Wings are locked rows of pairs over the side
-    combs in the same way."""
+    crown is a locked row of pairs over the lower comb, crown2 a second one above it: their orbels,
+    once matched, fall free onto the combs below and must be matched again, and until then they keep
+    the lower comb's middle from the drops. Wings are locked rows of pairs over the side combs in the
+    same way."""
     units = []
     lone = set(colours[len(colours) - split:]) if split else set()
     for c in colours:
@@ -55,7 +55,6 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
     if gears:
         sides = min(sides, 4)
     left, right, bottom = deal(rng, units, (sides, sides, 6 if gears else 5))
-    L_crown = " ".join(str(c) for c in crown)
     if gears:
         # Higher combs leave room for the gear under the lower one above the HUD.
         L = Layout().comb(300, QUEST_GEAR_TOP, left).comb(1300, QUEST_GEAR_TOP, right)
@@ -66,7 +65,10 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
         L = Layout().comb(340, 720, left).comb(1260, 720, right).comb(800, 1000, bottom)
         throw_outs(L)
     if crown:
-        L.row(800, 480 if gears else 560, L_crown)
+        L.row(800, 480 if gears else 560, " ".join(str(c) for c in crown for _ in range(2)))
+    if crown2:
+        # Over the crown: it keeps the drops from the crown until it is cleared.
+        L.row(800, 300 if gears else 380, " ".join(str(c) for c in crown2 for _ in range(2)))
     if wings:
         # A little inwards, so that the outer end stays clear of the treasure meter.
         top = (QUEST_GEAR_TOP if gears else 720) - 230
@@ -75,20 +77,22 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
     return L
 
 
-def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0, both=0):
-    """Three locked rows "a a S b b", each with a figure beside its stone; a pickup may sit on the
-    other side of a stone. The last split rows read "a b S a b": no pair to start from. The first
-    both rows hold a second figure on the stone's other side: both their halves must go."""
+def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0, both=0, rows=3):
+    """Locked rows "a a S b b" (three, or five with two more above the sides), the first figs of them
+    with a figure beside its stone; a pickup may sit on the other side of a stone. The last split
+    rows read "a b S a b": no pair to start from. The first both rows hold a second figure on the
+    stone's other side: both their halves must go. The upper rows keep the drops from the lower
+    rows' outer notches until they are cleared."""
     cs = colours[:]
     rng.shuffle(cs)
-    pairs = [(cs[i % len(cs)], cs[(i + 1) % len(cs)]) for i in range(0, 6, 2)]
+    pairs = [(cs[i % len(cs)], cs[(i + 1) % len(cs)]) for i in range(0, 2 * rows, 2)]
     L = Layout()
-    places = [(430, 900), (1170, 900), (800, 640)]
+    places = [(430, 900), (1170, 900), (800, 640), (430, 380), (1170, 380)][:rows]
     fig_kinds = ["f1", "f2", "f3"]
     for k, ((a, b), (x, y)) in enumerate(zip(pairs, places)):
         ta = "t%02d" % a if a in time_of else str(a)
         tokens = "%s %s S %s %s" % (a, ta, b, b)
-        if k >= 3 - split:
+        if k >= rows - split:
             tokens = "%s %s S %s %s" % (ta, b, a, b)
         on = {}
         if k < figs:
@@ -174,12 +178,13 @@ def add_all(level, plain):
             w[17] = 40
         if kw.get("special"):
             w[kw["special"]] = 35
-        crown = [colours[(i * 2 + 1) % len(colours)] for i in range(kw.pop("crown", CROWN.get(name, 0)))
-                 for _ in range(2)]
+        crown = [colours[(i * 2 + 1) % len(colours)] for i in range(kw.pop("crown", CROWN.get(name, 0)))]
+        crown2 = [colours[(i * 2) % len(colours)] for i in range(kw.pop("crown2", 0))]
         # Each wing pair of another colour than the crown's pair beside it.
         kw["wings"] = [colours[(i * 2) % len(colours)] for i in range(kw.pop("wings", 0))]
         return level(name, "quest", title, inst, tasks, w,
-                     quest(R(name), colours, split=kw.pop("split", SPLIT.get(name, 0)), crown=crown, **kw),
+                     quest(R(name), colours, split=kw.pop("split", SPLIT.get(name, 0)), crown=crown,
+                           crown2=crown2, **kw),
                      **EXTRA.get(name, {}))
 
     def F(name, title, inst, colours, time=300, drops=60, **kw):
@@ -304,7 +309,7 @@ VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, 
 # the rows with no pair, for the boards the stars to collect (zero or less: all the board holds but so many).
 # Early levels are short, the last ones ask for a plan.
 SPLIT = {
-    "level_2_01": 1, "level_2_04": 2, "level_2_06": 1, "level_2_07": 1, "level_2_09": -1, "level_2_10": 3,
+    "level_2_01": 1, "level_2_04": 2, "level_2_06": 1, "level_2_07": 1, "level_2_09": 0, "level_2_10": 3,
     "level_2_11": 3, "level_2_12": 3, "level_2_13": 2, "level_2_15": 4,
     "level_3_01": 2, "level_3_02": 1, "level_3_03": 2, "level_3_05": 2, "level_3_06": 0, "level_3_07": 0,
     "level_3_09": 4, "level_3_10": 3, "level_3_11": 6, "level_3_13": 6, "level_3_14": 3, "level_3_15": 5,
@@ -316,29 +321,39 @@ SPLIT = {
 # keys are those of quest and figures, split and crown those of SPLIT and CROWN, variant that of
 # VARIANTS).
 MORE = {
-    "level_2_05": {"variant": 7},
-    "level_2_10": {"wings": 4, "crown": 4},
-    "level_2_11": {"both": 3, "variant": 4},
-    "level_2_12": {"wings": 2},
-    "level_2_15": {"wings": 4, "variant": 2},
-    "level_3_02": {"both": 2},
+    "level_2_01": {"split": 2, "twice": (3,)},
+    "level_2_02": {"colours": [1, 2, 3, 4, 5], "both": 1, "rows": 5},
+    "level_2_04": {"split": 3, "crown": 0},
+    "level_2_05": {"variant": 7, "colours": [2, 3, 4, 5, 6], "rows": 5},
+    "level_2_06": {"colours": [1, 2, 3, 4, 5], "split": 2, "crown": 2},
+    "level_2_07": {"colours": [1, 2, 4, 5, 6], "both": 2},
+    "level_2_10": {"wings": 4, "crown": 5, "colours": [1, 2, 3, 4, 5, 6], "crown2": 3},
+    "level_2_11": {"both": 3, "variant": 4, "colours": [1, 2, 3, 4, 5, 6], "rows": 5},
+    "level_2_12": {"wings": 4, "crown": 3, "split": 4},
+    "level_2_13": {"colours": [1, 2, 3, 4, 6], "both": 2, "variant": 2, "rows": 5},
+    "level_2_15": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "split": 5, "stones": 0, "crown": 5},
+    "level_3_01": {"split": 4},
+    "level_3_02": {"both": 2, "rows": 5},
     "level_3_03": {"wings": 2},
-    "level_3_05": {"wings": 2, "variant": 1},
-    "level_3_06": {"both": 2},
-    "level_3_09": {"wings": 4},
-    "level_3_11": {"wings": 4, "variant": 1},
+    "level_3_05": {"wings": 2, "variant": 1, "crown2": 2},
+    "level_3_06": {"both": 2, "rows": 5},
+    "level_3_09": {"wings": 4, "colours": [1, 2, 3, 4, 5, 6], "crown2": 4},
+    "level_3_10": {"both": 3, "rows": 5},
+    "level_3_11": {"wings": 4, "variant": 1, "crown2": 4},
     "level_3_13": {"wings": 4, "variant": 3},
-    "level_3_14": {"both": 2},
-    "level_3_15": {"wings": 4, "variant": 1},
+    "level_3_14": {"both": 3, "rows": 5},
+    "level_3_15": {"wings": 4, "variant": 1, "crown2": 3},
+    "level_4_01": {"crown": 0, "split": 5},
     "level_4_02": {"both": 2},
     "level_4_04": {"wings": 2},
-    "level_4_05": {"variant": 1},
+    "level_4_05": {"variant": 1, "split": 0, "colours": [2, 3, 5, 6, 7], "both": 2, "rows": 5},
     "level_4_06": {"wings": 4},
-    "level_4_09": {"wings": 4, "variant": 4, "colours": [1, 2, 3, 5, 6, 7], "twice": ()},
-    "level_4_11": {"wings": 4, "stones": 2, "colours": [2, 4, 5, 6, 7], "variant": 2},
-    "level_4_13": {"wings": 4},
-    "level_4_14": {"both": 2, "variant": 7},
-    "level_4_15": {"wings": 4},
+    "level_4_09": {"wings": 4, "variant": 4, "colours": [1, 2, 3, 5, 6, 7], "twice": (), "crown2": 4},
+    "level_4_10": {"colours": [1, 2, 3, 5, 6, 7], "both": 3, "rows": 5, "split": 5},
+    "level_4_11": {"wings": 2, "stones": 2, "colours": [2, 4, 5, 6, 7], "variant": 2, "crown": 4},
+    "level_4_13": {"wings": 4, "crown2": 3},
+    "level_4_14": {"both": 5, "variant": 7, "colours": [1, 3, 4, 5, 6, 7], "rows": 5, "figs": 5},
+    "level_4_15": {"wings": 4, "crown2": 4},
 }
 
 
@@ -351,9 +366,9 @@ def harder(name, colours, kw):
 
 # The boards' stars: columns, heights and how far each height's stars stand aside.
 BOARDS = {
-    "level_2_09": (range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
-    "level_3_07": (range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
-    "level_4_07": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
+    "level_2_09": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
+    "level_3_07": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
+    "level_4_07": (range(100, 1600, 100), [320, 520, 720, 920], [0, 0, 50, 0]),
 }
 
 # Locked pairs over the lower comb of the quest levels.

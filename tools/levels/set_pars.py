@@ -4,7 +4,8 @@
 # pace (every 3 s, the report's default):
 #   build/release/tools/levels/difficulty/difficulty --seeds 5 --pars | python3 tools/levels/set_pars.py
 # then python3 tools/levels/make_levels.py. A level's limit is the drops (or clock seconds) of its k-th
-# best seed: the later the episode, the fewer plays keep every star. Never feed it another base's
+# best seed, the drops at least two thirds of its worst seed's: the later the episode, the fewer plays keep
+# every star. Never feed it another base's
 # seeds: those show how the limits hold on luck they were not set on.
 import os
 import sys
@@ -33,7 +34,10 @@ def main():
         kd, kt = min(kd, len(drops)), min(kt, len(seconds))
         # A limit of 37 s or less plays the low-time music from the start.
         time = max(38, int(seconds[kt - 1] + 4.999) // 5 * 5)
-        pars[name] = (drops[kd - 1], time)
+        # No play may pass three times its drop limit: at least two thirds of the worst seed's drops
+        # leaves room for luck twice as bad as the worst of the five (the figure levels' plays spread
+        # widely).
+        pars[name] = (max(drops[kd - 1], (2 * drops[-1] + 2) // 3), time)
     with open(os.path.join(HERE, "pars.py"), "w") as f:
         f.write("# pars.py -- written by set_pars.py: (drop limit, time limit in seconds) of the later levels\n")
         f.write("PARS = {\n")
