@@ -368,7 +368,8 @@ TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
     hud->SetMode(HUD::kModeLevelStart);
     // Six colours held on the instruction's line, among the level's own falling ones.
     for (int i = 0; i < 6; ++i)
-        GetInterpreter()->ExecuteLine(level, cString::Format("addorbel orbel_0%d %d 385 0", i + 1, 330 + 170 * i));
+        GetInterpreter()->ExecuteLine(level,
+                                      cString::Format("addorbel orbel_0%d %d 385 0", i + 1, 330 + 170 * i));
     for (int32_t i = 0; i < level->GetChildCount(); ++i)
         if (auto* o = dynamic_cast<ceOrbel*>(level->GetChild(i)); o && o->GetLocalPosition().y == 385.0f)
             o->SetHeld(true);
@@ -394,8 +395,8 @@ TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
     std::vector<cVector3> within;
     for (int32_t i = 0; i < level->GetChildCount(); ++i)
         if (auto* o = dynamic_cast<ceOrbel*>(level->GetChild(i)))
-            if (const cVector3 at = o->GetLocalPosition(); at.y > 300.0f && at.y < 392.0f && at.x > 300.0f &&
-                                                           at.x < 1300.0f)
+            if (const cVector3 at = o->GetLocalPosition();
+                at.y > 300.0f && at.y < 392.0f && at.x > 300.0f && at.x < 1300.0f)
                 within.push_back(at);
     ASSERT_GE(within.size(), 6u);
     const std::vector<uint32_t> banded = drawLevelAndHud("title_band_over_orbels");
@@ -426,8 +427,9 @@ TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
         EXPECT_LT(under, bare * 0.6) << "an orbel at (" << at.x << ", " << at.y << ") over the band";
         most = std::max(most, under / bare);
     }
-    std::printf("title band: instruction contrast %.2f over %zu orbels, each at most %.2f of its brightness\n",
-                contrast, within.size(), most);
+    std::printf(
+        "title band: instruction contrast %.2f over %zu orbels, each at most %.2f of its brightness\n",
+        contrast, within.size(), most);
     root.RemoveChild(level);
     GetInterpreter()->SetRoot(nullptr);
 }
