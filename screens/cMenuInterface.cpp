@@ -220,6 +220,9 @@ void cMenuInterface::BuildOffer()
     mShared.offerPanel = MakeButton(this, "TimedOffer", kOfferLook, "1 #Ca#ca { #C0#c0", this,
                                     places::kOfferRest.X(w), places::kOfferRest.y);
     mShared.offerPanel->SetSize(140, 140);
+    // Its picture's frame lies 8 of its 160 texels inside the sides and top and 13 above the foot: a press
+    // beside the frame (in the field's right lane) is no press on the tile.
+    mShared.offerPanel->SetHitMargins(7.0f, 7.0f, 7.0f, 11.0f);
     mShared.offerIcon = MakeImage(mShared.offerPanel, "OfferIcon", "orbels/orbel_pu_bomb_glow", 12, 0);
     mShared.offerIcon->SetSize(112, 112);
     mShared.offerIcon->SetColour(0xFFFFFFFF);
