@@ -30,7 +30,8 @@ constexpr cTextLook kCutsceneTitleLook{"menufont_01", 56, 68, 0, 1, 0x00C0FFE0, 
 constexpr cTextLook kCutsceneTextLook{"menufont_02", 48, 64, 0, 1, 0xFF404000, 0xFF202010, -0.3f};
 constexpr cButtonLook kStoreButtonLook{
     "gui/menu/buy_button_01", "menufont_02", 61.6f, 0xFF404000, 0xFF202010, 4, 192, 0};
-constexpr cButtonLook kOfferLook{"gui/menu/offer_panel", "menufont_02", 48, 0xFFFFFFFF, 0xFFFFFFFF, 4, 0, 36};
+// The price stands on the tile's cream plate: the store button's dark ink, as white there hardly shows.
+constexpr cButtonLook kOfferLook{"gui/menu/offer_panel", "menufont_02", 48, 0xFF404000, 0xFF202010, 4, 0, 36};
 constexpr const char* kVersion = "v2.84";
 
 // The maker logos of the credits page: texture, then the top-left corner.

@@ -313,3 +313,43 @@ TEST_F(MenuPicture, TheOptionsDialogComesOverTheTitleThroughItsFade)
         EXPECT_LT(differing, int(withTitle.size() / 100)) << "at " << step * 0.125f << " s";
     }
 }
+
+// The offer tile's price ("5" and the coin) on the cream plate at the tile's foot reads against the
+// plate: the darkest of the caption's pixels there (its 5th percentile of luminance) against the plate
+// around it (the 75th) keeps a contrast ratio of at least 4.5, idle and under the pointer.
+TEST_F(MenuPicture, TheOfferTilesPriceReadsOnItsPlate)
+{
+    host.level = true;
+    host.levelName = "level_1_05";
+    host.levelTexts["Type"] = "orbels";
+    host.levelStates["level_1_03"] = 1;
+    host.numbers["StarCoins"] = 10;
+    host.ListPowerUpDrops();
+    ClickOn(menu->Main().playButton);
+    Advance(2.0f);
+    menu->SetPage(M::kPageInGame, M::kPageInGame);
+    Advance(32.0f);
+    ASSERT_TRUE(menu->IsOfferShowing());
+    const cButton* tile = menu->Shared().offerPanel;
+    ASSERT_EQ(tile->GetX(), 1600.0f - 139.0f);
+    for (const bool hovered : {false, true})
+    {
+        if (hovered)
+        {
+            gui->SetMousePixel(int16_t((tile->GetX() + 70.0f) * kScale),
+                               int16_t((tile->GetY() + 40.0f) * kScale));
+        }
+        Draw(hovered ? "offer_tile_hovered" : "offer_tile");
+        // The digit's place on the plate: left of the coin glyph, within the plate's height.
+        std::vector<uint32_t> pixels;
+        for (float y = tile->GetY() + 100.0f; y < tile->GetY() + 120.0f; y += 1 / kScale)
+            for (float x = tile->GetX() + 18.0f; x < tile->GetX() + 50.0f; x += 1 / kScale)
+                pixels.push_back(PixelAt(x, y));
+        std::sort(pixels.begin(), pixels.end(),
+                  [](uint32_t a, uint32_t b) { return rendertest::Luminance(a) < rendertest::Luminance(b); });
+        const double contrast =
+            rendertest::ContrastRatio(pixels[pixels.size() / 20], pixels[pixels.size() * 3 / 4]);
+        std::printf("offer price %s: contrast %.2f\n", hovered ? "hovered" : "idle", contrast);
+        EXPECT_GE(contrast, 4.5) << (hovered ? "under the pointer" : "idle");
+    }
+}
