@@ -407,7 +407,7 @@ void cInterfaceObject::FinishMoves()
 
 cInterfaceObject* cInterfaceObject::HitTest(float x, float y)
 {
-    if (x < mX || y < mY || x > mX + mWidth || y > mY + mHeight)
+    if (!IsInHitArea(x - mX, y - mY))
         return nullptr;
     if (!IsVisible() || IsFrozen())
         return nullptr;

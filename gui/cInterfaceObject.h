@@ -97,6 +97,19 @@ class cInterfaceObject : public cBody
     // Marks dirty only on a change.
     void SetEnabled(bool enabled);
     void SetIgnoreMouse(bool ignore) { mIgnoreMouse = ignore; }
+    // A widget whose picture leaves a clear border within its rectangle takes the pointer only inside
+    // that border: these many units in from each edge (0 unless set).
+    void SetHitMargins(float left, float top, float right, float bottom)
+    {
+        mHitMargins = {left, top, right, bottom};
+    }
+    // Whether a point in the widget's own units (its top left at 0, 0) lies in the part that takes the
+    // pointer.
+    bool IsInHitArea(float localX, float localY) const
+    {
+        return localX >= mHitMargins.left && localY >= mHitMargins.top &&
+               localX <= mWidth - mHitMargins.right && localY <= mHeight - mHitMargins.bottom;
+    }
     void SetFollowPosition(bool follow) { mFollowPosition = follow; }
     void SetYDown(bool yDown) { mYDown = yDown; }
     void SetEventHandler(cEventHandler* handler) { mHandler = handler; }
@@ -162,6 +175,10 @@ class cInterfaceObject : public cBody
     bool mFocusable = false;
     bool mFocused = false;
     bool mIgnoreMouse = true;
+    struct
+    {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    } mHitMargins;
     bool mDraggable = false;
     bool mCreated = false;
     int32_t mEventId = -1;

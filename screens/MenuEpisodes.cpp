@@ -49,9 +49,10 @@ void cMenuInterface::BuildEpisodes()
 {
     const float w = Width();
     const cMenuPlace titlePlaces[2] = {places::kTitleAbove, places::kTitleBelow};
+    // Named "Back...", under a dialog's panel (see BuildMainMenu).
     for (int32_t i = 0; i < 2; ++i)
     {
-        mEpisodes.titles[i] = MakeImage(this, i == 0 ? "EpisodeTitle" : "EpisodeTitleLower",
+        mEpisodes.titles[i] = MakeImage(this, i == 0 ? "BackEpisodeTitle" : "BackEpisodeTitleLower",
                                         "gui/menu/menu_text", titlePlaces[i].X(w), titlePlaces[i].y);
         mEpisodes.titles[i]->SetFrozen(true);
         MakePlateTitle(mEpisodes.titles[i], GetText(kTitleTexts[i]));
@@ -63,7 +64,7 @@ void cMenuInterface::BuildEpisodes()
         const bool zen = k == kZenEpisode;
         const cButtonLook look{"", zen ? "menufont_02" : "taskfont_01", 64, 0xFFFFFFFF, 0xFF808080, 3, 0, 0};
         cButton* panel =
-            MakeButton(this, ("EpisodePanel" + cString::FromInt(k)).CStr(), look,
+            MakeButton(this, ("BackEpisodePanel" + cString::FromInt(k)).CStr(), look,
                        zen ? GetText("GUI_FREECOINS") : CostCaption(EpisodeCost(k)), this, rest.X(w), rest.y);
         panel->SetImage(image);
         panel->SetSize(192, 640);
@@ -100,7 +101,7 @@ void cMenuInterface::BuildEpisodes()
 void cMenuInterface::BuildTreasureButton()
 {
     const float w = Width();
-    mEpisodes.treasurePlate = MakeImage(this, "TreasurePlate", "gui/menu/menu_button_b_01",
+    mEpisodes.treasurePlate = MakeImage(this, "BackTreasurePlate", "gui/menu/menu_button_b_01",
                                         places::kTreasurePlateRest.X(w), places::kTreasurePlateRest.y);
     mEpisodes.treasureButton = MakeButton(mEpisodes.treasurePlate, "TreasureButton", kTreasureLook,
                                           GetText("GUI_TREASUREROOM"), this, 0, 0);

@@ -54,17 +54,18 @@ int32_t cMenuInterface::ZenRank(int32_t counter)
 void cMenuInterface::BuildLevelChoice()
 {
     const float w = Width();
-    mLevels.title =
-        MakeImage(this, "LevelTitle", "gui/menu/menu_text", places::kTitleAbove.X(w), places::kTitleAbove.y);
+    // Named "Back...", under a dialog's panel (see BuildMainMenu).
+    mLevels.title = MakeImage(this, "BackLevelTitle", "gui/menu/menu_text", places::kTitleAbove.X(w),
+                              places::kTitleAbove.y);
     mLevels.title->SetFrozen(true);
     mLevels.titleText = MakePlateTitle(mLevels.title, " ");
-    mLevels.nameLine = MakeText(this, "LevelNameLine", kNameLineLook, " ", 0, 1000, w, 72);
+    mLevels.nameLine = MakeText(this, "BackLevelNameLine", kNameLineLook, " ", 0, 1000, w, 72);
     mLevels.nameLine->SetFrozen(true);
-    mLevels.zenText = MakeText(this, "ZenPanelText", kZenLook, " ", 0, 250, w, 500);
+    mLevels.zenText = MakeText(this, "BackZenPanelText", kZenLook, " ", 0, 250, w, 500);
     for (int32_t n = 0; n < kLevelButtons; ++n)
     {
         const cMenuPlace rest = places::LevelPlateRest(n);
-        ciImagePanel* plate = MakeImage(this, ("LevelPlate" + cString::FromInt(n)).CStr(),
+        ciImagePanel* plate = MakeImage(this, ("BackLevelPlate" + cString::FromInt(n)).CStr(),
                                         "gui/menu/level_bg", rest.X(w), rest.y);
         plate->SetFrozen(true);
         mLevels.plates[n] = plate;

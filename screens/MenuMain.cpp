@@ -28,13 +28,13 @@ constexpr int32_t kDailyZenCoinsOnMenu = 3;
 void cMenuInterface::BuildMainMenu()
 {
     const float w = Width();
-    // The menu's children draw in name order: the title's name sorts before the dialog's panel, which
-    // comes in over it while it fades out.
+    // The menu's children draw (and take the pointer) in name order: the page's names begin with "Back"
+    // and so sort before the dialog's panel, which comes in over them while they fade or slide away.
     mMain.title = MakeImage(this, "BackTitle", "gui/menu/title", w / 2.0f - 512.0f, 370.0f);
     mMain.title->SetColour(0x00FFFFFF);
-    mMain.starTotal = MakeText(this, "StarTotal", kStarTotalLook, " ", 0, 1100, w, 72);
-    mMain.playPlate = MakeImage(this, "PlayPlate", "gui/menu/menu_button_a_01", places::kPlayPlateRest.X(w),
-                                places::kPlayPlateRest.y);
+    mMain.starTotal = MakeText(this, "BackStarTotal", kStarTotalLook, " ", 0, 1100, w, 72);
+    mMain.playPlate = MakeImage(this, "BackPlayPlate", "gui/menu/menu_button_a_01",
+                                places::kPlayPlateRest.X(w), places::kPlayPlateRest.y);
     mMain.playButton = MakeButton(mMain.playPlate, "PlayButton", kPlayLook, GetText("GUI_PLAY"), this, 0, 0);
     mMain.gobletButton = MakeButton(this, "GobletButton", kSideLook[0], " ", this, places::kGobletRest.X(w),
                                     places::kGobletRest.y);

@@ -154,8 +154,7 @@ bool cMenuInterface::IsOfferTileAt(float x, float y) const
     const float w = Width();
     if (!tile || tile->GetX() >= w)
         return false;
-    const float left = kOfferShown.X(w), top = kOfferShown.y;
-    return x >= left && x <= left + tile->GetWidth() && y >= top && y <= top + tile->GetHeight();
+    return tile->IsInHitArea(x - kOfferShown.X(w), y - kOfferShown.y);
 }
 
 bool cMenuInterface::IsOfferLevel()

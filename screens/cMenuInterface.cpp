@@ -30,7 +30,8 @@ constexpr cTextLook kCutsceneTitleLook{"menufont_01", 56, 68, 0, 1, 0x00C0FFE0, 
 constexpr cTextLook kCutsceneTextLook{"menufont_02", 48, 64, 0, 1, 0xFF404000, 0xFF202010, -0.3f};
 constexpr cButtonLook kStoreButtonLook{
     "gui/menu/buy_button_01", "menufont_02", 61.6f, 0xFF404000, 0xFF202010, 4, 192, 0};
-constexpr cButtonLook kOfferLook{"gui/menu/offer_panel", "menufont_02", 48, 0xFFFFFFFF, 0xFFFFFFFF, 4, 0, 36};
+// The price stands on the tile's cream plate: the store button's dark ink, as white there hardly shows.
+constexpr cButtonLook kOfferLook{"gui/menu/offer_panel", "menufont_02", 48, 0xFF404000, 0xFF202010, 4, 0, 36};
 constexpr const char* kVersion = "v2.84";
 
 // The maker logos of the credits page: texture, then the top-left corner.
@@ -220,6 +221,9 @@ void cMenuInterface::BuildOffer()
     mShared.offerPanel = MakeButton(this, "TimedOffer", kOfferLook, "1 #Ca#ca { #C0#c0", this,
                                     places::kOfferRest.X(w), places::kOfferRest.y);
     mShared.offerPanel->SetSize(140, 140);
+    // Its picture's frame lies 8 of its 160 texels inside the sides and top and 13 above the foot: a press
+    // beside the frame (in the field's right lane) is no press on the tile.
+    mShared.offerPanel->SetHitMargins(7.0f, 7.0f, 7.0f, 11.0f);
     mShared.offerIcon = MakeImage(mShared.offerPanel, "OfferIcon", "orbels/orbel_pu_bomb_glow", 12, 0);
     mShared.offerIcon->SetSize(112, 112);
     mShared.offerIcon->SetColour(0xFFFFFFFF);

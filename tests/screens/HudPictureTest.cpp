@@ -352,3 +352,84 @@ TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
         delete notice;
     }
 }
+
+// The relaxed level's title band ("Still Waters") over the orbels raining through it: each orbel within
+// the band, held or falling, is dimmed by the band's half black as the backdrop is (the level lies under
+// the HUD), and the instruction's ink reads over them once it holds (contrast at least 4.5).
+TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
+{
+    cModule root;
+    root.SetName("Root");
+    GetInterpreter()->SetRoot(&root);
+    level->AttachTo(&root);
+    level->Initialise();
+    level->Load("level_d_01", false);
+    level->StartScene();
+    hud->SetMode(HUD::kModeLevelStart);
+    // Six colours held on the instruction's line, among the level's own falling ones.
+    for (int i = 0; i < 6; ++i)
+        GetInterpreter()->ExecuteLine(level,
+                                      cString::Format("addorbel orbel_0%d %d 385 0", i + 1, 330 + 170 * i));
+    for (int32_t i = 0; i < level->GetChildCount(); ++i)
+        if (auto* o = dynamic_cast<ceOrbel*>(level->GetChild(i)); o && o->GetLocalPosition().y == 385.0f)
+            o->SetHeld(true);
+    // To 3.5 s of the level clock: the band and both texts have faded in and hold until 4 s.
+    for (int i = 0; i < 210; ++i)
+    {
+        level->Update(1.0f / 60.0f, 1.0f / 60.0f);
+        hud->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    }
+    const auto drawLevelAndHud = [&](const char* name)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            static_cast<cBody*>(level)->Draw(cMatrix::Identity(), 1);
+            Renderer()->RenderFrame(0.0f);
+        }
+        uint32_t w = 0, h = 0;
+        EXPECT_TRUE(Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h));
+        guitest::SavePicture(mPixels, kWidth, kHeight, "hud_pictures", name);
+        return mPixels;
+    };
+    // The orbels whose whole disc lies within the band (250 to 442).
+    std::vector<cVector3> within;
+    for (int32_t i = 0; i < level->GetChildCount(); ++i)
+        if (auto* o = dynamic_cast<ceOrbel*>(level->GetChild(i)))
+            if (const cVector3 at = o->GetLocalPosition();
+                at.y > 300.0f && at.y < 392.0f && at.x > 300.0f && at.x < 1300.0f)
+                within.push_back(at);
+    ASSERT_GE(within.size(), 6u);
+    const std::vector<uint32_t> banded = drawLevelAndHud("title_band_over_orbels");
+
+    std::vector<uint32_t> line;
+    for (int y = int(355 * kScale); y < int(415 * kScale); ++y)
+        for (int x = int(200 * kScale); x < int(1400 * kScale); ++x)
+            line.push_back(banded[size_t(y) * kWidth + x]);
+    const double contrast = rendertest::InkContrast(std::move(line));
+    EXPECT_GE(contrast, 4.5) << "the instruction over the orbels";
+
+    // The band with its texts left out, then without its colour: an orbel within shows at half strength.
+    ciImagePanel* band = Image(HUD::kTitleBand);
+    Text(HUD::kLevelTitle)->SetVisible(false);
+    Text(HUD::kLevelInstruction)->SetVisible(false);
+    const std::vector<uint32_t> dimmed = drawLevelAndHud("title_band_alone");
+    const cColor colour = band->GetColour();
+    band->SetColour(0x00000000);
+    const std::vector<uint32_t> open = drawLevelAndHud("title_band_clear");
+    band->SetColour(colour);
+    double most = 0.0;
+    for (const cVector3& at : within)
+    {
+        mPixels = dimmed;
+        const double under = Brightness(Mean(at.x - 20, at.y - 20, at.x + 20, at.y + 20));
+        mPixels = open;
+        const double bare = Brightness(Mean(at.x - 20, at.y - 20, at.x + 20, at.y + 20));
+        EXPECT_LT(under, bare * 0.6) << "an orbel at (" << at.x << ", " << at.y << ") over the band";
+        most = std::max(most, under / bare);
+    }
+    std::printf(
+        "title band: instruction contrast %.2f over %zu orbels, each at most %.2f of its brightness\n",
+        contrast, within.size(), most);
+    root.RemoveChild(level);
+    GetInterpreter()->SetRoot(nullptr);
+}

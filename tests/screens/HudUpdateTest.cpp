@@ -488,9 +488,10 @@ TEST_F(HudPlay, OnlyTheInGamePageGivesPressesToPlay)
 }
 
 // The power-up tile stands in the right lane, within the launcher's reach: a press that goes down on
-// it belongs to it alone (a click there buys, never drops), and a press that goes down on the play
-// field is a drop alone, wherever the button comes up. While the tile slides in or out the place it
-// stands at is still its own: a press there that misses the moving tile does not drop.
+// its picture belongs to it alone (a click there buys, never drops), and a press that goes down on the
+// play field, the clear border of the tile's square included, is a drop alone, wherever the button
+// comes up. While the tile slides in or out the place it stands at is still its own: a press there
+// that misses the moving tile does not drop.
 TEST_F(HudPlay, TheOfferTileAndTheLauncherNeverShareAPress)
 {
     using M = cMenuInterface;
@@ -522,9 +523,15 @@ TEST_F(HudPlay, TheOfferTileAndTheLauncherNeverShareAPress)
     };
     const Case cases[] = {
         {"on the tile", kStanding, tileX, tileY, tileX, tileY, true, false},
-        {"on the tile's left edge", kStanding, tileLeft + 2.0f, tileY, tileLeft + 2.0f, tileY, true, false},
-        {"on the tile's lower edge", kStanding, tileX, tileTop + tileSize - 2.0f, tileX,
-         tileTop + tileSize - 2.0f, true, false},
+        {"on the picture's left edge", kStanding, tileLeft + 9.0f, tileY, tileLeft + 9.0f, tileY, true,
+         false},
+        {"on the picture's lower edge", kStanding, tileX, tileTop + tileSize - 13.0f, tileX,
+         tileTop + tileSize - 13.0f, true, false},
+        // The picture's frame lies inside the tile's square: the clear border is the field's.
+        {"beside the picture, within the square", kStanding, tileLeft + 4.0f, tileY, tileLeft + 4.0f, tileY,
+         false, true},
+        {"below the picture, within the square", kStanding, tileX, tileTop + tileSize - 4.0f, tileX,
+         tileTop + tileSize - 4.0f, false, true},
         {"field left of the tile", kStanding, tileLeft - 8.0f, tileY, tileLeft - 8.0f, tileY, false, true},
         {"field below the tile", kStanding, tileX, tileTop + tileSize + 8.0f, tileX,
          tileTop + tileSize + 8.0f, false, true},
@@ -532,11 +539,11 @@ TEST_F(HudPlay, TheOfferTileAndTheLauncherNeverShareAPress)
         {"down on the tile, up on the field", kStanding, tileX, tileY, fieldX, tileY, false, false},
         {"down on the field, up on the tile", kStanding, fieldX, tileY, tileX, tileY, false, true},
         {"on the tile as it slides in", kArriving, 1590.0f, tileY, 1590.0f, tileY, true, false},
-        {"where the arriving tile comes to stand", kArriving, tileLeft + 8.0f, tileY, tileLeft + 8.0f, tileY,
+        {"where the arriving tile comes to stand", kArriving, tileLeft + 9.0f, tileY, tileLeft + 9.0f, tileY,
          false, false},
         {"field beside the arriving tile", kArriving, tileLeft - 8.0f, tileY, tileLeft - 8.0f, tileY, false,
          true},
-        {"where the leaving tile stood", kLeaving, tileLeft + 8.0f, tileY, tileLeft + 8.0f, tileY, false,
+        {"where the leaving tile stood", kLeaving, tileLeft + 9.0f, tileY, tileLeft + 9.0f, tileY, false,
          false},
         {"field below the leaving tile", kLeaving, tileX, tileTop + tileSize + 8.0f, tileX,
          tileTop + tileSize + 8.0f, false, true},

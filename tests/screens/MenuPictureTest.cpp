@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "MenuTestSupport.h"
 #include "graphics/RendererTestSupport.h"
@@ -106,10 +107,11 @@ class MenuPicture : public ::testing::Test
 
     void ClickOn(cInterfaceObject* widget) { menu->OnEvent(widget, Click, 0, 0, 0, nullptr); }
 
-    void Draw(const char* name)
+    // dt 0 draws the menu as it stands, for frames to be set side by side.
+    void Draw(const char* name, float dt = 1.0f / 64.0f)
     {
         for (int i = 0; i < 2; ++i)
-            mRenderer->RenderFrame(1.0f / 64.0f);
+            mRenderer->RenderFrame(dt);
         uint32_t w = 0, h = 0;
         ASSERT_TRUE(mRenderer->GetDevice()->ReadBackBuffer(mPixels, w, h));
         ASSERT_EQ(w, uint32_t(kWidth));
@@ -311,5 +313,132 @@ TEST_F(MenuPicture, TheOptionsDialogComesOverTheTitleThroughItsFade)
             for (float x = 450; x < 1150; x += 1 / kScale)
                 differing += !rendertest::NearRgb(PixelAt(x, y), withTitle[n++], 24);
         EXPECT_LT(differing, int(withTitle.size() / 100)) << "at " << step * 0.125f << " s";
+    }
+}
+
+// The offer tile's price ("5" and the coin) on the cream plate at the tile's foot reads against the
+// plate: the darkest of the caption's pixels there (its 5th percentile of luminance) against the plate
+// around it (the 75th) keeps a contrast ratio of at least 4.5, idle and under the pointer.
+TEST_F(MenuPicture, TheOfferTilesPriceReadsOnItsPlate)
+{
+    host.level = true;
+    host.levelName = "level_1_05";
+    host.levelTexts["Type"] = "orbels";
+    host.levelStates["level_1_03"] = 1;
+    host.numbers["StarCoins"] = 10;
+    host.ListPowerUpDrops();
+    ClickOn(menu->Main().playButton);
+    Advance(2.0f);
+    menu->SetPage(M::kPageInGame, M::kPageInGame);
+    Advance(32.0f);
+    ASSERT_TRUE(menu->IsOfferShowing());
+    const cButton* tile = menu->Shared().offerPanel;
+    ASSERT_EQ(tile->GetX(), 1600.0f - 139.0f);
+    for (const bool hovered : {false, true})
+    {
+        if (hovered)
+        {
+            gui->SetMousePixel(int16_t((tile->GetX() + 70.0f) * kScale),
+                               int16_t((tile->GetY() + 40.0f) * kScale));
+        }
+        Draw(hovered ? "offer_tile_hovered" : "offer_tile");
+        // The digit's place on the plate: left of the coin glyph, within the plate's height.
+        std::vector<uint32_t> pixels;
+        for (float y = tile->GetY() + 100.0f; y < tile->GetY() + 120.0f; y += 1 / kScale)
+            for (float x = tile->GetX() + 18.0f; x < tile->GetX() + 50.0f; x += 1 / kScale)
+                pixels.push_back(PixelAt(x, y));
+        std::sort(pixels.begin(), pixels.end(),
+                  [](uint32_t a, uint32_t b) { return rendertest::Luminance(a) < rendertest::Luminance(b); });
+        const double contrast =
+            rendertest::ContrastRatio(pixels[pixels.size() / 20], pixels[pixels.size() * 3 / 4]);
+        std::printf("offer price %s: contrast %.2f\n", hovered ? "hovered" : "idle", contrast);
+        EXPECT_GE(contrast, 4.5) << (hovered ? "under the pointer" : "idle");
+    }
+}
+
+// The options dialog opened from the main menu, the episode page, the level choice or the relaxed
+// level's page stands over every widget of the page it leaves while they fade or slide away: where its
+// panel stands, the frame without any one of them differs only by what shows through the panel as it
+// fades in (for 0.5 s), and not at all once it is opaque.
+TEST_F(MenuPicture, TheOptionsDialogStandsOverEveryWidgetOfThePageItLeaves)
+{
+    host.ListStoryLevels();
+    host.levelStates["level_1_01"] = 3;
+    host.numbers["Episode5"] = 1.0f;
+    struct Road
+    {
+        const char* page;
+        std::function<void()> go;
+    };
+    const Road roads[] = {
+        {"main menu", [] {}},
+        {"episode page",
+         [this]
+         {
+             ClickOn(menu->Main().playButton);
+             Advance(2.0f);
+         }},
+        {"level choice",
+         [this]
+         {
+             ClickOn(menu->Episodes().panels[0]);
+             Advance(2.0f);
+         }},
+        {"relaxed level's page",
+         [this]
+         {
+             ClickOn(menu->Shared().mainCornerButton);
+             Advance(2.0f);
+             ClickOn(menu->Episodes().panels[5]);
+             Advance(2.0f);
+         }},
+    };
+    const auto region = [this]
+    {
+        std::vector<uint32_t> pixels;
+        for (float y = 0; y < 1200; y += 1 / kScale)
+            for (float x = 420; x < 1180; x += 1 / kScale)
+                pixels.push_back(PixelAt(x, y));
+        return pixels;
+    };
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE(road.page);
+        Advance(3.5f);
+        road.go();
+        Draw((std::string("page_before_options_") + road.page).c_str());
+        ClickOn(menu->Shared().optionsCornerButton);
+        ASSERT_NE(menu->GetDialogKind(), 0);
+        for (int i = 0; i < 16; ++i)
+            menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+        for (int step = 2; step <= 7; ++step)
+        {
+            if (step > 2)
+                for (int i = 0; i < 8; ++i)
+                    menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+            // While the panel fades in, what lies under it shows through it by what it lacks of opaque.
+            const int tolerance = 24 + int(255.0f * std::max(0.0f, 1.0f - float(step) * 0.125f / 0.5f));
+            Draw((std::string("options_over_") + road.page + "_" + std::to_string(step)).c_str(), 0.0f);
+            const std::vector<uint32_t> with = region();
+            for (int32_t c = 0; c < menu->GetChildCount(); ++c)
+            {
+                auto* widget = dynamic_cast<cInterfaceObject*>(menu->GetChild(c));
+                if (!widget || widget->IsFrozen() || !widget->IsVisible() ||
+                    widget->GetName().View().starts_with("Dialog") || widget->GetX() >= 1180.0f ||
+                    widget->GetX() + widget->GetWidth() <= 420.0f)
+                    continue;
+                widget->SetFrozen(true);
+                Draw("options_without_widget", 0.0f);
+                widget->SetFrozen(false);
+                const std::vector<uint32_t> without = region();
+                int differing = 0;
+                for (size_t n = 0; n < with.size(); ++n)
+                    differing += !rendertest::NearRgb(with[n], without[n], tolerance);
+                EXPECT_LT(differing, 20) << widget->GetName().CStr() << " at " << step * 0.125f << " s";
+            }
+        }
+        // Back to the page (the dialog's second button), where the next road goes on.
+        ClickOn(menu->Dialog().buttons[1]);
+        Advance(2.0f);
     }
 }

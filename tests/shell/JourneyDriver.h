@@ -39,7 +39,7 @@ class JourneyDriver
     // Waits until the user file holds the text.
     bool WaitForUserFile(const std::string& name, const std::string& text, int ms) const;
 
-    // The place of a widget by its path below the GUI layer ("MenuInterface/PlayPlate"), read with
+    // The place of a widget by its path below the GUI layer ("MenuInterface/BackPlayPlate"), read with
     // the console's "pp IPosition"; nothing when the program does not answer.
     std::optional<WidgetPlace> Place(const std::string& path);
     // Waits until the widget stands at (x, y) within a unit.

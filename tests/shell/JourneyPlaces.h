@@ -9,9 +9,9 @@ struct PagePlace
     const char* widget;
     float x, y;
 };
-constexpr PagePlace kMainMenu{"MenuInterface/PlayPlate", 588.5f, 950.0f};
-constexpr PagePlace kEpisodes{"MenuInterface/EpisodePanel0", 64.0f, 160.0f};
-constexpr PagePlace kLevels{"MenuInterface/LevelPlate0", 256.0f, 256.0f};
+constexpr PagePlace kMainMenu{"MenuInterface/BackPlayPlate", 588.5f, 950.0f};
+constexpr PagePlace kEpisodes{"MenuInterface/BackEpisodePanel0", 64.0f, 160.0f};
+constexpr PagePlace kLevels{"MenuInterface/BackLevelPlate0", 256.0f, 256.0f};
 constexpr PagePlace kInGame{"MenuInterface/LeftCorner", -512.0f, 1087.14f};
 // The first button of a dialog: the pause dialog's and a question's.
 constexpr PagePlace kPauseButtons{"MenuInterface/DialogPlate0", 588.5f, 460.0f};

@@ -21,8 +21,8 @@ constexpr PagePlace kRelaxedResultButton{"MenuInterface/DialogPlate0", 588.5f, 7
 // The single level of the relaxed episode: the middle of the second row.
 constexpr int kSingleLevelButton = 12;
 constexpr int kRelaxedEpisode = 5;
-constexpr PagePlace kSingleLevel{"MenuInterface/LevelPlate12", 704.0f, 768.0f};
-constexpr PagePlace kRelaxedPanel{"MenuInterface/EpisodePanel5", 1344.0f, 160.0f};
+constexpr PagePlace kSingleLevel{"MenuInterface/BackLevelPlate12", 704.0f, 768.0f};
+constexpr PagePlace kRelaxedPanel{"MenuInterface/BackEpisodePanel5", 1344.0f, 160.0f};
 // Matches refill the endless level's time bar: after these drops the player lets it run out.
 constexpr int kEndlessDrops = 8;
 // What one level may take at most; each test stays well inside its 600 s.

@@ -173,25 +173,25 @@ TEST_F(Window, ClicksAltEnterASpaceTapAndEscapeHeldThroughTheWindowsOwnInput)
     const double skipped = SecondsSince(loaded);
     std::printf("main menu %.1f s after the menu level's load\n", skipped);
     EXPECT_LT(skipped, kSkippedIntroSeconds) << "the clicks skipped the intro pages";
-    ASSERT_TRUE(game->WaitForPlace("MenuInterface/PlayPlate", 588.5f, 950.0f, 10000)) << "the main menu";
+    ASSERT_TRUE(game->WaitForPlace("MenuInterface/BackPlayPlate", 588.5f, 950.0f, 10000)) << "the main menu";
 
     // 2. The play button opens the episodes.
     bool episodes = false;
     for (int i = 0; i < 6 && !episodes; ++i)
     {
         ClickAt(800.0f, 1002.0f);
-        episodes = game->WaitForPlace("MenuInterface/EpisodePanel0", 64.0f, 160.0f, 4000);
+        episodes = game->WaitForPlace("MenuInterface/BackEpisodePanel0", 64.0f, 160.0f, 4000);
     }
     ASSERT_TRUE(episodes) << "the episodes";
 
     // 3. Alt+Enter switches to the full screen and back; the settings file follows.
     Hold({"Alt_L", "Return"}, 300);
     EXPECT_TRUE(game->WaitForUserFile("config.vsc", "fullscreen 1", 10000)) << "full screen";
-    ASSERT_TRUE(game->WaitForPlace("MenuInterface/EpisodePanel0", 64.0f, 160.0f, 20000)) << "after the reset";
+    ASSERT_TRUE(game->WaitForPlace("MenuInterface/BackEpisodePanel0", 64.0f, 160.0f, 20000)) << "after the reset";
     Sleep(1000);
     Hold({"Alt_L", "Return"}, 300);
     EXPECT_TRUE(game->WaitForUserFile("config.vsc", "fullscreen 0", 10000)) << "a window again";
-    ASSERT_TRUE(game->WaitForPlace("MenuInterface/EpisodePanel0", 64.0f, 160.0f, 20000)) << "after the reset";
+    ASSERT_TRUE(game->WaitForPlace("MenuInterface/BackEpisodePanel0", 64.0f, 160.0f, 20000)) << "after the reset";
 
     // 4. Level 1 from the first episode; a tap of Space pauses it and a second tap plays on.
     ASSERT_TRUE(ClickUntil(kFirstEpisode, kLevels)) << "the level choice";
