@@ -333,14 +333,15 @@ MORE = {
     "level_2_13": {"colours": [1, 2, 3, 4, 6], "both": 2, "variant": 2, "rows": 5},
     "level_2_15": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "split": 5, "stones": 0, "crown": 5},
     "level_3_01": {"split": 4},
-    "level_3_02": {"both": 2, "rows": 5},
     "level_3_03": {"wings": 2},
     "level_3_05": {"wings": 2, "variant": 1, "crown2": 2},
     "level_3_06": {"both": 2, "rows": 5},
     "level_3_09": {"wings": 4, "colours": [1, 2, 3, 4, 5, 6], "crown2": 4},
     "level_3_10": {"both": 3, "rows": 5},
     "level_3_11": {"wings": 4, "variant": 1, "crown2": 4},
-    "level_3_13": {"wings": 4, "variant": 3},
+    # Its lone colours could leave one orbel of a locked pair alone, or a free one in a pair's notch, which no
+    # drop can free; the treasure meter, once full, unlocks every locked orbel.
+    "level_3_13": {"wings": 4, "variant": 3, "special": 14, "crown": 4, "crown2": 4},
     "level_3_14": {"both": 3, "rows": 5},
     "level_3_15": {"wings": 4, "variant": 1, "crown2": 3},
     "level_4_01": {"crown": 0, "split": 5},
@@ -367,7 +368,7 @@ def harder(name, colours, kw):
 # The boards' stars: columns, heights and how far each height's stars stand aside.
 BOARDS = {
     "level_2_09": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
-    "level_3_07": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
+    "level_3_07": (range(100, 1600, 100), [320, 520, 720, 920], [50, 0, 50, 0]),
     "level_4_07": (range(100, 1600, 100), [320, 520, 720, 920], [0, 0, 50, 0]),
 }
 
