@@ -322,7 +322,9 @@ SPLIT = {
 # VARIANTS).
 MORE = {
     "level_2_01": {"split": 2, "twice": (3,)},
-    "level_2_02": {"colours": [1, 2, 3, 4, 5], "both": 1, "rows": 5},
+    # Figure levels of three rows: with five, the upper rows keep the drops from the lower ones for
+    # as long as luck says, and plays ran past three times the limit.
+    "level_2_02": {"colours": [1, 2, 3, 4, 5], "both": 1},
     "level_2_04": {"split": 3, "crown": 0},
     "level_2_05": {"variant": 7, "colours": [2, 3, 4, 5, 6], "rows": 5},
     "level_2_06": {"colours": [1, 2, 3, 4, 5], "split": 2, "crown": 2},
