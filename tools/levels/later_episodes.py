@@ -331,7 +331,7 @@ MORE = {
     "level_2_07": {"colours": [1, 2, 4, 5, 6], "both": 2},
     "level_2_10": {"wings": 4, "crown": 5, "colours": [1, 2, 3, 4, 5, 6], "crown2": 3},
     "level_2_11": {"both": 3, "variant": 4, "colours": [1, 2, 3, 4, 5, 6], "rows": 5},
-    "level_2_12": {"wings": 4, "crown": 3, "split": 4},
+    "level_2_12": {"wings": 4, "crown": 3, "split": 4, "crown2": 3},
     "level_2_13": {"colours": [1, 2, 3, 4, 6], "both": 2, "variant": 2, "rows": 5},
     "level_2_15": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "split": 5, "stones": 0, "crown": 5},
     "level_3_01": {"split": 4},
