@@ -345,7 +345,7 @@ MORE = {
     # drop can free; the treasure meter, once full, unlocks every locked orbel.
     "level_3_13": {"wings": 4, "variant": 3, "special": 14, "crown": 4, "crown2": 4},
     "level_3_14": {"both": 3, "rows": 5},
-    "level_3_15": {"wings": 4, "variant": 1, "crown2": 3},
+    "level_3_15": {"wings": 4, "variant": 4, "crown2": 3},
     "level_4_01": {"crown": 0, "split": 5},
     "level_4_02": {"both": 2},
     "level_4_04": {"wings": 2},
