@@ -338,7 +338,7 @@ MORE = {
     "level_3_03": {"wings": 2},
     "level_3_05": {"wings": 2, "variant": 1, "crown2": 2},
     "level_3_06": {"both": 2, "rows": 5},
-    "level_3_09": {"wings": 4, "colours": [1, 2, 3, 4, 5, 6], "crown2": 4},
+    "level_3_09": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "crown2": 4},
     "level_3_10": {"both": 3, "rows": 5},
     "level_3_11": {"wings": 4, "variant": 1, "crown2": 4},
     # Its lone colours could leave one orbel of a locked pair alone, or a free one in a pair's notch, which no
