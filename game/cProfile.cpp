@@ -15,8 +15,8 @@
 #include "kernel/DataScript.h"
 #include "kernel/cCommand.h"
 #include "kernel/cConsoleLog.h"
+#include "kernel/cFile.h"
 #include "kernel/cFileSystem.h"
-#include "platform/Files.h"
 
 enum
 {
@@ -151,10 +151,8 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
         }
     }
 
-    std::string fresh;
-    if (!platform::WriteNewFile((base + ".bad-").CStr(), bytes.data(), bytes.size(), fresh))
+    if (!cFile::WriteNew(base + ".bad-", bytes.data(), bytes.size(), name))
         return Kept::Failed;
-    name = cString(fresh.c_str());
 
     std::vector<cString> order; // oldest first, the new copy last
     for (const cCopySlot& slot : slots)
@@ -170,7 +168,7 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
         const cString& from = order[i + dropped];
         if (from == slots[i].path)
             continue;
-        if (!platform::RenameFile(from.CStr(), slots[i].path.CStr()))
+        if (!cFile::Rename(from, slots[i].path))
             break;
         if (i + dropped + 1 == order.size())
             name = slots[i].path;

@@ -1,6 +1,8 @@
 // cFile.cpp -- a raw disk file over the platform layer
 #include "kernel/cFile.h"
 
+#include <string>
+
 #include "kernel/FatalError.h"
 
 namespace
@@ -104,4 +106,18 @@ bool cFile::FileExists(const cString& path)
 bool cFile::IsReadOnly(const cString& path)
 {
     return platform::IsReadOnly(path.CStr());
+}
+
+bool cFile::WriteNew(const cString& prefix, const void* bytes, size_t size, cString& made)
+{
+    std::string path;
+    if (!platform::WriteNewFile(prefix.CStr(), bytes, size, path))
+        return false;
+    made = cString(path.c_str());
+    return true;
+}
+
+bool cFile::Rename(const cString& from, const cString& to)
+{
+    return platform::RenameFile(from.CStr(), to.CStr());
 }

@@ -1,5 +1,6 @@
 // cFile.h -- a raw disk file: open, read, write and seek, with "Fatal Error!" messages on disk failures
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "kernel/cString.h"
@@ -41,6 +42,11 @@ class cFile
     static bool FileExists(const cString& path);
     // The file carries the read-only attribute (no write permission at all).
     static bool IsReadOnly(const cString& path);
+    // Writes bytes to a new file named prefix and 12 hexadecimal digits, flushed to the disk, and sets
+    // made to its name; on failure nothing is left.
+    static bool WriteNew(const cString& prefix, const void* bytes, size_t size, cString& made);
+    // Renames a file, replacing one at the new name; the rename is durable.
+    static bool Rename(const cString& from, const cString& to);
 
   private:
     int mHandle = -1;

@@ -117,7 +117,7 @@ level("level_1_07", "quest", "Glittering Sand",
 
 # Chests and keys.
 level("level_1_08", "hidden", "The Captain's Chest",
-      "Find the anchors, the bottles and the chest's key.",
+      "Find the anchors, the bottles and the chest's key,\nthen catch the star the chest frees, and be quick.",
       [("hidden", 0), ("time", 150), ("stars", 1)], {},
       Layout()
       .entity("chest", "hidden/chest_01", 1180, 930).entity("key", "hidden/key_01", 300, 380)
@@ -171,7 +171,7 @@ level("level_1_13", "orbels", "Reef Rescue",
 
 # Oysters open by themselves; glints and a chest.
 level("level_1_14", "hidden", "Pearl Beds",
-      "Find the crabs and shells; catch what oysters free.",
+      "Find the crabs, the shells and the chest's key,\nthen catch the star the chest frees, and be quick.",
       [("hidden", 0), ("time", 150), ("stars", 1)], {},
       Layout()
       .entity("oyster1", "hidden/oyster_01", 300, 1040).entity("oyster2", "hidden/oyster_01", 1300, 980)

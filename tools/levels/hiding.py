@@ -69,6 +69,26 @@ def light(dark, bright):
     return "FF" + "".join("%02X" % round(((a >> s) & 255) + (((b >> s) & 255) - ((a >> s) & 255)) * LIGHT)
                           for s in (16, 8, 0))
 
+# Mends measured on the scenes as the OpenGL device draws them: these beds and covers lit like the
+# scene made their object glow out of them, so they take the object's own light; and these objects
+# hid under a chest's rock or stood where their cover hid too much, so they stand elsewhere.
+OWN_LIGHT = {
+    "level_1_08": {"bed_key": "FF5CC79C", "cover_key": "FF5CC79C"},
+    "level_1_14": {"bed_crab3": "FF5A625A", "cover_crab3": "FF5A625A"},
+    "level_2_03": {"bed_starfish3": "FFFF987B", "cover_starfish3": "FFFF987B",
+                   "bed_seahorse6": "FFF17C5E", "cover_seahorse6": "FFF17C5E"},
+    "level_3_04": {"bed_key": "FF6DD578", "cover_key": "FF6DD578",
+                   "bed_compass7": "FF77CD8F", "cover_compass7": "FF77CD8F"},
+    "level_3_12": {"bed_bottle5": "FF2E6752", "cover_bottle5": "FF2E6752"},
+    "level_4_08": {"bed_shell7": "FFAC84F2", "cover_shell7": "FFAC84F2",
+                   "bed_shell9": "FFBB94FF", "cover_shell9": "FFBB94FF"},
+}
+MOVED = {
+    "level_2_08": {"compass3": (1104, 818), "bed_compass3": (1104, 832.7), "cover_compass3": (1033.4, 855)},
+    "level_4_08": {"cover_seahorse3": (542.1, 669.9)},
+    "level_4_12": {"bottle8": (1057, 906), "bed_bottle8": (1057, 917.9), "cover_bottle8": (999.9, 935.9)},
+}
+
 
 def hide(name, layout, dark, bright):
     """Rewrites a hidden-object scene's entities: each object on its bed, behind its cover, at the
@@ -131,9 +151,11 @@ def hide(name, layout, dark, bright):
         tone = tones[len(placed) % len(tones)]
         placed.append((x, y))
         out.append(("decoy%d" % len(placed), scenery("decoy", tone, size + 16), x, y))
-    layout.entities = out
+    moved = MOVED.get(name, {})
+    layout.entities = [(n, d) + moved.get(n, (x, y)) for (n, d, x, y) in out]
     tint = light(dark, bright)
+    own = OWN_LIGHT.get(name, {})
     for (n, d, _, _) in out:
         if d.startswith("hidden/scn_"):
-            layout.after("itemfade %s %s 0" % (n, tint))
+            layout.after("itemfade %s %s 0" % (n, own.get(n, tint)))
     return layout

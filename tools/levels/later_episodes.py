@@ -212,7 +212,7 @@ def add_all(level, plain):
     Q("level_2_01", "Coral Gate", "Match the orbel with the beam sign: the beam clears a whole row.",
       [1, 2, 3, 4, 5], pickup=1)
     F("level_2_02", "Stranded", "Bring the figures down. Stones hold fast.", [1, 2, 3, 4])
-    H("level_2_03", "Sponge Garden", "Find the starfish, the seahorses and the key.",
+    H("level_2_03", "Sponge Garden", "Find the starfish, the seahorses and the key,\nthen catch the star the chest frees, and be quick.",
       ["starfish", "seahorse"], [3, 2], chest=True)
     Q("level_2_04", "Spark Reef", "The lightning power-up strikes eight orbels around the place it lands.",
       [1, 2, 3, 4, 6], pickup=2)
@@ -222,7 +222,7 @@ def add_all(level, plain):
       [1, 2, 3, 4], skull=True, special=9)
     F("level_2_07", "Change of Places", "The swap power-up trades the orbel it hits with the lowest figure.",
       [1, 2, 4, 5], pickup=3)
-    H("level_2_08", "The Coral Treasury", "Find the compasses, the rings and the treasury key.",
+    H("level_2_08", "The Coral Treasury", "Find the compasses, the rings and the treasury key,\nthen catch the star the chest frees, and be quick.",
       ["compass", "ring"], [3, 3], chest=True)
     P("level_2_09", "Shooting Stars", "Drop the golden balls through the coral pegs onto the stars.")
     Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
@@ -233,7 +233,7 @@ def add_all(level, plain):
       [1, 2, 3, 5], stones=2, skull=True, special=12, sides=5, gears=True)
     F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
       [2, 3, 4, 6], pickup=6)
-    H("level_2_14", "Sleeping Oysters", "Find the fish, the lanterns and the chest's key.",
+    H("level_2_14", "Sleeping Oysters", "Find the fish, the lanterns and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["fish", "lantern"], [3, 3], oysters=2, chest=True)
     Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
       [1, 2, 3, 4, 5], stones=1, special=13, time_of=(2,), pickup=4, gears=True)
@@ -246,13 +246,13 @@ def add_all(level, plain):
       [1, 3, 5, 6])
     Q("level_3_03", "Market Square", "Clear the square. The beam helps with the long rows.",
       [1, 3, 4, 5, 6], stones=2, pickup=1)
-    H("level_3_04", "The Lamp Maker", "Find the lanterns, the compasses and the key.",
+    H("level_3_04", "The Lamp Maker", "Find the lanterns, the compasses and the key,\nthen catch the star the chest frees, and be quick.",
       ["lantern", "compass"], [4, 3], chest=True)
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
       [1, 2, 4, 6], stones=3, special=14, time=260)
     F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True)
     P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.")
-    H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key.",
+    H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["ring", "bottle"], [3, 3], chest=True, oysters=1)
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
       [1, 3, 4, 5], skull=True, time_of=(3, 4), gears=True)
@@ -260,7 +260,7 @@ def add_all(level, plain):
       [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80, gears=True)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
       [1, 2, 3, 4, 5, 6], special=15, gears=True)
-    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key.",
+    H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key,\nthen catch the star the chest frees, and be quick.",
       ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
       [2, 3, 4, 5, 6, 7], gears=True, time_of=(5, 6))
@@ -273,7 +273,7 @@ def add_all(level, plain):
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
       [1, 2, 3, 4, 5, 6, 7], pickup=5, drops=55)
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 6, 7])
-    H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key.",
+    H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key,\nthen catch the star the chest frees, and be quick.",
       ["jellyfish", "starfish"], [4, 3], chest=True)
     Q("level_4_04", "Red Water", "The water turns red and warm. Skulls wait in it.",
       [2, 3, 5, 6, 7], skull=True, stones=1, special=18)
@@ -282,14 +282,14 @@ def add_all(level, plain):
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
       [1, 2, 4, 6, 7], pickup=2, stones=2, gears=True)
     P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.")
-    H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key.",
+    H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["seahorse", "shell"], [3, 4], oysters=2, chest=True)
     Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
       [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,), gears=True)
     F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6, gears=True)
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
       [2, 4, 5, 6], stones=3, time=260, gears=True)
-    H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses and the bottles.",
+    H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses, the bottles and the key,\nthen catch the star the chest frees, and be quick.",
       ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
       [1, 2, 3, 5, 6, 7], skull=True, gears=True)

@@ -70,7 +70,9 @@ def next_of(name, names):
 
 def two_lines(words):
     """A long instruction broken into two even lines: wrapped at the tutorial's full width its first
-    line would run under the power-up offer at the right edge."""
+    line would run under the power-up offer at the right edge. A design's own line break is kept."""
+    if "\n" in words:
+        return words.replace("\n", "\\n")
     if len(words) <= 52:
         return words
     middle = len(words) // 2
