@@ -322,27 +322,30 @@ SPLIT = {
 # VARIANTS).
 MORE = {
     "level_2_01": {"split": 2, "twice": (3,)},
-    "level_2_02": {"colours": [1, 2, 3, 4, 5], "both": 1, "rows": 5},
+    # Figure levels of three rows: with five, the upper rows keep the drops from the lower ones for
+    # as long as luck says, and plays ran past three times the limit.
+    "level_2_02": {"colours": [1, 2, 3, 4, 5], "both": 1},
     "level_2_04": {"split": 3, "crown": 0},
     "level_2_05": {"variant": 7, "colours": [2, 3, 4, 5, 6], "rows": 5},
     "level_2_06": {"colours": [1, 2, 3, 4, 5], "split": 2, "crown": 2},
     "level_2_07": {"colours": [1, 2, 4, 5, 6], "both": 2},
     "level_2_10": {"wings": 4, "crown": 5, "colours": [1, 2, 3, 4, 5, 6], "crown2": 3},
     "level_2_11": {"both": 3, "variant": 4, "colours": [1, 2, 3, 4, 5, 6], "rows": 5},
-    "level_2_12": {"wings": 4, "crown": 3, "split": 4},
+    "level_2_12": {"wings": 4, "crown": 3, "split": 4, "crown2": 3},
     "level_2_13": {"colours": [1, 2, 3, 4, 6], "both": 2, "variant": 2, "rows": 5},
     "level_2_15": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "split": 5, "stones": 0, "crown": 5},
     "level_3_01": {"split": 4},
-    "level_3_02": {"both": 2, "rows": 5},
     "level_3_03": {"wings": 2},
     "level_3_05": {"wings": 2, "variant": 1, "crown2": 2},
     "level_3_06": {"both": 2, "rows": 5},
-    "level_3_09": {"wings": 4, "colours": [1, 2, 3, 4, 5, 6], "crown2": 4},
+    "level_3_09": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "crown2": 4},
     "level_3_10": {"both": 3, "rows": 5},
     "level_3_11": {"wings": 4, "variant": 1, "crown2": 4},
-    "level_3_13": {"wings": 4, "variant": 3},
+    # Its lone colours could leave one orbel of a locked pair alone, or a free one in a pair's notch, which no
+    # drop can free; the treasure meter, once full, unlocks every locked orbel.
+    "level_3_13": {"wings": 4, "variant": 3, "special": 14, "crown": 4, "crown2": 4},
     "level_3_14": {"both": 3, "rows": 5},
-    "level_3_15": {"wings": 4, "variant": 1, "crown2": 3},
+    "level_3_15": {"wings": 4, "variant": 4, "crown2": 3},
     "level_4_01": {"crown": 0, "split": 5},
     "level_4_02": {"both": 2},
     "level_4_04": {"wings": 2},
@@ -367,7 +370,7 @@ def harder(name, colours, kw):
 # The boards' stars: columns, heights and how far each height's stars stand aside.
 BOARDS = {
     "level_2_09": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
-    "level_3_07": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
+    "level_3_07": (range(100, 1600, 100), [320, 520, 720, 920], [50, 0, 50, 0]),
     "level_4_07": (range(100, 1600, 100), [320, 520, 720, 920], [0, 0, 50, 0]),
 }
 

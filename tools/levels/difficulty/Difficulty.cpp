@@ -3,7 +3,8 @@
 // episode is. --seeds N plays N seeds (5 unless told) from --seed-base B, the seeds B + 7919 i (1009
 // unless told: the base the boards are chosen on; another base plays them on luck they were not
 // chosen on); --pace S drops at most every S seconds (the player's own pace unless told; 3 is a
-// person's); --check fails when a level or an episode misses a target; --only REGEX keeps the levels whose
+// person's); --check fails when a level or an episode misses a target (a level also when a play runs
+// past three times its drop limit); --only REGEX keeps the levels whose
 // names match; --leftovers lists the orbels an unwon play left; --pars prints each seed's drops and
 // clock seconds, which tools/levels/set_pars.py turns into the levels' limits.
 #include "AutoPlayLevel.h"
@@ -129,6 +130,8 @@ TEST_F(DifficultyReport, StoryLevels)
         if (gOptions.check)
         {
             EXPECT_GE(row.won, needed) << name << " is won in " << row.won << " of " << seeds << " seeds";
+            EXPECT_EQ(row.overrun, 0) << name << " runs past three times its drop limit in " << row.overrun << " of "
+                                      << seeds << " seeds";
         }
         rows.push_back(row);
     }
