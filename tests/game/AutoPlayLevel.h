@@ -95,6 +95,8 @@ inline autoplay::View ViewOf(cLevel& level)
     view.ending = level.IsEnding() || level.IsPausedOrOver();
     view.launcherX = level.GetLauncherX();
     view.avoidFutileDrops = true;
+    // A person aims at the middle of a notch, not at its edge where the roll may go either way.
+    view.aimMargin = autoplay::kAimMargin;
     auto colourOf = [](const ceOrbel* orbel) {
         return !orbel ? -1 : orbel->IsDrop() ? autoplay::kDropColour : orbel->GetColorIndex(false);
     };

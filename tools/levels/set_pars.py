@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 # set_pars.py -- writes tools/levels/pars.py, the drop and time limits of the later episodes' levels,
 # from what the automatic player needed in the five seeds of the default base, dropping at a person's
-# pace (every 3 s, the report's default):
-#   build/release/tools/levels/difficulty/difficulty --seeds 5 --pars | python3 tools/levels/set_pars.py
+# pace (every 3 s):
+#   build/release/tools/levels/difficulty/difficulty --seeds 5 --pace 3 --pars | python3 tools/levels/set_pars.py
 # then python3 tools/levels/make_levels.py. A level's limit is the drops (or clock seconds) of its k-th
 # best seed, the drops at least two thirds of its worst seed's: the later the episode, the fewer plays keep
-# every star. Never feed it another base's
-# seeds: those show how the limits hold on luck they were not set on.
+# every star. Levels it is not fed keep their limits, so one
+# episode can be measured again alone. Never feed it another base's seeds: those show how the limits
+# hold on luck they were not set on.
 import os
 import sys
 
@@ -16,7 +17,10 @@ KTH = {2: (3, 4), 3: (2, 3), 4: (1, 2)}
 
 
 def main():
-    pars = {}
+    sys.path.insert(0, HERE)
+    from pars import PARS
+
+    pars = dict(PARS)
     for line in sys.stdin:
         words = line.split()
         if len(words) < 2 or words[0] != "par":
