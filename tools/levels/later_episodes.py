@@ -346,17 +346,17 @@ MORE = {
     "level_3_13": {"wings": 4, "variant": 3, "special": 14, "crown": 4, "crown2": 4},
     "level_3_14": {"both": 3, "rows": 5},
     "level_3_15": {"wings": 4, "variant": 4, "crown2": 3},
-    "level_4_01": {"crown": 0, "split": 5},
-    "level_4_02": {"both": 2},
-    "level_4_04": {"wings": 2},
+    "level_4_01": {"crown": 0, "split": 6, "variant": 3},
+    "level_4_02": {"both": 2, "colours": [1, 4, 5, 6, 7]},
+    "level_4_04": {"wings": 4, "variant": 1},
     "level_4_05": {"variant": 1, "split": 0, "colours": [2, 3, 5, 6, 7], "both": 2, "rows": 5},
-    "level_4_06": {"wings": 4},
-    "level_4_09": {"wings": 4, "variant": 4, "colours": [1, 2, 3, 5, 6, 7], "twice": (), "crown2": 4},
-    "level_4_10": {"colours": [1, 2, 3, 5, 6, 7], "both": 3, "rows": 5, "split": 5},
-    "level_4_11": {"wings": 2, "stones": 2, "colours": [2, 4, 5, 6, 7], "variant": 2, "crown": 4},
-    "level_4_13": {"wings": 4, "crown2": 3},
-    "level_4_14": {"both": 5, "variant": 7, "colours": [1, 3, 4, 5, 6, 7], "rows": 5, "figs": 5},
-    "level_4_15": {"wings": 4, "crown2": 4},
+    "level_4_06": {"wings": 0, "crown": 0, "split": 6, "colours": [1, 2, 3, 4, 5, 6, 7], "stones": 0, "variant": 1},
+    "level_4_09": {"wings": 4, "variant": 6, "colours": [1, 2, 3, 5, 6, 7], "twice": (), "crown2": 4, "crown": 5, "split": 5},
+    "level_4_10": {"colours": [1, 2, 3, 4, 5, 6, 7], "both": 3, "rows": 5, "split": 0, "figs": 5, "variant": 1, "pickup": None},
+    "level_4_11": {"wings": 0, "colours": [2, 4, 5, 6, 7], "variant": 2, "crown": 4, "split": 5, "gears": False},
+    "level_4_13": {"wings": 4, "crown2": 4, "crown": 5, "variant": 2},
+    "level_4_14": {"both": 3, "variant": 7, "colours": [1, 2, 3, 4, 5, 6, 7], "rows": 5, "figs": 5, "split": 0, "pickup": None},
+    "level_4_15": {"wings": 4, "crown2": 5, "variant": 2},
 }
 
 
@@ -371,7 +371,7 @@ def harder(name, colours, kw):
 BOARDS = {
     "level_2_09": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
     "level_3_07": (range(100, 1600, 100), [320, 520, 720, 920], [50, 0, 50, 0]),
-    "level_4_07": (range(100, 1600, 100), [320, 520, 720, 920], [0, 0, 50, 0]),
+    "level_4_07": (range(100, 1600, 100), [320, 520, 720, 920], [25, 75, 0, 50]),
 }
 
 # Locked pairs over the lower comb of the quest levels.
