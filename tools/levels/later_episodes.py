@@ -352,7 +352,7 @@ MORE = {
     "level_4_05": {"variant": 1, "split": 0, "colours": [2, 3, 5, 6, 7], "both": 2, "rows": 5},
     "level_4_06": {"wings": 0, "crown": 0, "split": 6, "colours": [1, 2, 3, 4, 5, 6, 7], "stones": 0, "variant": 1},
     "level_4_09": {"wings": 4, "variant": 6, "colours": [1, 2, 3, 5, 6, 7], "twice": (), "crown2": 4, "crown": 5, "split": 5},
-    "level_4_10": {"colours": [1, 2, 3, 4, 5, 6, 7], "both": 3, "rows": 5, "split": 0, "figs": 5, "variant": 1, "pickup": None},
+    "level_4_10": {"colours": [1, 2, 3, 4, 5, 6, 7], "both": 3, "rows": 5, "split": 0, "figs": 5, "variant": 0, "pickup": None},
     "level_4_11": {"wings": 0, "colours": [2, 4, 5, 6, 7], "variant": 2, "crown": 4, "split": 5, "gears": False},
     "level_4_13": {"wings": 4, "crown2": 4, "crown": 5, "variant": 2},
     "level_4_14": {"both": 3, "variant": 7, "colours": [1, 2, 3, 4, 5, 6, 7], "rows": 5, "figs": 5, "split": 0, "pickup": None},

@@ -13,7 +13,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The k-th best seed (1-based) of five sets the drops and the time by episode.
-KTH = {2: (3, 3), 3: (2, 2), 4: (1, 2)}
+KTH = {2: (3, 3), 3: (2, 2), 4: (1, 1)}
 
 
 def main():
