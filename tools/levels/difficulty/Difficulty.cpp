@@ -10,7 +10,8 @@
 // the board as the game draws it (OpenGL, headless; TIDEWYN_BUILD_DIR names the build's pak) of
 // every play that reaches 100 drops, at its 100th drop, as DIR/<level>-seed<seed>-100.png, and of
 // every play not won, at its end, as DIR/<level>-seed<seed>-end.png: the seed is played again on
-// the drawing device, and a frame is written only when that play reaches the report's board.
+// the drawing device, and a frame is written only when that play reaches the report's board (a
+// five-minute play takes some minutes to draw on llvmpipe).
 #include "AutoPlayLevel.h"
 #include "data/DrawnPlay.h"
 
