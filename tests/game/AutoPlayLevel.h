@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -142,90 +143,121 @@ inline autoplay::View ViewOf(cLevel& level)
     return view;
 }
 
+// One frame as the game runs it: the level's rules, then its bodies drawn (which also places the
+// tiles' outlines where the tiles are drawn), then the frame rendered.
+inline void GameFrame(cLevel& level, cRenderer& renderer)
+{
+    level.Update(1.0f / 60.0f, 1.0f / 60.0f);
+    static_cast<cBody&>(level).Draw(cMatrix::Identity(), 1);
+    renderer.RenderFrame(1.0f / 60.0f);
+}
+
+// Sees a play after each of its frames, with the result so far.
+using PlayWatch = std::function<void(const Result&)>;
+
+// Loads the level with every generator seeded from seed (the tick count the test's clock gives) and
+// plays it at 60 frames a second, on the play links seen, until its results, a limit running out
+// (unless playPastLimits), or maxSeconds of play. frame runs one frame of the game.
+inline Result PlayLevel(cLevel& level, const char* name, uint32_t seed, float maxSeconds, float dropPause,
+                        bool playPastLimits, playtest::RecordingLinks& seen,
+                        const std::function<void()>& frame, const PlayWatch& watch = {})
+{
+    // The HUD's title band with the instruction shows from the start until it has faded out at 6 s
+    // (in at 1 s, out from 4 s over 2 s), or 0.4 s after a press dismissed it.
+    constexpr float kTitleGone = 6.0f;
+    constexpr float kTitleDismissed = 0.4f;
+    // A press on the playfield as the HUD passes it on: the button in x.
+    auto press = [&level](int button) { level.OnEvent(nullptr, 3, 0, float(button), 0.0f, nullptr); };
+    leveltest::gTicks = seed;
+    level.SetPlayLinks(&seen);
+    level.Load(name, false);
+    level.StartScene();
+    autoplay::cAutoPlayer player(dropPause);
+    Result result;
+    size_t checked = 0;
+    float firstPress = maxSeconds;
+    const float shift = float(cLevel::GetVirtualWidth()) * 0.5f - 800.0f;
+    while (result.seconds < maxSeconds)
+    {
+        seen.titleShowing = result.seconds < std::min(kTitleGone, firstPress + kTitleDismissed);
+        const autoplay::Action action = player.Next(ViewOf(level));
+        switch (action.kind)
+        {
+        case autoplay::Action::kPress:
+            press(0);
+            break;
+        case autoplay::Action::kMove:
+            seen.pointer.x = action.x + shift;
+            break;
+        case autoplay::Action::kDrop:
+            if (const ceOrbel* loaded = level.GetLoadedOrbel())
+            {
+                ++result.drops;
+                result.dropped.emplace_back(loaded->GetColorIndex(true), level.GetLauncherX());
+            }
+            press(0);
+            break;
+        case autoplay::Action::kSwap:
+            press(2);
+            break;
+        case autoplay::Action::kClick:
+            seen.pointer = cVector3(action.x + shift, action.y, 0.0f);
+            press(0);
+            break;
+        default:
+            break;
+        }
+        if (action.kind == autoplay::Action::kPress || action.kind == autoplay::Action::kDrop ||
+            action.kind == autoplay::Action::kClick)
+            firstPress = std::min(firstPress, result.seconds);
+        frame();
+        ++result.frames;
+        result.seconds = float(result.frames) / 60.0f;
+        result.timed = cLevelPlayTestAccess::Elapsed(level);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const TaskSlot& slot = level.GetTaskSlot(i);
+            if (slot.kind == TaskSlot::kOrbels && result.drops == 0)
+                result.dropLimit = slot.target;
+            if ((slot.kind == TaskSlot::kTime || slot.kind == TaskSlot::kOrbels) &&
+                slot.state == TaskSlot::kFailed)
+                result.overLimit = true;
+        }
+        if (watch)
+            watch(result);
+        // The results dialog, or a cut-scene's lead to the next page.
+        bool ended = false;
+        for (; checked < seen.calls.size(); ++checked)
+            ended = ended || seen.calls[checked].rfind("OpenDialog", 0) == 0 ||
+                    seen.calls[checked].rfind("SetPage", 0) == 0;
+        if (ended)
+        {
+            result.ended = true;
+            for (int32_t i = 0; i < 3; ++i)
+                result.stars += level.GetTaskSlot(i).state == TaskSlot::kDone;
+            break;
+        }
+        if (result.overLimit && !playPastLimits)
+            break;
+    }
+    return result;
+}
+
 // The level of our data folder on the recording renderer, played by the automatic player.
 class AutoPlayTest : public playtest::DataLevelTest
 {
   protected:
     // Loads the level with every generator seeded from seed and plays it at 60 frames a second until
     // its results, a limit running out, or maxSeconds of play; the play links are fresh ones, or with.
+    // watch, when given, sees the play after each frame.
     Result Play(const char* name, uint32_t seed, float maxSeconds = 600.0f,
-                playtest::RecordingLinks* with = nullptr)
+                playtest::RecordingLinks* with = nullptr, const PlayWatch& watch = {})
     {
-        leveltest::gTicks = seed;
         links = playtest::RecordingLinks();
         playtest::RecordingLinks& seen = with ? *with : links;
         seen.profile = profile;
-        level->SetPlayLinks(&seen);
-        level->Load(name, false);
-        level->StartScene();
-        autoplay::cAutoPlayer player(dropPause);
-        Result result;
-        size_t checked = 0;
-        float firstPress = maxSeconds;
-        const float shift = float(cLevel::GetVirtualWidth()) * 0.5f - 800.0f;
-        while (result.seconds < maxSeconds)
-        {
-            // The HUD's title band with the instruction shows from the start until it has faded out
-            // at 6 s (in at 1 s, out from 4 s over 2 s), or 0.4 s after a press dismissed it.
-            seen.titleShowing = result.seconds < std::min(kTitleGone, firstPress + kTitleDismissed);
-            const autoplay::Action action = player.Next(ViewOf(*level));
-            switch (action.kind)
-            {
-            case autoplay::Action::kPress:
-                Press(0);
-                break;
-            case autoplay::Action::kMove:
-                seen.pointer.x = action.x + shift;
-                break;
-            case autoplay::Action::kDrop:
-                if (const ceOrbel* loaded = level->GetLoadedOrbel())
-                {
-                    ++result.drops;
-                    result.dropped.emplace_back(loaded->GetColorIndex(true), level->GetLauncherX());
-                }
-                Press(0);
-                break;
-            case autoplay::Action::kSwap:
-                Press(2);
-                break;
-            case autoplay::Action::kClick:
-                seen.pointer = cVector3(action.x + shift, action.y, 0.0f);
-                Press(0);
-                break;
-            default:
-                break;
-            }
-            if (action.kind == autoplay::Action::kPress || action.kind == autoplay::Action::kDrop ||
-                action.kind == autoplay::Action::kClick)
-                firstPress = std::min(firstPress, result.seconds);
-            Frame();
-            ++result.frames;
-            result.seconds = float(result.frames) / 60.0f;
-            result.timed = cLevelPlayTestAccess::Elapsed(*level);
-            for (int32_t i = 0; i < 3; ++i)
-            {
-                const TaskSlot& slot = level->GetTaskSlot(i);
-                if (slot.kind == TaskSlot::kOrbels && result.drops == 0)
-                    result.dropLimit = slot.target;
-                if ((slot.kind == TaskSlot::kTime || slot.kind == TaskSlot::kOrbels) &&
-                    slot.state == TaskSlot::kFailed)
-                    result.overLimit = true;
-            }
-            // The results dialog, or a cut-scene's lead to the next page.
-            bool ended = false;
-            for (; checked < seen.calls.size(); ++checked)
-                ended = ended || seen.calls[checked].rfind("OpenDialog", 0) == 0 ||
-                        seen.calls[checked].rfind("SetPage", 0) == 0;
-            if (ended)
-            {
-                result.ended = true;
-                for (int32_t i = 0; i < 3; ++i)
-                    result.stars += level->GetTaskSlot(i).state == TaskSlot::kDone;
-                break;
-            }
-            if (result.overLimit && !playPastLimits)
-                break;
-        }
+        const Result result = PlayLevel(
+            *level, name, seed, maxSeconds, dropPause, playPastLimits, seen, [this] { Frame(); }, watch);
         level->SetPlayLinks(&links);
         return result;
     }
@@ -236,19 +268,6 @@ class AutoPlayTest : public playtest::DataLevelTest
     // A limit running out costs its task's star only: play on to the end (else the play stops there).
     bool playPastLimits = false;
 
-    // One frame as the game runs it: the level's rules, then its bodies drawn (which also places the
-    // tiles' outlines where the tiles are drawn), then the frame rendered.
-    void Frame()
-    {
-        level->Update(1.0f / 60.0f, 1.0f / 60.0f);
-        static_cast<cBody*>(level.get())->Draw(cMatrix::Identity(), 1);
-        renderer->RenderFrame(1.0f / 60.0f);
-    }
-
-  private:
-    static constexpr float kTitleGone = 6.0f;
-    static constexpr float kTitleDismissed = 0.4f;
-    // A press on the playfield as the HUD passes it on: the button in x.
-    void Press(int button) { level->OnEvent(nullptr, 3, 0, float(button), 0.0f, nullptr); }
+    void Frame() { GameFrame(*level, *renderer); }
 };
 } // namespace autoplaytest

@@ -63,8 +63,9 @@ inline void UseHeadlessOpenGl()
         });
 }
 
-// Writes back-buffer pixels (0xAARRGGBB, opaque) as a PNG in folder beside the build, for a look.
-inline void SavePicture(const std::vector<uint32_t>& pixels, int width, int height, const std::string& folder,
+// Writes back-buffer pixels (0xAARRGGBB, opaque) as a PNG in folder beside the build, for a look;
+// false when the file could not be written.
+inline bool SavePicture(const std::vector<uint32_t>& pixels, int width, int height, const std::string& folder,
                         const std::string& name)
 {
     std::vector<uint8_t> rgba(pixels.size() * 4);
@@ -76,6 +77,6 @@ inline void SavePicture(const std::vector<uint32_t>& pixels, int width, int heig
         rgba[i * 4 + 3] = 255;
     }
     std::filesystem::create_directories(folder);
-    stbi_write_png((folder + "/" + name + ".png").c_str(), width, height, 4, rgba.data(), width * 4);
+    return stbi_write_png((folder + "/" + name + ".png").c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 } // namespace guitest

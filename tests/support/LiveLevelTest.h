@@ -92,6 +92,7 @@ class LiveLevelTest : public ::testing::Test
     }
 
     int32_t VirtualWidth() const { return mRenderer->GetVirtualWidth(); }
+    cRenderer* Renderer() const { return mRenderer.get(); }
 
     platform::gl::GlDevice* device = nullptr;
     std::unique_ptr<cLevel> level;

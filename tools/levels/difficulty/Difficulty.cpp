@@ -6,17 +6,26 @@
 // person's); --check fails when a level or an episode misses a target (a level also when a play runs
 // past three times its drop limit); --only REGEX keeps the levels whose
 // names match; --leftovers lists the orbels an unwon play left; --pars prints each seed's drops and
-// clock seconds, which tools/levels/set_pars.py turns into the levels' limits.
+// clock seconds, which tools/levels/set_pars.py turns into the levels' limits; --frames DIR writes
+// the board as the game draws it (OpenGL, headless; TIDEWYN_BUILD_DIR names the build's pak) of
+// every play that reaches 100 drops, at its 100th drop, as DIR/<level>-seed<seed>-100.png, and of
+// every play not won, at its end, as DIR/<level>-seed<seed>-end.png: the seed is played again on
+// the drawing device, and a frame is written only when that play reaches the report's board (a
+// five-minute play takes some minutes to draw on llvmpipe).
 #include "AutoPlayLevel.h"
+#include "data/DrawnPlay.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace
 {
 using autoplaytest::SeedOf;
+using datatest::Board;
+using datatest::BoardOf;
 
 struct Options
 {
@@ -27,6 +36,8 @@ struct Options
     bool leftovers = false;
     bool pars = false;
     std::string only = ".*";
+    // Where the frames go (absolute: the plays run in other working folders); empty for none.
+    std::string frames;
 };
 Options gOptions;
 
@@ -61,6 +72,32 @@ float Mean(const std::vector<const Row*>& rows, size_t from, size_t to)
     return to > from ? sum / float(to - from) : 0.0f;
 }
 
+// A play still unfinished after five minutes is a level not won: no player waits longer.
+constexpr float kPlaySeconds = 300.0f;
+// A play long enough to look at: its frame at this drop.
+constexpr int32_t kLongPlayDrops = 100;
+
+// What a report's play shows for its frames: its board at its 100th drop (if it got there) and at
+// its end, and how it ended.
+struct Seen
+{
+    std::optional<Board> longPlay;
+    Board end;
+    autoplaytest::Result result;
+};
+
+// The drawn play's world, made and put away by the report itself.
+class DrawnPlay : public datatest::DrawnPlay
+{
+  public:
+    using datatest::DrawnPlay::Now;
+    using datatest::DrawnPlay::Play;
+    using datatest::DrawnPlay::SetUp;
+    using datatest::DrawnPlay::TearDown;
+    using datatest::DrawnPlay::WriteFrame;
+    void TestBody() override {}
+};
+
 class DifficultyReport : public autoplaytest::AutoPlayTest
 {
   protected:
@@ -70,6 +107,67 @@ class DifficultyReport : public autoplaytest::AutoPlayTest
         // A limit running out costs a star, not the level.
         playPastLimits = true;
         dropPause = gOptions.pace;
+    }
+
+    // Plays the seed again on the drawing device and writes the frames of its 100th drop and of its
+    // end (when not won), each only when that play's board there is the report's; the lines to print.
+    // The drawing device's world and this fixture's share the interpreter, file system and device
+    // globals, so this one is put away meanwhile and made again after: each play loads its level afresh.
+    std::vector<std::string> DrawAgain(const std::string& name, uint32_t seed, const Seen& seen)
+    {
+        TearDown();
+        // SetUp links the data folder again.
+        std::filesystem::remove(Data());
+        std::vector<std::string> lines;
+        {
+            DrawnPlay drawn;
+            drawn.SetUp();
+            if (!HasFatalFailure())
+                lines = Draw(drawn, name, seed, seen);
+            drawn.TearDown();
+        }
+        SetUp();
+        // The log capture's sink, which the pak's world let go.
+        SetLogSink(&gConsoleLog);
+        return lines;
+    }
+
+  private:
+    static std::vector<std::string> Draw(DrawnPlay& drawn, const std::string& name, uint32_t seed,
+                                         const Seen& seen)
+    {
+        const std::string stem = name + "-seed" + std::to_string(seed) + "-";
+        std::vector<std::string> lines;
+        // The frame on the back buffer written, when the drawn play's board there is the report's.
+        auto take = [&](bool same, const std::string& file, const char* when)
+        {
+            const std::string path = same ? drawn.WriteFrame(gOptions.frames, stem + file) : "";
+            if (!same)
+                ADD_FAILURE() << name << " seed " << seed << " drawn again reaches another board " << when
+                              << ": no frame";
+            else if (path.empty())
+                ADD_FAILURE() << name << " seed " << seed << ": no frame written " << when << " in "
+                              << gOptions.frames;
+            else
+                lines.push_back("  seed " + std::to_string(seed) + " frame " + when + ": " + path);
+        };
+        bool taken = false;
+        const autoplaytest::PlayWatch watch = [&](const autoplaytest::Result& now)
+        {
+            if (seen.longPlay && !taken && now.drops >= kLongPlayDrops)
+            {
+                taken = true;
+                take(drawn.Now(now) == *seen.longPlay, std::to_string(kLongPlayDrops), "at drop 100");
+            }
+        };
+        const autoplaytest::Result r = drawn.Play(name.c_str(), seed, kPlaySeconds, gOptions.pace, watch);
+        if (seen.longPlay && !taken)
+            take(false, "", "at drop 100");
+        if (!seen.result.Won())
+            take(drawn.Now(r) == seen.end && r.ended == seen.result.ended && r.stars == seen.result.stars &&
+                     r.frames == seen.result.frames,
+                 "end", "at its end");
+        return lines;
     }
 };
 } // namespace
@@ -86,8 +184,16 @@ TEST_F(DifficultyReport, StoryLevels)
         row.name = name;
         for (int32_t i = 0; i < seeds; ++i)
         {
-            // A play still unfinished after five minutes is a level not won: no player waits longer.
-            const autoplaytest::Result r = Play(name.c_str(), SeedOf(i, gOptions.seedBase), 300.0f);
+            const uint32_t seed = SeedOf(i, gOptions.seedBase);
+            // The board at the 100th drop, for its frame.
+            Seen seen;
+            const autoplaytest::PlayWatch watch = [&](const autoplaytest::Result& now)
+            {
+                if (!seen.longPlay && now.drops >= kLongPlayDrops)
+                    seen.longPlay = BoardOf(*level, now);
+            };
+            const autoplaytest::Result r = Play(name.c_str(), seed, kPlaySeconds, nullptr,
+                                                gOptions.frames.empty() ? autoplaytest::PlayWatch() : watch);
             // The recording device keeps every call; a whole episode's would fill the memory.
             Device()->ClearCalls();
             log.Clear();
@@ -105,8 +211,15 @@ TEST_F(DifficultyReport, StoryLevels)
             // What a play left unwon, for the designer.
             for (const autoplay::Orbel& o : autoplaytest::ViewOf(*level).orbels)
                 if (gOptions.leftovers && !r.Won())
-                    std::printf("  seed %u left: colour %d at %.0f,%.0f%s\n", SeedOf(i, gOptions.seedBase), o.colour, double(o.x),
+                    std::printf("  seed %u left: colour %d at %.0f,%.0f%s\n", seed, o.colour, double(o.x),
                                 double(o.y), o.locked ? " locked" : "");
+            if (!gOptions.frames.empty() && (seen.longPlay || !r.Won()))
+            {
+                seen.end = BoardOf(*level, r);
+                seen.result = r;
+                for (const std::string& line : DrawAgain(name, seed, seen))
+                    std::printf("%s\n", line.c_str());
+            }
         }
         row.drops /= float(seeds);
         row.seconds /= float(seeds);
@@ -194,9 +307,14 @@ int main(int argc, char** argv)
             gOptions.check = true;
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             gOptions.only = argv[++i];
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            gOptions.frames = std::filesystem::absolute(argv[++i]).lexically_normal().string();
         else
         {
-            std::fprintf(stderr, "usage: %s [--seeds N] [--seed-base N] [--pace S] [--check] [--only REGEX] [--leftovers] [--pars]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--seeds N] [--seed-base N] [--pace S] [--check] [--only REGEX] "
+                         "[--leftovers] [--pars] [--frames DIR]\n",
+                         argv[0]);
             return 2;
         }
     }
