@@ -23,7 +23,7 @@ def throw_outs(layout, y=1110):
 
 
 def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=None, gears=False, twice=(),
-          sides=5, split=0, crown=(), wings=(), crown2=()):
+          sides=5, split=0, crown=(), wings=(), crown2=(), apart=False, crown_y=None):
     """Three combs holding a pair of each colour (two pairs of the colours in twice), stones, a skull
     pair, a special pair, time orbels as partners and a power-up pickup as a partner. A side comb holds
     up to sides orbels (six would reach the wall). The last split colours come as two lone orbels dealt apart
@@ -31,7 +31,11 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
     crown is a locked row of pairs over the lower comb, crown2 a second one above it: their orbels,
     once matched, fall free onto the combs below and must be matched again, and until then they keep
     the lower comb's middle from the drops. Wings are locked rows of pairs over the side combs in the
-    same way."""
+    same way. Apart leaves a gap between the crowns' pairs, so that a pair holds a drop only in its
+    own notch and goes as a whole: side by side, a drop resting between two pairs takes one orbel of
+    a pair away, and the other, alone with nothing beside it, holds no drop and is never matched.
+    Crown_y moves the crown (a wide one stands high, where no drop can rest between its ends and the
+    side combs' orbels, which would break a pair up in the same way)."""
     units = []
     lone = set(colours[len(colours) - split:]) if split else set()
     for c in colours:
@@ -64,11 +68,13 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
         # onto the lower comb.
         L = Layout().comb(340, 720, left).comb(1260, 720, right).comb(800, 1000, bottom)
         throw_outs(L)
+    def locked_row(colours):
+        return (" . " if apart else " ").join("%d %d" % (c, c) for c in colours)
     if crown:
-        L.row(800, 480 if gears else 560, " ".join(str(c) for c in crown for _ in range(2)))
+        L.row(800, crown_y or (480 if gears else 560), locked_row(crown))
     if crown2:
         # Over the crown: it keeps the drops from the crown until it is cleared.
-        L.row(800, 300 if gears else 380, " ".join(str(c) for c in crown2 for _ in range(2)))
+        L.row(800, 300 if gears else 380, locked_row(crown2))
     if wings:
         # A little inwards, so that the outer end stays clear of the treasure meter.
         top = (QUEST_GEAR_TOP if gears else 720) - 230
@@ -353,7 +359,10 @@ MORE = {
     "level_4_06": {"wings": 0, "crown": 0, "split": 6, "colours": [1, 2, 3, 4, 5, 6, 7], "stones": 0, "variant": 1},
     "level_4_09": {"wings": 4, "variant": 6, "colours": [1, 2, 3, 5, 6, 7], "twice": (), "crown2": 4, "crown": 5, "split": 5},
     "level_4_10": {"colours": [1, 2, 3, 4, 5, 6, 7], "both": 3, "rows": 5, "split": 0, "figs": 5, "variant": 0, "pickup": None},
-    "level_4_11": {"wings": 0, "colours": [2, 4, 5, 6, 7], "variant": 2, "crown": 4, "split": 5, "gears": False},
+    # Its lone colours broke the crown's pairs up and could leave one crown orbel alone, out of every
+    # drop's reach: its pairs stand apart, and high over the side combs.
+    "level_4_11": {"wings": 0, "colours": [2, 4, 5, 6, 7], "variant": 2, "crown": 4, "split": 5, "gears": False,
+                   "apart": True, "crown_y": 380},
     "level_4_13": {"wings": 4, "crown2": 4, "crown": 5, "variant": 2},
     "level_4_14": {"both": 3, "variant": 7, "colours": [1, 2, 3, 4, 5, 6, 7], "rows": 5, "figs": 5, "split": 0, "pickup": None},
     "level_4_15": {"wings": 4, "crown2": 5, "variant": 2},
