@@ -144,12 +144,13 @@ level("level_1_10", "quest", "Borrowed Time",
       throw_outs(trio("1 t01 2 t02 5", "t03 3 4 t04 5", "1 t01 3 t03 x12 x12").row(800, 560, "4 4 2 2 5 5")),
       bg=1, tutorial="LEVEL_1_10_INST", end="END_1_10")
 
-# Collectibles on a Pachinko board; the lowest stars stand aside from the columns above.
+# Collectibles on a Pachinko board; the lowest stars stand aside from the columns above. It asks for
+# every star the board holds.
+FALLING_STARS = Layout().pachinko(range(100, 1600, 140), [520, 720, 920], [0, 0, 70])
 level("level_1_11", "orbels", "Falling Stars",
       "Golden balls bounce between the pegs. Let them touch the stars to collect them.",
-      [("stars", 30), ("orbels", 12), ("time", 240)], {},
-      Layout().pachinko(range(100, 1600, 140), [520, 720, 920], [0, 0, 70]),
-      bg=0, tutorial="LEVEL_1_11_INST", pachinko=True, intro="CS_1_11")
+      [("stars", sum(1 for e in FALLING_STARS.entities if e[0].startswith("star"))), ("orbels", 12), ("time", 240)],
+      {}, FALLING_STARS, bg=0, tutorial="LEVEL_1_11_INST", pachinko=True, intro="CS_1_11")
 
 # A power-up: the bomb.
 level("level_1_12", "quest", "Shell Shock",

@@ -379,8 +379,8 @@ def harder(name, colours, kw):
 # The boards' stars: columns, heights and how far each height's stars stand aside.
 BOARDS = {
     "level_2_09": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
-    "level_3_07": (range(100, 1600, 100), [320, 520, 720, 920], [50, 0, 50, 0]),
-    "level_4_07": (range(100, 1600, 100), [320, 520, 720, 920], [25, 75, 0, 50]),
+    "level_3_07": (range(100, 1600, 100), [320, 520, 720, 920], [25, 75, 25, 0]),
+    "level_4_07": (range(150, 1600, 125), [320, 520, 720, 920], [75, 0, 25, 25]),
 }
 
 # Locked pairs over the lower comb of the quest levels.

@@ -36,6 +36,12 @@ HUD_RIGHT = 950
 HUD_METERS = [(0, 192, 128, 704), (1328, 1072, 1584, 1200)]
 ORBEL_RADIUS = 42.4
 
+# The launcher's bumpers are rocky pillars drawn over both sides of the field: tools/texgen's Bumper,
+# 256 wide, whose face wanders within 17 of x 236 (of 20 mirrored) with 2 of soft edge, resting at x -103
+# and 1447 (cLevel::UpdateBumpers). Left of WALL_LEFT or right of WALL_RIGHT a picture may lie under them.
+WALL_LEFT = -103 + 236 + 17 + 2
+WALL_RIGHT = 1447 + 20 - 17 - 2
+
 
 def entity_half(definition, cache={}):
     """Half the picture size of a game entity's definition ("Size", 128 when it names none)."""
@@ -44,6 +50,11 @@ def entity_half(definition, cache={}):
             m = re.search(r'"Size" ([0-9.]+)', f.read())
         cache[definition] = float(m.group(1)) / 2 if m else 64.0
     return cache[definition]
+
+
+def beside_walls(x, half_w):
+    """Whether a picture centred at x of the given half width reaches under a side wall's picture."""
+    return x - half_w < WALL_LEFT or x + half_w > WALL_RIGHT
 
 
 def under_meter(x, y, half_w, half_h=None):
@@ -183,10 +194,12 @@ class Layout:
         for y in range(260, 1200, 128):
             self.tile("block_a", -92, y).tile("block_a", 1564, y)
         n = 0
+        half = entity_half("hidden/star_collectible")
         for x0 in channels:
             for y, dx in zip(ys, shifts or [0] * len(ys)):
                 x = x0 + dx
-                if x > PLAYFIELD_WIDTH - 60 or under_meter(x, y, entity_half("hidden/star_collectible")):
+                # A star stands wholly in sight, or not at all.
+                if beside_walls(x, half) or under_meter(x, y, half):
                     continue
                 n += 1
                 self.entity("star%d" % n, "hidden/star_collectible", x, y)
