@@ -149,7 +149,7 @@ level("level_1_10", "quest", "Borrowed Time",
 FALLING_STARS = Layout().pachinko(range(100, 1600, 140), [520, 720, 920], [0, 0, 70])
 level("level_1_11", "orbels", "Falling Stars",
       "Golden balls bounce between the pegs. Let them touch the stars to collect them.",
-      [("stars", sum(1 for e in FALLING_STARS.entities if e[0].startswith("star"))), ("orbels", 12), ("time", 240)],
+      [("stars", FALLING_STARS.stars()), ("orbels", 12), ("time", 240)],
       {}, FALLING_STARS, bg=0, tutorial="LEVEL_1_11_INST", pachinko=True, intro="CS_1_11")
 
 # A power-up: the bomb.

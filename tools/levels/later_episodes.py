@@ -208,7 +208,7 @@ def add_all(level, plain):
     def P(name, title, inst):
         drops, time = PARS.get(name, (30, 240))
         board = pachinko(*BOARDS[name])
-        stars = sum(1 for e in board.entities if e[0].startswith("star"))
+        stars = board.stars()
         need = min(SPLIT[name], stars) if SPLIT[name] > 0 else stars + SPLIT[name]
         return level(name, "orbels", title, inst, [("stars", need), ("orbels", drops), ("time", time)], {},
                      board,

@@ -205,6 +205,10 @@ class Layout:
                 self.entity("star%d" % n, "hidden/star_collectible", x, y)
         return self
 
+    def stars(self):
+        """How many stars the board holds."""
+        return sum(1 for e in self.entities if e[0].startswith("star"))
+
     def after(self, line):
         self.lines_after.append(line)
         return self
