@@ -276,3 +276,27 @@ TEST_F(LevelPlayDataTest, TheLauncherIsFedFromTheColoursInPlayAndSwapsOnTheRight
     EXPECT_EQ(std::string(level->GetLoadedOrbel()->GetKind().View()), loadedKind);
     EXPECT_NE(level->GetNextOrbel(), nullptr);
 }
+
+// Locked rows of pairs side by side can lose one orbel of a pair and leave the other alone, which no
+// drop can match; where they stand beside the treasure meter, its first shot unlocks them all.
+TEST_F(LevelPlayDataTest, TheFullTreasureMeterUnlocksEveryLockedOrbel)
+{
+    Start("level_2_10");
+    Frames(2);
+    auto lockedCount = [this] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+            if (const ceOrbel* orbel = dynamic_cast<const ceOrbel*>(level->GetChild(i)))
+                n += orbel->IsLocked();
+        return n;
+    };
+    const int32_t locked = lockedCount();
+    ASSERT_GT(locked, 20) << "its crowns and wings";
+    ASSERT_GT(A::MeterCapacity(*level), 0);
+    A::MeterCount(*level) = A::MeterCapacity(*level) - 1;
+    Frames(60);
+    EXPECT_EQ(lockedCount(), locked) << "short of full, the meter holds its shots";
+    A::MeterCount(*level) = A::MeterCapacity(*level);
+    Frames(12);
+    EXPECT_EQ(lockedCount(), 0);
+}

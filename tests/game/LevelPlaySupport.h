@@ -206,6 +206,7 @@ struct cLevelPlayTestAccess
     static float& MeterLevel(cLevel& l) { return l.mMeterLevel; }
     static float& PendingFill(cLevel& l) { return l.mPendingMeterFill; }
     static int32_t& MeterCapacity(cLevel& l) { return l.mMeterCapacity; }
+    static int32_t& MeterCount(cLevel& l) { return l.mMeterCount; }
     static cSprite*& MeterBar(cLevel& l) { return l.mMeterBar; }
     static float& LauncherX(cLevel& l) { return l.mLauncherX; }
     static void QueueLine(cLevel& l, const char* line) { l.mPendingLines.PushBack(new cString(line)); }

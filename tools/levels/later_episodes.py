@@ -341,7 +341,9 @@ MORE = {
     "level_2_13": {"colours": [1, 2, 3, 4, 6], "both": 2, "variant": 2, "rows": 5},
     "level_2_15": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "split": 5, "stones": 0, "crown": 5},
     "level_3_01": {"split": 4},
-    "level_3_03": {"wings": 2},
+    # No treasure meter frees its crown: side by side, a drop between the two pairs could take one
+    # orbel of a pair and leave the other alone for good, so they stand apart.
+    "level_3_03": {"wings": 2, "apart": True},
     "level_3_05": {"wings": 2, "variant": 1, "crown2": 2},
     "level_3_06": {"both": 2, "rows": 5},
     "level_3_09": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "crown2": 4},
