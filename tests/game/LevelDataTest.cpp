@@ -172,10 +172,11 @@ TEST_F(LevelDataTest, NoHiddenObjectLiesUnderTheHudCorners)
     }
     EXPECT_GT(objects, 100);
 }
+
 // A locked orbel holds fast: it is matched only by a drop resting against it, which needs something
-// beside it. In a quest level, won by clearing the field, a drop resting between a locked orbel and another
-// colour's orbel (a neighbouring pair, a comb's orbel below) can take that one orbel of a pair away and
-// leave its partner alone for good. So without the treasure meter, which once full unlocks every
+// beside it. In a quest level, won by clearing the field, a drop resting between a locked orbel and
+// another colour's orbel (a neighbouring pair, a comb's orbel below) can take that one orbel of a pair
+// away and leave its partner alone for good. So without the treasure meter, which once full unlocks every
 // locked orbel, nothing but its own partner or a stone stands within a drop's width of a locked orbel.
 TEST_F(LevelDataTest, NoLevelWonByClearingCanLeaveALockedOrbelAlone)
 {
@@ -191,9 +192,10 @@ TEST_F(LevelDataTest, NoLevelWonByClearingCanLeaveALockedOrbelAlone)
         for (int32_t i = 0; i < level->GetChildCount(); ++i)
             if (const ceOrbel* orbel = dynamic_cast<const ceOrbel*>(level->GetChild(i)))
                 orbels.push_back(orbel);
-        const bool locked = std::any_of(orbels.begin(), orbels.end(), [](const ceOrbel* o) { return o->IsLocked(); });
-        const bool meter =
-            std::any_of(orbels.begin(), orbels.end(), [](const ceOrbel* o) { return o->GetColorIndex(false) >= 7; });
+        const bool locked =
+            std::any_of(orbels.begin(), orbels.end(), [](const ceOrbel* o) { return o->IsLocked(); });
+        const bool meter = std::any_of(orbels.begin(), orbels.end(),
+                                       [](const ceOrbel* o) { return o->GetColorIndex(false) >= 7; });
         if (!locked || meter)
             continue;
         ++lockedLevels;
@@ -208,11 +210,12 @@ TEST_F(LevelDataTest, NoLevelWonByClearingCanLeaveALockedOrbelAlone)
                     continue;
                 const cVector3 b = other->GetLocalPosition();
                 const float apart = std::hypot(a.x - b.x, a.y - b.y);
-                const bool partner =
-                    other->GetColorIndex(false) == held->GetColorIndex(false) && apart < 2.0f * kRadius + 2.0f;
+                const bool partner = other->GetColorIndex(false) == held->GetColorIndex(false) &&
+                                     apart < 2.0f * kRadius + 2.0f;
                 EXPECT_TRUE(partner || apart > 4.0f * kRadius)
-                    << name << ": the locked " << held->GetKind().CStr() << " at " << a.x << "," << a.y << " and the "
-                    << other->GetKind().CStr() << " at " << b.x << "," << b.y << " hold a drop between them";
+                    << name << ": the locked " << held->GetKind().CStr() << " at " << a.x << "," << a.y
+                    << " and the " << other->GetKind().CStr() << " at " << b.x << "," << b.y
+                    << " hold a drop between them";
             }
         }
     }
