@@ -4,6 +4,7 @@
 #include "entities/ceTile.h"
 #include "graphics/cSprite.h"
 #include "game/LevelTestSupport.h"
+#include "LevelPlaySupport.h"
 #include "scene/cpLine.h"
 
 #include <algorithm>
@@ -194,8 +195,9 @@ TEST_F(LevelDataTest, NoLevelWonByClearingCanLeaveALockedOrbelAlone)
                 orbels.push_back(orbel);
         const bool locked =
             std::any_of(orbels.begin(), orbels.end(), [](const ceOrbel* o) { return o->IsLocked(); });
-        const bool meter = std::any_of(orbels.begin(), orbels.end(),
-                                       [](const ceOrbel* o) { return o->GetColorIndex(false) >= 7; });
+        // The meter's capacity is set at the first update from the special orbels on the board.
+        level->Update(0.0f, 0.0f);
+        const bool meter = cLevelPlayTestAccess::MeterCapacity(*level) > 0;
         if (!locked || meter)
             continue;
         ++lockedLevels;
