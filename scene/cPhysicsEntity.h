@@ -258,6 +258,11 @@ class cPhysicsEntity : public cBoundedObject
     bool mHasParts = false;
     // The contacts the running search found for this entity to keep.
     int32_t mKeptCount = 0;
+    // Its contacts of the running impulse pass with partners that do not move, the first and the
+    // last of them in the world's list.
+    int32_t mStillContacts = 0;
+    int32_t mFirstStill = -1;
+    int32_t mLastStill = -1;
 };
 
 // a tests b: a collides, b can be hit, a is dynamic, they are not two composite segments, and a has no

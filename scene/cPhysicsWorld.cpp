@@ -316,11 +316,44 @@ void cPhysicsWorld::FindContacts()
     KeepContacts();
 }
 
+cPhysicsEntity* cPhysicsWorld::StillSide(const cContact& c)
+{
+    cPhysicsEntity* A = MovingPart(c.a);
+    cPhysicsEntity* B = MovingPart(c.b);
+    cPhysicsEntity* side = nullptr;
+    if (!B->IsDynamic() && CanCollide(A, B))
+        side = A;
+    else if (!A->IsDynamic() && CanCollide(B, A))
+        side = B;
+    // One whose velocities wait for its update sees no impulse of the pass anyway.
+    return side && side->GetMass() != 0.0f && side->IsRotating() ? side : nullptr;
+}
+
 void cPhysicsWorld::ResolveContacts()
 {
-    // Component by component: this loop runs for every contact of every step, and whole-vector
-    // temporaries make the compiler shuffle them through memory.
+    // A body held by two or more partners that do not move (an orbel dropped into the notch of two
+    // locked ones, a wedge of walls) has those contacts answered together. Answered one after the
+    // other, the first in the list turned it back, the next met it slower and pushed it less, and it
+    // was thrown away from the first, always to the same side.
     const int32_t count = mContacts.Count();
+    mNextStill.Resize(count);
+    bool anyStill = false, anyTogether = false;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        cPhysicsEntity* still = StillSide(mContacts.At(k));
+        mNextStill.At(k) = -1;
+        if (!still)
+            continue;
+        anyStill = true;
+        if (still->mStillContacts++ == 0)
+            still->mFirstStill = k;
+        else
+        {
+            mNextStill.At(still->mLastStill) = k;
+            anyTogether = true;
+        }
+        still->mLastStill = k;
+    }
     for (int32_t k = 0; k < count; ++k)
     {
         if (k + kFetchAheadContacts < count)
@@ -330,94 +363,192 @@ void cPhysicsWorld::ResolveContacts()
             FetchMotion(next.b);
         }
         const cContact& c = mContacts.At(k);
-        // 1-3: the pair's material, the bodies that move, and who may collide with whom.
-        const float mu = c.a->GetFriction() * c.b->GetFriction();
-        const float e = 1.0f - (1.0f - c.a->GetRestitution()) * (1.0f - c.b->GetRestitution());
-        cPhysicsEntity* A = MovingPart(c.a);
-        cPhysicsEntity* B = MovingPart(c.b);
-        const bool ca = CanCollide(A, B);
-        const bool cb = CanCollide(B, A);
-        if (!ca && !cb)
+        cPhysicsEntity* still = anyTogether ? StillSide(c) : nullptr;
+        if (still && still->mStillContacts > 1)
+        {
+            if (k == still->mFirstStill)
+                ResolveStillContacts(still, k);
             continue;
-
-        // 4: relative velocity at the contact point; separating pairs are left alone.
-        const float nx = c.normal.x, ny = c.normal.y, nz = c.normal.z;
-        const cVector3& pA = A->GetPosition();
-        const cVector3& pB = B->GetPosition();
-        const float rAx = c.point.x - pA.x, rAy = c.point.y - pA.y, rAz = c.point.z - pA.z;
-        const float rBx = c.point.x - pB.x, rBy = c.point.y - pB.y, rBz = c.point.z - pB.z;
-        float vx = 0.0f, vy = 0.0f, vz = 0.0f;
-        if (A->IsDynamic())
-        {
-            const cVector3& v = A->GetVelocity();
-            const cVector3& w = A->GetAngularVelocity();
-            vx = v.x + (rAy * w.z - rAz * w.y);
-            vy = v.y + (rAz * w.x - rAx * w.z);
-            vz = v.z + (rAx * w.y - rAy * w.x);
         }
-        if (B->IsDynamic())
-        {
-            const cVector3& v = B->GetVelocity();
-            const cVector3& w = B->GetAngularVelocity();
-            vx -= v.x + (rBy * w.z - rBz * w.y);
-            vy -= v.y + (rBz * w.x - rBx * w.z);
-            vz -= v.z + (rBx * w.y - rBy * w.x);
-        }
-        const float vn = nx * vx + ny * vy + nz * vz;
-        if (vn < 0.0f)
-            continue;
+        ResolveContact(c);
+    }
+    if (anyStill)
+        for (const cContact& c : mContacts)
+            if (cPhysicsEntity* still = StillSide(c))
+                still->mStillContacts = 0;
+}
 
-        // 5: the sliding direction, none below the slide threshold.
-        float tx = vx - nx * vn, ty = vy - ny * vn, tz = vz - nz * vn;
-        const float slide = std::sqrt(tx * tx + ty * ty + tz * tz);
-        if (slide < kMinSlideSpeed)
-            tx = ty = tz = 0.0f;
-        else
-        {
-            tx /= slide;
-            ty /= slide;
-            tz /= slide;
-        }
+void cPhysicsWorld::ResolveContact(const cContact& c)
+{
+    // Component by component: this runs for every contact of every step, and whole-vector
+    // temporaries make the compiler shuffle them through memory.
+    // 1-3: the pair's material, the bodies that move, and who may collide with whom.
+    const float mu = c.a->GetFriction() * c.b->GetFriction();
+    const float e = 1.0f - (1.0f - c.a->GetRestitution()) * (1.0f - c.b->GetRestitution());
+    cPhysicsEntity* A = MovingPart(c.a);
+    cPhysicsEntity* B = MovingPart(c.b);
+    const bool ca = CanCollide(A, B);
+    const bool cb = CanCollide(B, A);
+    if (!ca && !cb)
+        return;
 
-        // 6-9: the impulse that stops the approach, with a bias that pushes overlapping pairs apart.
-        // A massless side counts as immovable, like a static one.
-        // fmin by hand (a NaN depth gives the cap, as fmin does): the library call costs more than
-        // the comparison.
+    // 4: relative velocity at the contact point; separating pairs are left alone.
+    const float nx = c.normal.x, ny = c.normal.y, nz = c.normal.z;
+    const cVector3& pA = A->GetPosition();
+    const cVector3& pB = B->GetPosition();
+    const float rAx = c.point.x - pA.x, rAy = c.point.y - pA.y, rAz = c.point.z - pA.z;
+    const float rBx = c.point.x - pB.x, rBy = c.point.y - pB.y, rBz = c.point.z - pB.z;
+    float vx = 0.0f, vy = 0.0f, vz = 0.0f;
+    if (A->IsDynamic())
+    {
+        const cVector3& v = A->GetVelocity();
+        const cVector3& w = A->GetAngularVelocity();
+        vx = v.x + (rAy * w.z - rAz * w.y);
+        vy = v.y + (rAz * w.x - rAx * w.z);
+        vz = v.z + (rAx * w.y - rAy * w.x);
+    }
+    if (B->IsDynamic())
+    {
+        const cVector3& v = B->GetVelocity();
+        const cVector3& w = B->GetAngularVelocity();
+        vx -= v.x + (rBy * w.z - rBz * w.y);
+        vy -= v.y + (rBz * w.x - rBx * w.z);
+        vz -= v.z + (rBx * w.y - rBy * w.x);
+    }
+    const float vn = nx * vx + ny * vy + nz * vz;
+    if (vn < 0.0f)
+        return;
+
+    // 5: the sliding direction, none below the slide threshold.
+    float tx = vx - nx * vn, ty = vy - ny * vn, tz = vz - nz * vn;
+    const float slide = std::sqrt(tx * tx + ty * ty + tz * tz);
+    if (slide < kMinSlideSpeed)
+        tx = ty = tz = 0.0f;
+    else
+    {
+        tx /= slide;
+        ty /= slide;
+        tz /= slide;
+    }
+
+    // 6-9: the impulse that stops the approach, with a bias that pushes overlapping pairs apart.
+    // A massless side counts as immovable, like a static one.
+    // fmin by hand (a NaN depth gives the cap, as fmin does): the library call costs more than
+    // the comparison.
+    const float rawBias = std::fabs(kBiasPerDepth * c.depth);
+    const float bias = rawBias < kMaxBias ? rawBias : kMaxBias;
+    float D =
+        (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
+    if (A->IsDynamic() && A->IsRotating())
+        D += TurnShare(A->GetInverseInertia(), rAx, rAy, rAz, nx, ny, nz);
+    if (B->IsDynamic() && B->IsRotating())
+        D += TurnShare(B->GetInverseInertia(), rBx, rBy, rBz, nx, ny, nz);
+    const float j = ((1.0f + e) * vn + bias) / D;
+    // Neither side can take an impulse (both immovable or massless): nothing to answer.
+    if (!(D > 0.0f) || !std::isfinite(j))
+        return;
+    const float jn = -j;
+    const float jt = -j * mu;
+
+    // 10-12: the hooks first, then friction, then the normal impulse.
+    if (ca)
+        A->OnCollision(std::fabs(jn), std::fabs(jt), B);
+    if (cb)
+        B->OnCollision(std::fabs(jn), std::fabs(jt), A);
+    // Each side takes its friction and then its normal impulse; the sides share no state, so
+    // this is the order friction A, friction B, normal A, normal B.
+    if (ca)
+    {
+        A->AddImpulse(tx * jt, ty * jt, tz * jt, rAx, rAy, rAz);
+        A->AddImpulse(nx * jn, ny * jn, nz * jn, rAx, rAy, rAz);
+        A->RefreshVelocities();
+    }
+    if (cb)
+    {
+        B->AddImpulse(tx * -jt, ty * -jt, tz * -jt, rBx, rBy, rBz);
+        B->AddImpulse(nx * -jn, ny * -jn, nz * -jn, rBx, rBy, rBz);
+        B->RefreshVelocities();
+    }
+}
+
+void cPhysicsWorld::ResolveStillContacts(cPhysicsEntity* body, int32_t first)
+{
+    // The contacts are answered one after the other, as every contact is, once in the order of the
+    // list and once in the reverse order, each time on a copy of the body's motion; each contact then
+    // gives the body the mean of its two impulses. Of two contacts each is thus once the first and
+    // once the second, and a body between two mirror-image partners is pushed straight back.
+    mStillWork.Clear();
+    const cVector3& position = body->GetPosition();
+    const float inverseMass = body->GetInverseMass();
+    const cMatrix& inverseInertia = body->GetInverseInertia();
+    for (int32_t k = first; k != -1; k = mNextStill.At(k))
+    {
+        const cContact& c = mContacts.At(k);
+        const bool isA = MovingPart(c.a) == body;
+        StillWork work{};
+        work.partner = isA ? MovingPart(c.b) : MovingPart(c.a);
+        // Toward the partner, seen from the body.
+        work.normal = isA ? c.normal : -c.normal;
+        work.offset = c.point - position;
+        const cVector3& n = work.normal;
+        const cVector3& r = work.offset;
+        work.share = inverseMass + TurnShare(inverseInertia, r.x, r.y, r.z, n.x, n.y, n.z);
         const float rawBias = std::fabs(kBiasPerDepth * c.depth);
-        const float bias = rawBias < kMaxBias ? rawBias : kMaxBias;
-        float D =
-            (A->IsDynamic() ? A->GetInverseMass() : 0.0f) + (B->IsDynamic() ? B->GetInverseMass() : 0.0f);
-        if (A->IsDynamic() && A->IsRotating())
-            D += TurnShare(A->GetInverseInertia(), rAx, rAy, rAz, nx, ny, nz);
-        if (B->IsDynamic() && B->IsRotating())
-            D += TurnShare(B->GetInverseInertia(), rBx, rBy, rBz, nx, ny, nz);
-        const float j = ((1.0f + e) * vn + bias) / D;
-        // Neither side can take an impulse (both immovable or massless): nothing to answer.
-        if (!(D > 0.0f) || !std::isfinite(j))
-            continue;
-        const float jn = -j;
-        const float jt = -j * mu;
+        work.bias = rawBias < kMaxBias ? rawBias : kMaxBias;
+        work.restitution = 1.0f - (1.0f - c.a->GetRestitution()) * (1.0f - c.b->GetRestitution());
+        work.friction = c.a->GetFriction() * c.b->GetFriction();
+        GrowForOneMore(mStillWork);
+        mStillWork.PushBack(work);
+    }
 
-        // 10-12: the hooks first, then friction, then the normal impulse.
-        if (ca)
-            A->OnCollision(std::fabs(jn), std::fabs(jt), B);
-        if (cb)
-            B->OnCollision(std::fabs(jn), std::fabs(jt), A);
-        // Each side takes its friction and then its normal impulse; the sides share no state, so
-        // this is the order friction A, friction B, normal A, normal B.
-        if (ca)
+    const int32_t count = mStillWork.Count();
+    for (const bool reversed : {false, true})
+    {
+        cVector3 P = body->GetLinearMomentum(), L = body->GetAngularMomentum();
+        cVector3 v = body->GetVelocity(), w = body->GetAngularVelocity();
+        for (int32_t i = 0; i < count; ++i)
         {
-            A->AddImpulse(tx * jt, ty * jt, tz * jt, rAx, rAy, rAz);
-            A->AddImpulse(nx * jn, ny * jn, nz * jn, rAx, rAy, rAz);
-            A->RefreshVelocities();
-        }
-        if (cb)
-        {
-            B->AddImpulse(tx * -jt, ty * -jt, tz * -jt, rBx, rBy, rBz);
-            B->AddImpulse(nx * -jn, ny * -jn, nz * -jn, rBx, rBy, rBz);
-            B->RefreshVelocities();
+            StillWork& work = mStillWork.At(reversed ? count - 1 - i : i);
+            // 4-9 of a single contact, the partner at rest.
+            const cVector3 at = v + cVector3::Cross(work.offset, w);
+            const float vn = cVector3::Dot(work.normal, at);
+            if (vn < 0.0f || !(work.share > 0.0f))
+                continue;
+            cVector3 slide = at - work.normal * vn;
+            const float length = std::sqrt(slide.x * slide.x + slide.y * slide.y + slide.z * slide.z);
+            slide = length < kMinSlideSpeed ? cVector3() : slide / length;
+            const float j = ((1.0f + work.restitution) * vn + work.bias) / work.share;
+            if (!std::isfinite(j))
+                continue;
+            const cVector3 Jt = slide * (-j * work.friction);
+            const cVector3 Jn = work.normal * -j;
+            work.normalImpulse += 0.5f * j;
+            work.frictionImpulse += Jt * 0.5f;
+            work.answered = true;
+            const cVector3 J = Jt + Jn;
+            if (!body->IsFixed())
+                P += J;
+            L += cVector3::Cross(J, work.offset);
+            v = P * inverseMass;
+            w = RowTimes(L, inverseInertia);
         }
     }
+
+    // 10-12 for each contact: the hook, then friction and the normal impulse.
+    for (const StillWork& work : mStillWork)
+        if (work.answered)
+            body->OnCollision(work.normalImpulse, work.normalImpulse * work.friction, work.partner);
+    for (const StillWork& work : mStillWork)
+    {
+        if (!work.answered)
+            continue;
+        const cVector3& Jt = work.frictionImpulse;
+        const cVector3 Jn = work.normal * -work.normalImpulse;
+        const cVector3& r = work.offset;
+        body->AddImpulse(Jt.x, Jt.y, Jt.z, r.x, r.y, r.z);
+        body->AddImpulse(Jn.x, Jn.y, Jn.z, r.x, r.y, r.z);
+    }
+    body->RefreshVelocities();
 }
 
 void cPhysicsWorld::CorrectPositions()

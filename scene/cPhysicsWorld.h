@@ -67,10 +67,28 @@ class cPhysicsWorld
     // The same for what the solver reads and writes.
     static void FetchMotion(const cPhysicsEntity* e);
     void PublishStatistics() const;
+    // The side of the contact that takes its impulse against a partner that does not move, and whose
+    // velocities follow each impulse at once; null for any other contact.
+    static cPhysicsEntity* StillSide(const cContact& c);
+    // One contact answered: the hooks, then friction and normal impulse on each side that collides.
+    void ResolveContact(const cContact& c);
+    // The contacts of the body with partners that do not move, from the first, answered together.
+    void ResolveStillContacts(cPhysicsEntity* body, int32_t first);
 
     cNamedList mEntities;
     cHashSpace mHashSpace;
     cArray<cContact> mContacts{16};
+    // For a contact of a body with partners that do not move: the index of its next such contact.
+    cArray<int32_t> mNextStill{16};
+    // A contact answered together with others, while its impulse is worked out.
+    struct StillWork
+    {
+        cPhysicsEntity* partner;
+        cVector3 normal, offset, frictionImpulse;
+        float share, bias, restitution, friction, normalImpulse;
+        bool answered;
+    };
+    cArray<StillWork> mStillWork{16};
     cPhysicsStatistics mStatistics;
     uint32_t mStepCount = 0;
 };

@@ -15,10 +15,10 @@ while read -r n expected; do
         status=1
     fi
 done <<'LIST'
-50 ff3f10304e57538b
-150 845870bf1f70076e
-400 dd05382afd6ced63
-1000 2bae0de85e1bb05a
-2000 887f5712444ded8f
+50 a6a374a31b6f7011
+150 0892d8c503c6d867
+400 a8c04a6f14fb0ba2
+1000 043cd7941c68c462
+2000 715ada34b5492788
 LIST
 exit $status

@@ -209,6 +209,7 @@ struct cLevelPlayTestAccess
     static int32_t& MeterCount(cLevel& l) { return l.mMeterCount; }
     static cSprite*& MeterBar(cLevel& l) { return l.mMeterBar; }
     static float& LauncherX(cLevel& l) { return l.mLauncherX; }
+    static void SetLauncherOrbel(cLevel& l, int32_t kindNumber) { l.SetLauncherOrbel(kindNumber); }
     static void QueueLine(cLevel& l, const char* line) { l.mPendingLines.PushBack(new cString(line)); }
     static int32_t PendingCount(cLevel& l) { return l.mPendingLines.Count(); }
 };

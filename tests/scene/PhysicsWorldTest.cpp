@@ -663,3 +663,71 @@ TEST_F(PhysicsWorldTest, SpherePressedPastAWallReturnsToItsSide)
         delete ball;
     }
 }
+
+// An orbel dropped straight into a notch between two partners that do not move (two pinned orbels, a
+// wedge of two wall segments) comes to rest in the notch, whichever partner comes first in the list:
+// the first contact answered must not throw it away from itself.
+TEST_F(PhysicsWorldTest, ADropIntoASymmetricNotchFavoursNoSide)
+{
+    struct Case
+    {
+        const char* what;
+        bool wedge;
+        bool leftFirst;
+    };
+    for (const Case& c : {Case{"pinned pair, left first", false, true}, Case{"pinned pair, right first", false, false},
+                          Case{"wedge, left first", true, true}, Case{"wedge, right first", true, false}})
+    {
+        cPhysicsWorld scene;
+        cBody parent;
+        // Names set the list order, and a composite's segments come in the order they were added.
+        for (const float side : {c.leftFirst ? -1.0f : 1.0f, c.leftFirst ? 1.0f : -1.0f})
+        {
+            const char* name = (side < 0.0f) == c.leftFirst ? "A" : "B";
+            cPhysicsEntity* partner = nullptr;
+            if (c.wedge)
+            {
+                cpComposite* wall = new cpComposite();
+                wall->AttachAs(&parent, name);
+                scene.AddEntity(wall);
+                wall->AddSegment(MakeLine(0, 0, 200 * side, 200));
+                partner = wall;
+            }
+            else
+            {
+                cpSphere* pinned = new cpSphere();
+                pinned->SetRadius(42.4f);
+                pinned->SetMass(1.0f);
+                pinned->SetDynamic(false);
+                pinned->SetPositionXYZ(43 * side, 0, 0);
+                pinned->AttachAs(&parent, name);
+                scene.AddEntity(pinned);
+                partner = pinned;
+            }
+            partner->Update(0.0f, 0.0f);
+        }
+        cFallingSphere* drop = new cFallingSphere();
+        drop->SetRadius(42.4f);
+        drop->SetMass(1.0f);
+        drop->SetRestitution(0.35f);
+        drop->SetPositionXYZ(0, 600, 0);
+        drop->AttachAs(&parent, "Drop");
+        scene.AddEntity(drop);
+        // It lands after 0.6 s; its sideways speed over the landing, and where it rests 2 s later.
+        float fastest = 0.0f;
+        for (int step = 0; step < 600; ++step)
+        {
+            scene.Step();
+            parent.Update(0.005f, 0.005f);
+            parent.Draw(cMatrix::Identity(), 1);
+            if (step < 200)
+                fastest = std::max(fastest, std::fabs(drop->GetVelocity().x));
+        }
+        EXPECT_LT(drop->GetPosition().y, 100.0f) << c.what << ": it fell into the notch";
+        EXPECT_LT(fastest, 1.0f) << c.what;
+        EXPECT_NEAR(drop->GetPosition().x, 0.0f, 1.0f) << c.what;
+        for (int32_t i = scene.GetEntityCount() - 1; i >= 0; --i)
+            if (!scene.GetEntity(i)->GetOwner())
+                scene.RemoveEntity(scene.GetEntity(i));
+    }
+}
