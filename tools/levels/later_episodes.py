@@ -230,7 +230,8 @@ def add_all(level, plain):
     Q("level_2_01", "Coral Gate", "Match the orbel with the beam sign: the beam clears a whole row.",
       [1, 2, 3, 4, 5], pickup=1, twice=(3,), split=2, intro="CS_2_01", bg=0)
     # Three rows, one with a figure each side of its stone: with five, the upper rows keep the drops
-    # from the lower ones for as long as luck says, and plays ran past three times the limit.
+    # from the lower ones for as long as luck says, and plays ran past three times the limit or out of
+    # their five minutes.
     F("level_2_02", "Stranded", "Bring the figures down. Stones hold fast.", [1, 2, 3, 4, 5], both=1)
     H("level_2_03", "Sponge Garden", "Find the starfish, the seahorses and the key,\nthen catch the star the chest frees, and be quick.",
       ["starfish", "seahorse"], [3, 2], chest=True)
@@ -250,8 +251,9 @@ def add_all(level, plain):
     # locked orbel, so that none is left alone for good.
     Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
       [1, 2, 3, 4, 5, 6], pickup=5, special=11, gears=True, split=3, crown=5, crown2=3, wings=4)
+    # Three rows, as level_2_02.
     F("level_2_11", "Hourglass Reef", "Clocks on the orbels, figures on top. Bring them down in time.",
-      [1, 2, 3, 4, 5, 6], time_of=(2, 6), split=3, both=3, rows=5, variant=4)
+      [1, 2, 3, 4, 5, 6], time_of=(2, 6), split=2, both=3)
     Q("level_2_12", "The Skull Throne", "Stones, skulls and treasure: the hardest hall so far.",
       [1, 2, 3, 5], stones=2, skull=True, special=12, gears=True, split=4, crown=3, crown2=3, wings=4,
       end="END_2_12")
@@ -278,14 +280,14 @@ def add_all(level, plain):
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
       [1, 2, 4, 6], stones=3, special=14, split=2, crown=2, crown2=2, wings=2, variant=1, end="END_3_05")
     F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True,
-      both=2, rows=5, variant=1)
+      both=2, rows=5, variant=3)
     P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.",
       range(100, 1600, 100), [320, 520, 720, 920], [25, 75, 25, 0])
     H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["ring", "bottle"], [3, 3], chest=True, oysters=1, intro="CS_3_08")
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
-      [1, 2, 3, 4, 5, 6], skull=True, time_of=(3, 4), gears=True, split=4, crown=3, crown2=4, wings=4,
-      variant=2)
+      [1, 2, 3, 4, 5, 6], skull=True, time_of=(3, 4), gears=True, split=6, crown=3, crown2=4, wings=4,
+      variant=3)
     F("level_3_10", "The Bridge", "Time orbels and a bomb: free the figures on the old bridge.",
       [1, 2, 4, 6], pickup=4, time_of=(1,), gears=True, split=3, both=3, rows=5, variant=2)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
@@ -297,11 +299,11 @@ def add_all(level, plain):
     # which no drop can free; the treasure meter, once full, unlocks every locked orbel.
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
       [2, 3, 4, 5, 6, 7], gears=True, time_of=(5, 6), special=14, split=6, crown=4, crown2=4, wings=4,
-      variant=3)
+      variant=7)
     F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
       [1, 3, 4, 5], pickup=3, gears=True, split=3, both=3, rows=5)
     Q("level_3_15", "The Great Lantern", "Light the great lantern: clear the last orbels of the city.",
-      [1, 2, 3, 4, 7], special=16, skull=True, split=5, crown=4, crown2=3, wings=4, variant=4,
+      [1, 2, 3, 4, 7], special=16, skull=True, split=5, crown=4, crown2=3, wings=4, variant=2,
       intro="CS_3_15")
 
     # ----- Episode 4: the Heart of the Tide.
@@ -322,9 +324,9 @@ def add_all(level, plain):
       ["seahorse", "shell"], [3, 4], oysters=2, chest=True, variant=5, intro="CS_4_08")
     Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
       [1, 2, 3, 5, 6, 7], special=10, time_of=(1, 5), gears=True, split=5, crown=5, crown2=4, wings=4,
-      variant=6)
+      variant=3)
     F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 4, 5, 6, 7], gears=True,
-      figs=5, both=3, rows=5, end="END_4_10")
+      figs=5, both=3, rows=5, variant=3, end="END_4_10")
     # Its lone colours broke the crown's pairs up and could leave one crown orbel alone, out of every
     # drop's reach (no treasure meter frees it): its pairs stand apart, and high over the side combs.
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
@@ -333,8 +335,11 @@ def add_all(level, plain):
       ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
       [1, 2, 3, 5, 6, 7], skull=True, gears=True, split=6, crown=5, crown2=4, wings=4, variant=2)
-    F("level_4_14", "Last Keepers", "The last figures of the deep wait for you.", [1, 2, 3, 4, 5, 6, 7],
-      gears=True, figs=5, both=3, rows=5, variant=7)
+    # A quest level among the last five that asks about as much as its neighbours, each play much
+    # like the next: a stone in the combs and six lone colours under two crowns and wings. A figure
+    # board of as many drops spread from 20 to past 99, where a play runs out of its five minutes.
+    Q("level_4_14", "Last Keepers", "The deep's last keepers stand locked in rows. Clear every orbel.",
+      [1, 2, 4, 5, 6, 7], special=12, pickup=4, stones=1, split=6, crown=5, crown2=4, wings=4, variant=3)
     Q("level_4_15", "Heart of the Tide", "Free the Heart of the Tide from the storm's last orbels.",
       [2, 3, 4, 6, 7], stones=1, special=11, skull=True, split=5, crown=4, crown2=5, wings=4, variant=2,
       intro="CS_4_15")
