@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 # set_pars.py -- writes tools/levels/pars.py, the drop and time limits of the later episodes' levels,
-# from what the automatic player needed in the five seeds of the default base, dropping at a person's
+# from what the automatic player needed in the seeds of the default base, dropping at a person's
 # pace (every 3 s):
-#   build/release/tools/levels/difficulty/difficulty --seeds 5 --pace 3 --pars | python3 tools/levels/set_pars.py
+#   build/release/tools/levels/difficulty/difficulty --seeds 10 --pace 3 --pars | python3 tools/levels/set_pars.py
 # then python3 tools/levels/make_levels.py. A level's limit is the drops (or clock seconds) of its k-th
-# best seed, the drops at least two thirds of its worst seed's: the later the episode, the fewer plays keep
-# every star. Levels it is not fed keep their limits, so one
+# best seed of every five, the drops at least two thirds of its worst seed's: the later the episode, the
+# fewer plays keep every star. Ten seeds show the worst luck better than five: a figure level's
+# tenth seed took nearly three times its first five's worst. Levels it is not fed keep their limits, so one
 # episode can be measured again alone. Never feed it another base's seeds: those show how the limits
 # hold on luck they were not set on.
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The k-th best seed (1-based) of five sets the drops and the time by episode.
+# The k-th best seed (1-based) of every five sets the drops and the time by episode.
 KTH = {2: (3, 3), 3: (2, 2), 4: (1, 1)}
 
 
@@ -34,13 +35,11 @@ def main():
         s = words.index("seconds")
         drops = sorted(int(w) for w in words[d + 1 : s])
         seconds = sorted(float(w) for w in words[s + 1 :])
-        kd, kt = KTH[ep]
-        kd, kt = min(kd, len(drops)), min(kt, len(seconds))
+        kd, kt = (max(1, min(round(k * len(drops) / 5), len(drops))) for k in KTH[ep])
         # A limit of 37 s or less plays the low-time music from the start.
         time = max(38, int(seconds[kt - 1] + 4.999) // 5 * 5)
         # No play may pass three times its drop limit: at least two thirds of the worst seed's drops
-        # leaves room for luck twice as bad as the worst of the five (the figure levels' plays spread
-        # widely).
+        # leaves room for luck twice as bad as the worst seed (the figure levels' plays spread widely).
         pars[name] = (max(drops[kd - 1], (2 * drops[-1] + 2) // 3), time)
     with open(os.path.join(HERE, "pars.py"), "w") as f:
         f.write("# pars.py -- written by set_pars.py: (drop limit, time limit in seconds) of the later levels\n")
