@@ -314,8 +314,9 @@ def add_all(level, plain):
       ["jellyfish", "starfish"], [4, 3], chest=True)
     Q("level_4_04", "Red Water", "The water turns red and warm. Skulls wait in it.",
       [2, 3, 5, 6, 7], skull=True, stones=1, special=18, split=3, crown=2, wings=4, variant=1)
+    # Three rows, as level_2_02: with five its plays took 11 to past 99 drops.
     F("level_4_05", "Turning Deep", "Great gears turn in the deep. Free the figures.",
-      [2, 3, 5, 6, 7], gears=True, time_of=(2, 3), both=2, rows=5, variant=1, end="END_4_05")
+      [2, 3, 5, 6, 7], gears=True, time_of=(2, 3), both=2, end="END_4_05")
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
       [1, 2, 3, 4, 5, 6, 7], pickup=2, gears=True, split=6, variant=1)
     P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.",
