@@ -169,8 +169,7 @@ TEST_F(SettingsTest, LongNamesAreReadInOnePassAndNeverWrittenBackLong)
     std::string bare(kLength, 'n');
     std::string quoted = bare;
     quoted[kLength / 2] = ' ';
-    // A cut never splits a character: the 256th byte starts a two-byte one.
-    const std::string player = std::string(255, 'p') + "\xc3\xa9" + std::string(kLength, 'p');
+    const std::string player(kLength, 'p');
     fs::create_directories(UserFolder());
     WriteSettings(kDefaults + "HighScore " + bare + " \"Ann\" 5.000\r\n" + "HighScore \"" + quoted +
                   "\" \"Bo\" 6.000\r\n" + "HighScore Main \"" + player + "\" 7.000\r\n");
@@ -182,7 +181,7 @@ TEST_F(SettingsTest, LongNamesAreReadInOnePassAndNeverWrittenBackLong)
         << LogText();
     const auto* main = game.GetHighScores().FindAs<cGame::cHighScores>("Main");
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->GetPlayer(0).View(), std::string(255, 'p'));
+    EXPECT_EQ(main->GetPlayer(0).View(), std::string(256, 'p'));
     EXPECT_EQ(main->GetScore(0), 7.0f);
     EXPECT_TRUE(Logged("of a high score in 'Main' is longer than 256 bytes. It is cut."));
 
@@ -199,7 +198,83 @@ TEST_F(SettingsTest, LongNamesAreReadInOnePassAndNeverWrittenBackLong)
     EXPECT_FALSE(game.IsProfileCorrupted());
     const std::string written = Settings();
     EXPECT_LT(written.size(), 4096u);
-    EXPECT_NE(written.find("HighScore Main \"" + std::string(255, 'p') + "\" 7.000\r\n"), std::string::npos);
+    EXPECT_NE(written.find("HighScore Main \"" + std::string(256, 'p') + "\" 7.000\r\n"), std::string::npos);
+}
+
+// A file of many one-line tables, in the order that inserts each at the front: the first tables up to
+// the bound are kept and read on, the rest dropped with one log line, and the file written back holds
+// the kept tables only. Lines of a kept table past the bound still count.
+TEST_F(SettingsTest, HighScoreTablesPastTheBoundAreDroppedWithOneLogLine)
+{
+    constexpr int32_t kBound = cGame::kMaxHighScoreTables;
+    constexpr int32_t kTables = kBound + 500;
+    auto name = [](int32_t i)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "t%05d", i);
+        return std::string(text);
+    };
+    std::string text = kDefaults;
+    for (int32_t i = kTables - 1; i >= 0; --i)
+        text += "HighScore " + name(i) + " \"Ann\" " + std::to_string(i + 1) + ".000\r\n";
+    text += "HighScore " + name(kTables - 1) + " \"Bo\" 1.000\r\n";
+    fs::create_directories(UserFolder());
+    WriteSettings(text);
+    TestGame& game = Start();
+    const cNamedList& tables = game.GetHighScores();
+    ASSERT_EQ(tables.Count(), kBound);
+    EXPECT_EQ(tables.At(0)->GetName().View(), name(kTables - kBound));
+    EXPECT_EQ(tables.At(kBound - 1)->GetName().View(), name(kTables - 1));
+    const auto* last = tables.FindAs<cGame::cHighScores>(name(kTables - 1).c_str());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetPlayer(1).View(), "Bo");
+    const std::string line = "Cannot add high score to table '" + name(kTables - kBound - 1) + "'. The game keeps " +
+                             std::to_string(kBound) + " tables at most";
+    const std::string log = LogText();
+    ASSERT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("Cannot add high score", log.find(line) + 1), std::string::npos);
+
+    game.SaveConfig();
+    const std::string written = Settings();
+    EXPECT_EQ(written.find("HighScore " + name(kTables - kBound - 1) + " "), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = written.find("HighScore "); at != std::string::npos; at = written.find("HighScore ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, size_t(kBound) * cGame::cHighScores::kEntries);
+}
+
+// The game's texts are one byte a character (typed text arrives in the code page), so a name is cut
+// at its 256th byte whatever the bytes are: high bytes are letters, not parts of longer characters.
+TEST_F(SettingsTest, APlayerNameInTheCodePageIsCutAtItsByteBound)
+{
+    const std::string degrees(300, '\xB0');
+    const struct
+    {
+        std::string player, kept;
+    } cases[] = {
+        {degrees, degrees.substr(0, 256)},
+        {std::string(255, 'a') + degrees, std::string(255, 'a') + "\xB0"},
+        {std::string(255, 'e') + "\xC3\xA9\xC3\xA9", std::string(255, 'e') + "\xC3"},
+        {std::string(257, '\x80'), std::string(256, '\x80')},
+        {std::string(256, '\xE9'), std::string(256, '\xE9')},
+    };
+    std::string text = kDefaults;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += "HighScore T" + std::to_string(i) + " \"" + cases[i].player + "\" 7.000\r\n";
+    fs::create_directories(UserFolder());
+    WriteSettings(text);
+    TestGame& game = Start();
+    game.SaveConfig();
+    const std::string written = Settings();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::string table = "T" + std::to_string(i);
+        const auto* scores = game.GetHighScores().FindAs<cGame::cHighScores>(table.c_str());
+        ASSERT_NE(scores, nullptr);
+        EXPECT_EQ(scores->GetPlayer(0).View(), cases[i].kept);
+        EXPECT_NE(written.find("HighScore " + table + " \"" + cases[i].kept + "\" 7.000\r\n"), std::string::npos);
+    }
 }
 
 // A damaged profile is judged by what it holds, not by its junk: the first refused lines are quoted,
