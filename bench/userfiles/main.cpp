@@ -290,7 +290,8 @@ int main(int argc, char** argv)
         WriteFile(f.user / "config.vsc", config);
         WriteFile(f.user / "profile0.vsc", sealed);
         std::printf("config.vsc read: %zu bytes\n", config.size());
-        Print(reverse ? "8e5 tables, reverse order" : "8e5 tables, name order", false, Start(game, build, f, false));
+        Print(reverse ? "8e5 tables, reverse order" : "8e5 tables, name order", false,
+              Start(game, build, f, false));
         fs::remove_all(f.root);
     }
 

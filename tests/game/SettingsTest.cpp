@@ -228,8 +228,8 @@ TEST_F(SettingsTest, HighScoreTablesPastTheBoundAreDroppedWithOneLogLine)
     const auto* last = tables.FindAs<cGame::cHighScores>(name(kTables - 1).c_str());
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetPlayer(1).View(), "Bo");
-    const std::string line = "Cannot add high score to table '" + name(kTables - kBound - 1) + "'. The game keeps " +
-                             std::to_string(kBound) + " tables at most";
+    const std::string line = "Cannot add high score to table '" + name(kTables - kBound - 1) +
+                             "'. The game keeps " + std::to_string(kBound) + " tables at most";
     const std::string log = LogText();
     ASSERT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
     EXPECT_EQ(log.find("Cannot add high score", log.find(line) + 1), std::string::npos);
@@ -238,7 +238,8 @@ TEST_F(SettingsTest, HighScoreTablesPastTheBoundAreDroppedWithOneLogLine)
     const std::string written = Settings();
     EXPECT_EQ(written.find("HighScore " + name(kTables - kBound - 1) + " "), std::string::npos);
     size_t lines = 0;
-    for (size_t at = written.find("HighScore "); at != std::string::npos; at = written.find("HighScore ", at + 1))
+    for (size_t at = written.find("HighScore "); at != std::string::npos;
+         at = written.find("HighScore ", at + 1))
         ++lines;
     EXPECT_EQ(lines, size_t(kBound) * cGame::cHighScores::kEntries);
 }
@@ -273,7 +274,8 @@ TEST_F(SettingsTest, APlayerNameInTheCodePageIsCutAtItsByteBound)
         const auto* scores = game.GetHighScores().FindAs<cGame::cHighScores>(table.c_str());
         ASSERT_NE(scores, nullptr);
         EXPECT_EQ(scores->GetPlayer(0).View(), cases[i].kept);
-        EXPECT_NE(written.find("HighScore " + table + " \"" + cases[i].kept + "\" 7.000\r\n"), std::string::npos);
+        EXPECT_NE(written.find("HighScore " + table + " \"" + cases[i].kept + "\" 7.000\r\n"),
+                  std::string::npos);
     }
 }
 

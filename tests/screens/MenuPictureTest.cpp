@@ -456,7 +456,8 @@ TEST_F(MenuPicture, TheOptionsDialogStandsOverEveryWidgetOfThePageItLeaves)
         ClickOn(menu->Shared().optionsCornerButton);
         ASSERT_NE(menu->GetDialogKind(), 0);
         menu->Dialog().panel->Update(0.5f, 0.5f);
-        EXPECT_GT(expectCovered("options_opaque_over_" + std::string(road.page), 24, "as the dialog opens"), 0);
+        EXPECT_GT(expectCovered("options_opaque_over_" + std::string(road.page), 24, "as the dialog opens"),
+                  0);
         // Back to the page, where the next road goes on.
         ClickOn(menu->Dialog().buttons[1]);
         Advance(2.0f);
