@@ -274,24 +274,31 @@ int main(int argc, char** argv)
         fs::remove_all(g.root);
     }
 
-    // 800,000 one-entry tables, in name order and in the reverse order that inserts each at the front.
-    for (const bool reverse : {true, false})
+    // 800,000 one-entry tables, in the reverse order that inserts each at the front and in name order,
+    // beside a file without tables.
+    const struct
+    {
+        const char* what;
+        int tables;
+        bool reverse;
+    } manyTables[] = {{"8e5 tables, reverse order", 800000, true},
+                      {"8e5 tables, name order", 800000, false},
+                      {"no tables", 0, false}};
+    for (const auto& c : manyTables)
     {
         if (!runs("manytables"))
             break;
-        constexpr int kTables = 800000;
         std::string config = kDefaults;
         char line[64];
-        for (int i = 0; i < kTables; ++i)
+        for (int i = 0; i < c.tables; ++i)
             config.append(line, size_t(std::snprintf(line, sizeof line, "HighScore t%07d \"Ann\" 5.000\r\n",
-                                                     reverse ? kTables - 1 - i : i)));
+                                                     c.reverse ? c.tables - 1 - i : i)));
         config += kVolumes;
         Folders f = MakeFolders();
         WriteFile(f.user / "config.vsc", config);
         WriteFile(f.user / "profile0.vsc", sealed);
-        std::printf("config.vsc read: %zu bytes\n", config.size());
-        Print(reverse ? "8e5 tables, reverse order" : "8e5 tables, name order", false,
-              Start(game, build, f, false));
+        std::printf("%-30s config.vsc read %lld bytes\n", c.what, (long long)config.size());
+        Print(c.what, false, Start(game, build, f, false));
         fs::remove_all(f.root);
     }
 
