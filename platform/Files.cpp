@@ -326,7 +326,8 @@ bool FolderExists(const char* path)
 
 bool DeleteFile(const char* path)
 {
-    return ::unlink(NativePath(path).c_str()) == 0;
+    const std::string p = NativePath(path);
+    return !WriteFails(p.c_str()) && ::unlink(p.c_str()) == 0;
 }
 
 bool RenameFile(const char* from, const char* to)
