@@ -113,19 +113,16 @@ cString CopyName(const cString& path, int32_t slot)
     return path + ".bad" + (slot > 0 ? cString::FromInt(slot) : cString());
 }
 
-// A numbered copy's slot that can take a copy: free, or holding a kept copy that may be replaced.
-// A folder, a read-only or unreadable file in a slot keeps it.
-struct cCopySlot
-{
-    cString path; // as the system names it
-    bool holdsCopy;
-};
-
 // The name a new copy is first written under ("<file>.bad-" and 12 hexadecimal digits) and, for
 // ListFiles, the pattern of such names.
 const char* const kFreshMark = ".bad-";
 const char* const kFreshDigits = "????????????";
 constexpr size_t kFreshDigitCount = 12;
+
+std::string_view BytesOf(const cDataFile& file)
+{
+    return std::string_view(reinterpret_cast<const char*>(file.GetData()), size_t(file.GetSize()));
+}
 
 bool IsHexadecimal(std::string_view text)
 {
@@ -145,7 +142,7 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
 {
     cFileSystem* files = GetFileSystem();
     cDataFile* source = files->Open(path);
-    const std::string bytes(reinterpret_cast<const char*>(source->GetData()), size_t(source->GetSize()));
+    const std::string bytes(BytesOf(*source));
     const cString base = source->GetSystemPath();
     files->Close(source);
     if (bytes.empty())
@@ -160,8 +157,7 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
         systemPath = copy->GetSystemPath();
         held = copy->IsOnDisk() && copy->IsWritable();
         const bool free = !copy->IsOnDisk() && copy->IsWritable();
-        if (!kept && copy->IsLoaded() &&
-            std::string_view(reinterpret_cast<const char*>(copy->GetData()), size_t(copy->GetSize())) == bytes)
+        if (!kept && copy->IsLoaded() && BytesOf(*copy) == bytes)
         {
             kept = true;
             name = copyName;
@@ -172,14 +168,16 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
         return free;
     };
 
-    std::vector<cCopySlot> slots;
+    // The slots that can take a copy, as the system names them: free, or holding a copy that may move.
+    // A folder, a read-only or unreadable file in a slot keeps it.
+    std::vector<cString> slots;
     std::vector<cString> order; // the copies that may move or be dropped, oldest first
     for (int32_t slot = 0; slot < kKeptCopies; ++slot)
     {
         cString systemPath;
         bool held = false;
         if (look(CopyName(path, slot), systemPath, held) || held)
-            slots.push_back({systemPath, held});
+            slots.push_back(systemPath);
         if (held)
             order.push_back(systemPath);
     }
@@ -235,12 +233,12 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
     // take keep their fresh names.
     for (size_t i = 0; i < moving.size() && i < slots.size(); ++i)
     {
-        if (moving[i] == slots[i].path)
+        if (moving[i] == slots[i])
             continue;
-        if (!cFile::Rename(moving[i], slots[i].path))
+        if (!cFile::Rename(moving[i], slots[i]))
             break;
         if (moving[i] == same)
-            name = slots[i].path;
+            name = slots[i];
     }
     return Kept::Copied;
 }

@@ -229,8 +229,8 @@ void cTarq::Init()
             mUserLock->Share();
         }
         else if (hold == platform::FolderLock::Hold::None)
-            cModule::Log(2, "Cannot lock '" + userFolder + "/" + kUserLockName + "': " + std::strerror(error) +
-                                ". Temporary files of unfinished saves are left.");
+            cModule::Log(2, "Cannot lock '" + userFolder + "/" + kUserLockName + "': " +
+                                std::strerror(error) + ". Temporary files of unfinished saves are left.");
     }
 
     mInterpreter->LoadLanguage();

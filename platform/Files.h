@@ -135,9 +135,10 @@ std::string ExecutableFolder();
 std::string ChooseWorkingFolder(const char* pakName);
 
 // Tests make disk operations fail: with a hook set, every write of ReplaceFile, WriteNewFile, OpenFile
-// for writing and WriteFile, every RenameFile (with the new name) and DeleteFile (failWrite), every ReadFile (failRead), or every OpenFile for reading
-// (failOpen), first asks it with the file's path and fails when it returns true (with the errno the
-// hook set, else EIO). null restores the real operation.
+// for writing and WriteFile, every RenameFile (asked with the new name) and DeleteFile (failWrite),
+// every ReadFile (failRead), or every OpenFile for reading (failOpen), first asks it with the file's
+// path and fails when it returns true (with the errno the hook set, else EIO). null restores the
+// real operation.
 struct FileHooks
 {
     bool (*failWrite)(const char* path) = nullptr;

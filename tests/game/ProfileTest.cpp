@@ -96,7 +96,8 @@ class ProfileTest : public ::testing::Test
                 fs::last_write_time(entry.path(), kDayStart + std::chrono::minutes(minute));
         }
     }
-    static inline const fs::file_time_type kDayStart = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    static inline const fs::file_time_type kDayStart =
+        fs::file_time_type::clock::now() - std::chrono::hours(24);
 
     // The echo of a smuggled line: a log line of its own.
     bool EchoRan() const { return ("\n" + capture.AllLines()).find("\nsmuggled\n") != std::string::npos; }
@@ -479,8 +480,8 @@ TEST_F(ProfileTest, CopiesLeftUnderFreshNamesJoinTheRotation)
     struct Case
     {
         const char* what;
-        std::vector<std::string> slots;                           // "" free, "/" a folder
-        std::vector<std::pair<std::string, std::string>> fresh;   // digits, bytes; oldest first
+        std::vector<std::string> slots;                         // "" free, "/" a folder
+        std::vector<std::pair<std::string, std::string>> fresh; // digits, bytes; oldest first
         std::vector<std::string> slotsAfter;
         std::vector<std::string> freshAfter;
     };
@@ -602,7 +603,8 @@ TEST_F(ProfileTest, CopiesUnderFreshNamesStayBounded)
         EXPECT_FALSE(profile.Load("profile0"));
         EXPECT_FALSE(profile.Save());
     }
-    EXPECT_TRUE(capture.Logged("its file could not be kept; the file is left as it is.")) << capture.AllLines();
+    EXPECT_TRUE(capture.Logged("its file could not be kept; the file is left as it is."))
+        << capture.AllLines();
     EXPECT_EQ(CopiesNow().fresh, lastTen);
     EXPECT_EQ(ReadBytes(ProfilePath()), damaged(13));
 
@@ -639,8 +641,9 @@ TEST_F(ProfileTest, AMoveThatFailsMidRotationLosesNoCopy)
         EXPECT_FALSE(profile.Load("profile0"));
     }
     const Copies broken = CopiesNow();
-    EXPECT_EQ(broken.slots, (std::vector<std::string>{copies[1], "", copies[2], copies[3], copies[4], copies[5],
-                                                      copies[6], copies[7], copies[8], copies[9]}));
+    EXPECT_EQ(broken.slots,
+              (std::vector<std::string>{copies[1], "", copies[2], copies[3], copies[4], copies[5], copies[6],
+                                        copies[7], copies[8], copies[9]}));
     EXPECT_EQ(broken.fresh, std::vector<std::string>{damaged});
     EXPECT_TRUE(capture.Logged("the old file is kept as 'profile0.vsc.bad-")) << capture.AllLines();
     platform::SetFileHooks({});
