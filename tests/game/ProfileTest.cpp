@@ -55,6 +55,21 @@ class ProfileTest : public ::testing::Test
         return ReadBytes(ProfilePath());
     }
 
+    // The copies of profile0 under fresh names, oldest first.
+    std::vector<std::string> FreshCopyPaths() const
+    {
+        std::vector<std::pair<fs::file_time_type, std::string>> fresh;
+        for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
+        {
+            if (entry.path().filename().string().rfind("profile0.vsc.bad-", 0) == 0)
+                fresh.push_back({fs::last_write_time(entry.path()), entry.path().string()});
+        }
+        std::sort(fresh.begin(), fresh.end());
+        std::vector<std::string> paths;
+        for (const auto& copy : fresh)
+            paths.push_back(copy.second);
+        return paths;
+    }
     std::string CopyPath(int slot) const
     {
         return ProfilePath().string() + ".bad" + (slot ? std::to_string(slot) : "");
@@ -74,26 +89,18 @@ class ProfileTest : public ::testing::Test
             const std::string path = CopyPath(slot);
             copies.slots.push_back(fs::is_directory(path) ? "/" : ReadBytes(path));
         }
-        std::vector<std::pair<fs::file_time_type, std::string>> fresh;
-        for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
-        {
-            if (entry.path().filename().string().rfind("profile0.vsc.bad-", 0) == 0)
-                fresh.push_back({fs::last_write_time(entry.path()), entry.path().string()});
-        }
-        std::sort(fresh.begin(), fresh.end());
-        for (const auto& copy : fresh)
-            copies.fresh.push_back(ReadBytes(copy.second));
+        for (const std::string& path : FreshCopyPaths())
+            copies.fresh.push_back(ReadBytes(path));
         return copies;
     }
-    // The copy under a fresh name that the last keep wrote, dated minutes in order, so that the order
-    // of the copies does not rest on the clock's resolution.
+    // Dates the copies under fresh names not seen before at the minute given, so that their order
+    // does not rest on the clock's resolution.
     void DateNewFreshCopies(std::set<std::string>& seen, int minute) const
     {
-        for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
+        for (const std::string& path : FreshCopyPaths())
         {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("profile0.vsc.bad-", 0) == 0 && seen.insert(name).second)
-                fs::last_write_time(entry.path(), kDayStart + std::chrono::minutes(minute));
+            if (seen.insert(path).second)
+                fs::last_write_time(path, kDayStart + std::chrono::minutes(minute));
         }
     }
     static inline const fs::file_time_type kDayStart =
@@ -588,13 +595,7 @@ TEST_F(ProfileTest, CopiesUnderFreshNamesStayBounded)
         lastTen.push_back(damaged(i));
     EXPECT_EQ(CopiesNow().fresh, lastTen);
 
-    std::vector<std::pair<fs::file_time_type, std::string>> fresh;
-    for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
-    {
-        if (entry.path().filename().string().rfind("profile0.vsc.bad-", 0) == 0)
-            fresh.push_back({fs::last_write_time(entry.path()), entry.path().string()});
-    }
-    gUndroppable = std::min_element(fresh.begin(), fresh.end())->second;
+    gUndroppable = FreshCopyPaths().front();
     platform::SetFileHooks({[](const char* path) { return gUndroppable == path; }, nullptr});
     WriteBytes(ProfilePath(), damaged(13));
     capture.Clear();
