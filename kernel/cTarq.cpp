@@ -60,6 +60,8 @@ cTarq::cServices gServices;
 // The game's window title; the application name is what the log calls it.
 const char* const kWindowTitle = "Corvellan";
 const char* const kUserFolder = "MorvaneGames/Tidewyn";
+// The user folder's lock file (platform::FolderLock), in that folder.
+const char* const kUserLockName = "running.lock";
 const char* const kSettingsFile = "@MorvaneGames\\Tidewyn\\config.vsc";
 const char* const kRule = "----------------------------------------------------- ";
 const int64_t kCounterFrequency = 1000000000; // the counter counts nanoseconds
@@ -146,6 +148,7 @@ cTarq::cTarq()
 cTarq::~cTarq()
 {
     Shutdown();
+    mUserLock.reset();
     mLink.reset();
     SetFatalErrorHook(nullptr);
     if (gApplication == this)
@@ -209,14 +212,25 @@ void cTarq::Init()
     const cString root = GetUserDataPath();
     CreateUserFolders(root);
     cModule::Log(0, cString("User path: ") + root + "/" + kUserFolder);
-    // While this copy holds the single-copy lock, a temporary file of a save in the user folder is one
-    // that a killed run left behind. Without the lock another copy may be in the middle of its save.
-    const cString userFolder = root + "/" + kUserFolder;
-    if (mLink && mLink->HoldsSingleCopy())
+    // Every running copy holds the user folder's lock: while this one holds it alone, a temporary file
+    // of a save in the folder is one that a killed run left behind. The single-copy lock cannot tell:
+    // a copy with another runtime folder (another login, another machine) may share the user folder.
+    if (!mUserLock && !root.IsEmpty())
     {
-        if (const int removed = platform::RemoveStaleTemporaries(userFolder.CStr(), 2))
-            cModule::Log(1, "Removed " + cString::FromInt(removed) +
-                                " temporary file(s) of an unfinished save.");
+        const cString userFolder = root + "/" + kUserFolder;
+        mUserLock = std::make_unique<platform::FolderLock>();
+        const platform::FolderLock::Hold hold = mUserLock->Take((userFolder + "/" + kUserLockName).CStr());
+        const int error = errno;
+        if (hold == platform::FolderLock::Hold::Alone)
+        {
+            if (const int removed = platform::RemoveStaleTemporaries(userFolder.CStr(), 2))
+                cModule::Log(1, "Removed " + cString::FromInt(removed) +
+                                    " temporary file(s) of an unfinished save.");
+            mUserLock->Share();
+        }
+        else if (hold == platform::FolderLock::Hold::None)
+            cModule::Log(2, "Cannot lock '" + userFolder + "/" + kUserLockName + "': " +
+                                std::strerror(error) + ". Temporary files of unfinished saves are left.");
     }
 
     mInterpreter->LoadLanguage();

@@ -18,6 +18,7 @@ class cSoundManager;
 namespace platform
 {
 class EngineLink;
+class FolderLock;
 struct Message;
 } // namespace platform
 
@@ -232,6 +233,9 @@ class cTarq : public cModule
     // The single-copy lock and the editor link; kept until the destructor, so that a next copy starts
     // only once this one has shut down.
     std::unique_ptr<platform::EngineLink> mLink;
+    // The user folder's lock, held shared from the first start to the destructor, so that another
+    // copy, whatever its runtime folder, leaves this copy's temporary files alone.
+    std::unique_ptr<platform::FolderLock> mUserLock;
 };
 
 extern cTarq* gApplication;

@@ -337,23 +337,30 @@ TEST_F(SettingsTest, AStartRefusesAFifoAndRemovesStaleTemporaries)
     EXPECT_FALSE(game.IsQuitRequested());
 }
 
-// Without the single-copy lock (a runtime folder open to others) another copy may be saving: its
-// temporary files stay. The next start that holds the lock removes them.
-TEST_F(SettingsTest, TemporariesAreRemovedOnlyUnderTheSingleCopyLock)
+// A temporary file in the user folder may be another running copy's save in progress, whatever
+// that copy's runtime folder (another login, another machine): while any other copy holds the user
+// folder's lock it stays. The next start that holds the lock alone removes it, also without the
+// single-copy lock (a runtime folder open to others).
+TEST_F(SettingsTest, TemporariesAreRemovedOnlyWhenNoOtherCopyHoldsTheUserFolder)
 {
-    const fs::path temporary = UserFolder() / "config.vsc.tmp-0123456789ab";
+    const fs::path temporary = UserFolder() / "profile0.vsc.tmp-0123456789ab";
     filetest::WriteBytes(temporary, "another copy's save");
+    {
+        platform::FolderLock otherCopy;
+        ASSERT_EQ(otherCopy.Take((UserFolder() / "running.lock").c_str()), platform::FolderLock::Hold::Alone);
+        otherCopy.Share();
+        Start();
+        EXPECT_FALSE(Logged("Single-copy check and editor link are off")) << LogText();
+        EXPECT_FALSE(Logged("temporary file(s)")) << LogText();
+        EXPECT_EQ(filetest::ReadBytes(temporary), "another copy's save");
+        Stop();
+    }
+
     const fs::path runtime = folder.Path() / "run" / "tidewyn";
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0777);
     Start();
     EXPECT_TRUE(Logged("Single-copy check and editor link are off")) << LogText();
-    EXPECT_FALSE(Logged("temporary file(s)")) << LogText();
-    EXPECT_EQ(filetest::ReadBytes(temporary), "another copy's save");
-    Stop();
-
-    chmod(runtime.c_str(), 0700);
-    Start();
     EXPECT_TRUE(Logged("Removed 1 temporary file(s) of an unfinished save.")) << LogText();
     EXPECT_FALSE(fs::exists(temporary));
 }
