@@ -4,6 +4,7 @@
 #include "MenuTestSupport.h"
 #include "graphics/RendererTestSupport.h"
 
+#include "entities/ceOrbel.h"
 #include "entities/ceProjectile.h"
 #include "entities/ceTextHolder.h"
 
@@ -432,4 +433,69 @@ TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
         contrast, within.size(), most);
     root.RemoveChild(level);
     GetInterpreter()->SetRoot(nullptr);
+}
+
+// The level's own floating texts ("Skull match!", "Extra time!" and the treasure meter's two) read over
+// every episode's backdrop where they float: while each holds, its ink against what lies around its
+// glyphs keeps a contrast ratio of at least 4.5 (red and orange sank into the teal ones, white into the
+// lightest).
+TEST_F(HudPicture, TheLevelsFloatingTextsReadOverEveryBackdrop)
+{
+    UseLevel("level_4_01", "quest");
+    level->AddPrototype(new ceTextHolder());
+    // As an orbel's collection floats them, over an orbel at (800, 640).
+    const auto collected = [](const ceOrbel::cFloatLook& look)
+    {
+        return [&look]
+        {
+            ceOrbel::GetGameLink().ShowText({look.textId, look.size, look.colour, look.colour2,
+                                             cVector3(0.0f, 640.0f - look.height, 0.0f)});
+        };
+    };
+    struct Road
+    {
+        const char* text;
+        std::function<void()> show;
+    };
+    const Road roads[] = {
+        {"skull match", collected(ceOrbel::kSkullMatchText)},
+        {"extra time", collected(ceOrbel::kExtraTimeText)},
+        {"treasure power", [this] { cLevelTestAccess::ShowMeterText(*level, 0); }},
+        {"orbels left", [this] { cLevelTestAccess::ShowMeterText(*level, 1); }},
+    };
+    const char* backdrops[] = {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"};
+    for (const char* backdrop : backdrops)
+    {
+        auto* under = new ciImagePanel();
+        under->SetName("Backdrop");
+        under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
+        under->SetSize(1600.0f, 1200.0f);
+        under->intKey = hud->intKey - 1;
+        gui->AddWidget(under);
+        gui->SortWidgets();
+        for (const Road& road : roads)
+        {
+            SCOPED_TRACE(std::string(road.text) + " over " + backdrop);
+            road.show();
+            auto* holder = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+            ASSERT_NE(holder, nullptr);
+            while (holder->GetPhase() != ceTextHolder::kHold)
+                holder->Update(1.0f / 60.0f, 1.0f / 60.0f);
+            holder->Update(0.25f, 0.25f);
+            ASSERT_EQ(holder->GetPhase(), ceTextHolder::kHold);
+            Draw((std::string("floating_") + road.text + "_" + backdrop).c_str());
+            const cText* text = holder->GetText();
+            const double w = text->GetTextWidth(), x = text->GetX() + 800.0 - w / 2.0, y = text->GetY();
+            std::vector<uint32_t> pixels;
+            for (int py = int(y * kScale); py < int((y + text->GetTextHeight()) * kScale); ++py)
+                for (int px = int(x * kScale); px < int((x + w) * kScale); ++px)
+                    pixels.push_back(mPixels[size_t(py) * kWidth + px]);
+            const double contrast = rendertest::InkContrast(std::move(pixels));
+            std::printf("%-14s over %-12s: contrast %.2f\n", road.text, backdrop, contrast);
+            EXPECT_GE(contrast, 4.5);
+            delete holder;
+        }
+        gui->RemoveWidget(under);
+        delete under;
+    }
 }

@@ -59,6 +59,7 @@ struct cLevelTestAccess
     }
     static void SetTimerMusic(cLevel& level, bool on) { level.mTimerMusicOn = on; }
     static void SetMeterLevel(cLevel& level, float fill) { level.mMeterLevel = fill; }
+    static void ShowMeterText(cLevel& level, int32_t which) { level.ShowMeterText(which); }
 };
 
 namespace hudtest
