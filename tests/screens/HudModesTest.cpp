@@ -419,6 +419,53 @@ TEST_F(HudTest, EveryTutorialLineStandsClearOfTheHudBoxes)
     EXPECT_GE(lines, 60);
 }
 
+// A character's saying comes once the title band has gone: run from each talking level's own script,
+// no frame shows the talk panel with the band (the panel came at 1 s with the band and stood through
+// all of it, in 3_08 and 4_08 over a two-line instruction).
+TEST_F(HudTest, TheTalkPanelComesAfterTheTitleBand)
+{
+    cModule root;
+    root.SetName("Root");
+    GetInterpreter()->SetRoot(&root);
+    level->AttachTo(&root);
+    level->Initialise();
+    int32_t talking = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("pakroot/scripts/levels"))
+    {
+        std::ifstream in(entry.path());
+        std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (script.find("Script \"say ") == std::string::npos)
+            continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        ++talking;
+        level->Load(name.c_str(), false);
+        level->StartScene();
+        hud->SetMode(HUD::kModeLevelStart);
+        const auto shown = [](const cInterfaceObject* w, cColor colour)
+        { return !w->IsFrozen() && (colour >> 24) != 0; };
+        bool talked = false;
+        float withBand = 0.0f;
+        for (int frame = 1; frame <= 30 * 10; ++frame)
+        {
+            level->Update(1.0f / 30.0f, 1.0f / 30.0f);
+            hud->Update(1.0f / 30.0f, 1.0f / 30.0f);
+            const bool talk = shown(Image(HUD::kSpeechPanel), Image(HUD::kSpeechPanel)->GetColour());
+            const bool band = shown(Image(HUD::kTitleBand), Image(HUD::kTitleBand)->GetColour());
+            talked = talked || talk;
+            if (talk && band && withBand == 0.0f)
+                withBand = float(frame) / 30.0f;
+        }
+        EXPECT_EQ(withBand, 0.0f) << "the talk panel with the title band";
+        EXPECT_TRUE(talked);
+        hud->HideSpeech();
+        hud->Update(1.0f, 1.0f);
+    }
+    EXPECT_GE(talking, 9);
+    root.RemoveChild(level);
+    GetInterpreter()->SetRoot(nullptr);
+}
+
 TEST_F(HudTest, FaderGoalImagesAndMeterEffects)
 {
     hud->Fade(0xFF000000, 0.0f);
