@@ -425,10 +425,7 @@ TEST_F(HudTest, EveryTutorialLineStandsClearOfTheHudBoxes)
 TEST_F(HudTest, TheTalkPanelComesAfterTheTitleBand)
 {
     cModule root;
-    root.SetName("Root");
-    GetInterpreter()->SetRoot(&root);
-    level->AttachTo(&root);
-    level->Initialise();
+    PutLevelUnder(root);
     int32_t talking = 0;
     for (const auto& entry : std::filesystem::directory_iterator("pakroot/scripts/levels"))
     {

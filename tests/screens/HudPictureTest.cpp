@@ -117,6 +117,25 @@ class HudPicture : public HudTest
         return text;
     }
 
+    // Each episode's backdrop in turn under the HUD, as the level draws it there.
+    void ForEachBackdrop(const std::function<void(const char*)>& draw)
+    {
+        for (const char* backdrop :
+             {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"})
+        {
+            auto* under = new ciImagePanel();
+            under->SetName("Backdrop");
+            under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
+            under->SetSize(1600.0f, 1200.0f);
+            under->intKey = hud->intKey - 1;
+            gui->AddWidget(under);
+            gui->SortWidgets();
+            draw(backdrop);
+            gui->RemoveWidget(under);
+            delete under;
+        }
+    }
+
     std::vector<uint32_t> mPixels;
 };
 } // namespace
@@ -324,34 +343,26 @@ TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
 {
     UseLevel("level_4_01", "orbels");
     level->AddPrototype(new ceTextHolder());
-    const char* backdrops[] = {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"};
-    for (const char* backdrop : backdrops)
-    {
-        auto* under = new ciImagePanel();
-        under->SetName("Backdrop");
-        under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
-        under->SetSize(1600.0f, 1200.0f);
-        under->intKey = hud->intKey - 1;
-        gui->AddWidget(under);
-        gui->SortWidgets();
-        const float width = 1600.0f;
-        GameMenuHost()->ShowNotice(GetText("GUI_INSTANTOFFER"), 0.5f, 1.5f, 3.0f,
-                                   cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, 0xFFFFFF80, 0xCFFF8020);
-        auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
-        ASSERT_NE(notice, nullptr);
-        for (int i = 0; i < 40; ++i)
-            notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
-        ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
-        Draw((std::string("offer_notice_") + backdrop).c_str());
-        std::vector<uint32_t> pixels;
-        for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
-            for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale); ++x)
-                pixels.push_back(mPixels[size_t(y) * kWidth + x]);
-        EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5) << backdrop;
-        gui->RemoveWidget(under);
-        delete under;
-        delete notice;
-    }
+    ForEachBackdrop(
+        [&](const char* backdrop)
+        {
+            const float width = 1600.0f;
+            GameMenuHost()->ShowNotice(GetText("GUI_INSTANTOFFER"), 0.5f, 1.5f, 3.0f,
+                                       cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, 0xFFFFFF80,
+                                       0xCFFF8020);
+            auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+            ASSERT_NE(notice, nullptr);
+            for (int i = 0; i < 40; ++i)
+                notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
+            ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
+            Draw((std::string("offer_notice_") + backdrop).c_str());
+            std::vector<uint32_t> pixels;
+            for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
+                for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale); ++x)
+                    pixels.push_back(mPixels[size_t(y) * kWidth + x]);
+            EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5) << backdrop;
+            delete notice;
+        });
 }
 
 // The relaxed level's title band ("Still Waters") over the orbels raining through it: each orbel within
@@ -360,10 +371,7 @@ TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
 TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
 {
     cModule root;
-    root.SetName("Root");
-    GetInterpreter()->SetRoot(&root);
-    level->AttachTo(&root);
-    level->Initialise();
+    PutLevelUnder(root);
     level->Load("level_d_01", false);
     level->StartScene();
     hud->SetMode(HUD::kModeLevelStart);
@@ -463,39 +471,30 @@ TEST_F(HudPicture, TheLevelsFloatingTextsReadOverEveryBackdrop)
         {"treasure power", [this] { cLevelTestAccess::ShowMeterText(*level, 0); }},
         {"orbels left", [this] { cLevelTestAccess::ShowMeterText(*level, 1); }},
     };
-    const char* backdrops[] = {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"};
-    for (const char* backdrop : backdrops)
-    {
-        auto* under = new ciImagePanel();
-        under->SetName("Backdrop");
-        under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
-        under->SetSize(1600.0f, 1200.0f);
-        under->intKey = hud->intKey - 1;
-        gui->AddWidget(under);
-        gui->SortWidgets();
-        for (const Road& road : roads)
+    ForEachBackdrop(
+        [&](const char* backdrop)
         {
-            SCOPED_TRACE(std::string(road.text) + " over " + backdrop);
-            road.show();
-            auto* holder = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
-            ASSERT_NE(holder, nullptr);
-            while (holder->GetPhase() != ceTextHolder::kHold)
-                holder->Update(1.0f / 60.0f, 1.0f / 60.0f);
-            holder->Update(0.25f, 0.25f);
-            ASSERT_EQ(holder->GetPhase(), ceTextHolder::kHold);
-            Draw((std::string("floating_") + road.text + "_" + backdrop).c_str());
-            const cText* text = holder->GetText();
-            const double w = text->GetTextWidth(), x = text->GetX() + 800.0 - w / 2.0, y = text->GetY();
-            std::vector<uint32_t> pixels;
-            for (int py = int(y * kScale); py < int((y + text->GetTextHeight()) * kScale); ++py)
-                for (int px = int(x * kScale); px < int((x + w) * kScale); ++px)
-                    pixels.push_back(mPixels[size_t(py) * kWidth + px]);
-            const double contrast = rendertest::InkContrast(std::move(pixels));
-            std::printf("%-14s over %-12s: contrast %.2f\n", road.text, backdrop, contrast);
-            EXPECT_GE(contrast, 4.5);
-            delete holder;
-        }
-        gui->RemoveWidget(under);
-        delete under;
-    }
+            for (const Road& road : roads)
+            {
+                SCOPED_TRACE(std::string(road.text) + " over " + backdrop);
+                road.show();
+                auto* holder = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+                ASSERT_NE(holder, nullptr);
+                while (holder->GetPhase() != ceTextHolder::kHold)
+                    holder->Update(1.0f / 60.0f, 1.0f / 60.0f);
+                holder->Update(0.25f, 0.25f);
+                ASSERT_EQ(holder->GetPhase(), ceTextHolder::kHold);
+                Draw((std::string("floating_") + road.text + "_" + backdrop).c_str());
+                const cText* text = holder->GetText();
+                const double w = text->GetTextWidth(), x = text->GetX() + 800.0 - w / 2.0, y = text->GetY();
+                std::vector<uint32_t> pixels;
+                for (int py = int(y * kScale); py < int((y + text->GetTextHeight()) * kScale); ++py)
+                    for (int px = int(x * kScale); px < int((x + w) * kScale); ++px)
+                        pixels.push_back(mPixels[size_t(py) * kWidth + px]);
+                const double contrast = rendertest::InkContrast(std::move(pixels));
+                std::printf("%-14s over %-12s: contrast %.2f\n", road.text, backdrop, contrast);
+                EXPECT_GE(contrast, 4.5);
+                delete holder;
+            }
+        });
 }

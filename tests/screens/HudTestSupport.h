@@ -221,6 +221,16 @@ class HudTest : public ::testing::Test
             menu->SetPage(page, cMenuInterface::kPageInGame);
     }
 
+    // The level under a root module of the test's, to load and run the real level scripts; the test
+    // takes it out of the root again before the root goes.
+    void PutLevelUnder(cModule& root)
+    {
+        root.SetName("Root");
+        GetInterpreter()->SetRoot(&root);
+        level->AttachTo(&root);
+        level->Initialise();
+    }
+
     ciImagePanel* Image(int32_t id) const { return hud->GetImage(id); }
     cText* Text(int32_t id) const { return hud->GetTextWidget(id); }
     std::string TextOf(int32_t id) const { return std::string(Text(id)->GetText().View()); }
