@@ -498,3 +498,29 @@ TEST_F(HudPicture, TheLevelsFloatingTextsReadOverEveryBackdrop)
             }
         });
 }
+
+// The running time's value reads on its task box through its low-time blink (its glyphs' bottom turns
+// blue every other quarter second): its ink against the box keeps a contrast ratio of at least 4.5.
+TEST_F(HudPicture, TheLowTimeReadsOnItsBoxThroughItsBlink)
+{
+    UseLevel("level_1_01", "orbels");
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.05f);
+    level->GetTaskSlot(0) = TaskSlot{TaskSlot::kTime, TaskSlot::kActive, 8};
+    cLevelTestAccess::SetTimerMusic(*level, true);
+    Run(1.5f);
+    double lowest = 1e9;
+    for (int phase = 0; phase < 8; ++phase)
+    {
+        Run(0.125f);
+        Draw(("low_time_" + std::to_string(phase)).c_str());
+        std::vector<uint32_t> pixels;
+        for (int y = int(1136 * kScale); y < int(1190 * kScale); ++y)
+            for (int x = int(1484 * kScale); x < int(1580 * kScale); ++x)
+                pixels.push_back(mPixels[size_t(y) * kWidth + x]);
+        const double contrast = rendertest::InkContrast(std::move(pixels));
+        std::printf("low time at phase %d: contrast %.2f\n", phase, contrast);
+        lowest = std::min(lowest, contrast);
+    }
+    EXPECT_GE(lowest, 4.5);
+}
