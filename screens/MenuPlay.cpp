@@ -52,7 +52,8 @@ struct cNoticeRow
     bool besideSign; // the store sign slides in beside it
 };
 constexpr cNoticeRow kOfferNotice{"GUI_INSTANTOFFER", 0.5f, 1.5f, 3.0f, 0xFFFFFF80, 0xCFFF8020, false};
-constexpr cNoticeRow kNoCoinsNotice{"GUI_NOTENOUGHCOINS", 0.5f, 2.0f, 1.0f, 0xFFFF8020, 0xCFFF0000, true};
+// In light tints of orange and red: the deep ones sank into the dark band under the notice.
+constexpr cNoticeRow kNoCoinsNotice{"GUI_NOTENOUGHCOINS", 0.5f, 2.0f, 1.0f, 0xFFFFC080, 0xCFFF6850, true};
 constexpr float kNoticeLeft = -1248.0f;
 constexpr float kNoticeY = 288.0f;
 constexpr float kNoticeSize = 72.0f;

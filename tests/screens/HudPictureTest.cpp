@@ -336,32 +336,45 @@ TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
     menu->SetHost(GameMenuHost());
 }
 
-// The offer's notice ("Power-up ready!", as the in-game page shows it) reads over every episode's
-// backdrop where it floats: its ink against what lies around its glyphs keeps a contrast ratio of at
-// least 4.5 while it holds (the backdrops run from light teal to navy: no colour alone would).
-TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
+// The in-game page's notices ("Power-up ready!" and "Not enough star coins!", in their colours) read
+// over every episode's backdrop where they float: their ink against what lies around their glyphs
+// keeps a contrast ratio of at least 4.5 while they hold (the backdrops run from light teal to navy:
+// no colour alone would; on the band the refusal's orange to red read at 3.0 to 4.1).
+TEST_F(HudPicture, TheInGameNoticesReadOverEveryBackdrop)
 {
     UseLevel("level_4_01", "orbels");
     level->AddPrototype(new ceTextHolder());
+    struct Notice
+    {
+        const char* id;
+        cColor colour, colour2;
+    };
+    const Notice notices[] = {{"GUI_INSTANTOFFER", 0xFFFFFF80, 0xCFFF8020},
+                              {"GUI_NOTENOUGHCOINS", 0xFFFFC080, 0xCFFF6850}};
     ForEachBackdrop(
         [&](const char* backdrop)
         {
-            const float width = 1600.0f;
-            GameMenuHost()->ShowNotice(GetText("GUI_INSTANTOFFER"), 0.5f, 1.5f, 3.0f,
-                                       cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, 0xFFFFFF80,
-                                       0xCFFF8020);
-            auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
-            ASSERT_NE(notice, nullptr);
-            for (int i = 0; i < 40; ++i)
-                notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
-            ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
-            Draw((std::string("offer_notice_") + backdrop).c_str());
-            std::vector<uint32_t> pixels;
-            for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
-                for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale); ++x)
-                    pixels.push_back(mPixels[size_t(y) * kWidth + x]);
-            EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5) << backdrop;
-            delete notice;
+            for (const Notice& n : notices)
+            {
+                SCOPED_TRACE(std::string(n.id) + " over " + backdrop);
+                const float width = 1600.0f;
+                GameMenuHost()->ShowNotice(GetText(n.id), 0.5f, 1.5f, 3.0f,
+                                           cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, n.colour,
+                                           n.colour2);
+                auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+                ASSERT_NE(notice, nullptr);
+                for (int i = 0; i < 40; ++i)
+                    notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
+                ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
+                Draw((std::string("notice_") + n.id + "_" + backdrop).c_str());
+                std::vector<uint32_t> pixels;
+                for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
+                    for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale);
+                         ++x)
+                        pixels.push_back(mPixels[size_t(y) * kWidth + x]);
+                EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5);
+                delete notice;
+            }
         });
 }
 

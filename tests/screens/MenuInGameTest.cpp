@@ -266,7 +266,7 @@ TEST_F(MenuInGame, TheRefusalNoticeEndsBeforeTheStoreSign)
         {
             ++notices;
             ASSERT_EQ(std::sscanf(call.c_str() + head.size(), "%f, %f", &left, &y), 2) << call;
-            EXPECT_NE(call.find(") 72 ffff8020 cfff0000"), std::string::npos) << call;
+            EXPECT_NE(call.find(") 72 ffffc080 cfff6850"), std::string::npos) << call;
         }
     ASSERT_EQ(notices, 1);
     EXPECT_EQ(y, 288.0f);
