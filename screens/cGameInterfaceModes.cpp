@@ -251,18 +251,20 @@ void cGameInterface::ShowCentreText(const cString& textId)
     cText* text = GetTextWidget(kCentreText);
     text->SetRect(float(ScreenWidth() / 2) - 700.0f, high ? 300.0f : kLowCentreTextY, 1400.0f, 144.0f);
     mCentreTextId = textId;
-    if (textId == "off")
-    {
-        text->FadeColours(0x00C0C0FF, 0x00FFFFFF, 1.0f);
-        return;
-    }
-    text->SetText(GetText(textId));
+    const bool off = textId == "off";
+    if (!off)
+        text->SetText(GetText(textId));
     // The low line grows upwards: a wrapped second line would run under the task boxes and the coin
-    // counter, which stand from where a single line ends.
+    // counter, which stand from where a single line ends; a line going out keeps its place.
     if (!high)
     {
         text->Rebuild();
         text->SetLocation(text->GetX(), std::min(kLowCentreTextY, kHudBoxesTop - text->GetTextHeight()));
+    }
+    if (off)
+    {
+        text->FadeColours(0x00C0C0FF, 0x00FFFFFF, 1.0f);
+        return;
     }
     text->FadeColours(0xFFC0C0FF, 0xFFFFFFFF, 0.5f);
 }

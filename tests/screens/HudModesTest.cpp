@@ -359,9 +359,9 @@ TEST_F(HudTest, CentreTextInAndOutByLevelType)
     cGameTestAccess::Set(*game, hud, menu, level);
 }
 
-// Every level's tutorial line, as its script shows it, stands clear of the HUD's boxes: the task
-// boxes, the corner frame, the in-game page's coin icon and counter, and the treasure meter of the
-// quest levels. The hidden scenes' long lines wrapped under the boxes and the counter.
+// Every level's tutorial line, as its script shows it and as it goes out, stands clear of the HUD's
+// boxes: the task boxes, the corner frame, the in-game page's coin icon and counter, and the treasure
+// meter of the quest levels. The hidden scenes' long lines wrapped under the boxes and the counter.
 TEST_F(HudTest, EveryTutorialLineStandsClearOfTheHudBoxes)
 {
     menutest::RecordingHost host;
@@ -395,28 +395,30 @@ TEST_F(HudTest, EveryTutorialLineStandsClearOfTheHudBoxes)
         const std::string name = entry.path().stem().string();
         UseLevel(name.c_str(), type.c_str());
         for (const std::string& id : tutorials)
-        {
-            hud->ShowCentreText(id.c_str());
-            cText* text = Text(HUD::kCentreText);
-            text->Rebuild();
-            const float w = text->GetTextWidth(), h = text->GetTextHeight();
-            const float x0 = text->GetX() + 700.0f - w / 2.0f, x1 = x0 + w;
-            const float y0 = text->GetY(), y1 = y0 + h;
-            std::vector<Box> met = boxes;
-            if (type == "quest")
-                met.push_back({"treasure meter", Image(HUD::kMeterTop)});
-            for (const Box& box : met)
+            for (const bool goingOut : {false, true})
             {
-                const cInterfaceObject* b = box.widget;
-                const bool meets = x0 < b->GetX() + b->GetWidth() && b->GetX() < x1 &&
-                                   y0 < b->GetY() + b->GetHeight() && b->GetY() < y1;
-                EXPECT_FALSE(meets) << name << "'s " << id << " (" << x0 << ", " << y0 << ") to (" << x1
-                                    << ", " << y1 << ") meets the " << box.what;
+                hud->ShowCentreText(goingOut ? "off" : id.c_str());
+                cText* text = Text(HUD::kCentreText);
+                text->Rebuild();
+                const float w = text->GetTextWidth(), h = text->GetTextHeight();
+                const float x0 = text->GetX() + 700.0f - w / 2.0f, x1 = x0 + w;
+                const float y0 = text->GetY(), y1 = y0 + h;
+                std::vector<Box> met = boxes;
+                if (type == "quest")
+                    met.push_back({"treasure meter", Image(HUD::kMeterTop)});
+                for (const Box& box : met)
+                {
+                    const cInterfaceObject* b = box.widget;
+                    const bool meets = x0 < b->GetX() + b->GetWidth() && b->GetX() < x1 &&
+                                       y0 < b->GetY() + b->GetHeight() && b->GetY() < y1;
+                    EXPECT_FALSE(meets)
+                        << name << "'s " << id << (goingOut ? " going out" : "") << " (" << x0 << ", " << y0
+                        << ") to (" << x1 << ", " << y1 << ") meets the " << box.what;
+                }
+                ++lines;
             }
-            ++lines;
-        }
     }
-    EXPECT_GE(lines, 60);
+    EXPECT_GE(lines, 120);
 }
 
 // A character's saying comes once the title band has gone: run from each talking level's own script,
