@@ -14,7 +14,6 @@
 namespace
 {
 // Notices float over every backdrop, light or dark: they stand on a dark band of their own.
-constexpr cColor kNoticeBacking = 0xC0000000;
 
 class cGameMenuHost : public cMenuHost
 {
@@ -229,7 +228,7 @@ class cGameMenuHost : public cMenuHost
         if (holder)
         {
             holder->Show(1, appear, hold, vanish, true, position, text, size, colour, colour2);
-            holder->SetBacking(kNoticeBacking);
+            holder->SetBacking(ceTextHolder::kDarkBand);
         }
     }
     void LaunchLight(const cVector3& start, const cVector3* target, float seconds, cColor colour,

@@ -4,6 +4,7 @@
 #include "MenuTestSupport.h"
 #include "graphics/RendererTestSupport.h"
 
+#include "entities/ceOrbel.h"
 #include "entities/ceProjectile.h"
 #include "entities/ceTextHolder.h"
 
@@ -114,6 +115,25 @@ class HudPicture : public HudTest
                    0xFFFFFFFF);
         text->Update(1.0f / 60.0f, 1.0f / 60.0f);
         return text;
+    }
+
+    // Each episode's backdrop in turn under the HUD, as the level draws it there.
+    void ForEachBackdrop(const std::function<void(const char*)>& draw)
+    {
+        for (const char* backdrop :
+             {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"})
+        {
+            auto* under = new ciImagePanel();
+            under->SetName("Backdrop");
+            under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
+            under->SetSize(1600.0f, 1200.0f);
+            under->intKey = hud->intKey - 1;
+            gui->AddWidget(under);
+            gui->SortWidgets();
+            draw(backdrop);
+            gui->RemoveWidget(under);
+            delete under;
+        }
     }
 
     std::vector<uint32_t> mPixels;
@@ -316,41 +336,46 @@ TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
     menu->SetHost(GameMenuHost());
 }
 
-// The offer's notice ("Power-up ready!", as the in-game page shows it) reads over every episode's
-// backdrop where it floats: its ink against what lies around its glyphs keeps a contrast ratio of at
-// least 4.5 while it holds (the backdrops run from light teal to navy: no colour alone would).
-TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
+// The in-game page's notices ("Power-up ready!" and "Not enough star coins!", in their colours) read
+// over every episode's backdrop where they float: their ink against what lies around their glyphs
+// keeps a contrast ratio of at least 4.5 while they hold (the backdrops run from light teal to navy:
+// no colour alone would; on the band the refusal's orange to red read at 3.0 to 4.1).
+TEST_F(HudPicture, TheInGameNoticesReadOverEveryBackdrop)
 {
     UseLevel("level_4_01", "orbels");
     level->AddPrototype(new ceTextHolder());
-    const char* backdrops[] = {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"};
-    for (const char* backdrop : backdrops)
+    struct Notice
     {
-        auto* under = new ciImagePanel();
-        under->SetName("Backdrop");
-        under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
-        under->SetSize(1600.0f, 1200.0f);
-        under->intKey = hud->intKey - 1;
-        gui->AddWidget(under);
-        gui->SortWidgets();
-        const float width = 1600.0f;
-        GameMenuHost()->ShowNotice(GetText("GUI_INSTANTOFFER"), 0.5f, 1.5f, 3.0f,
-                                   cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, 0xFFFFFF80, 0xCFFF8020);
-        auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
-        ASSERT_NE(notice, nullptr);
-        for (int i = 0; i < 40; ++i)
-            notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
-        ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
-        Draw((std::string("offer_notice_") + backdrop).c_str());
-        std::vector<uint32_t> pixels;
-        for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
-            for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale); ++x)
-                pixels.push_back(mPixels[size_t(y) * kWidth + x]);
-        EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5) << backdrop;
-        gui->RemoveWidget(under);
-        delete under;
-        delete notice;
-    }
+        const char* id;
+        cColor colour, colour2;
+    };
+    const Notice notices[] = {{"GUI_INSTANTOFFER", 0xFFFFFF80, 0xCFFF8020},
+                              {"GUI_NOTENOUGHCOINS", 0xFFFFC080, 0xCFFF6850}};
+    ForEachBackdrop(
+        [&](const char* backdrop)
+        {
+            for (const Notice& n : notices)
+            {
+                SCOPED_TRACE(std::string(n.id) + " over " + backdrop);
+                const float width = 1600.0f;
+                GameMenuHost()->ShowNotice(GetText(n.id), 0.5f, 1.5f, 3.0f,
+                                           cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, n.colour,
+                                           n.colour2);
+                auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+                ASSERT_NE(notice, nullptr);
+                for (int i = 0; i < 40; ++i)
+                    notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
+                ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
+                Draw((std::string("notice_") + n.id + "_" + backdrop).c_str());
+                std::vector<uint32_t> pixels;
+                for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
+                    for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale);
+                         ++x)
+                        pixels.push_back(mPixels[size_t(y) * kWidth + x]);
+                EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5);
+                delete notice;
+            }
+        });
 }
 
 // The relaxed level's title band ("Still Waters") over the orbels raining through it: each orbel within
@@ -359,10 +384,7 @@ TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
 TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
 {
     cModule root;
-    root.SetName("Root");
-    GetInterpreter()->SetRoot(&root);
-    level->AttachTo(&root);
-    level->Initialise();
+    PutLevelUnder(root);
     level->Load("level_d_01", false);
     level->StartScene();
     hud->SetMode(HUD::kModeLevelStart);
@@ -432,4 +454,86 @@ TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
         contrast, within.size(), most);
     root.RemoveChild(level);
     GetInterpreter()->SetRoot(nullptr);
+}
+
+// The level's own floating texts ("Skull match!", "Extra time!" and the treasure meter's two) read over
+// every episode's backdrop where they float: while each holds, its ink against what lies around its
+// glyphs keeps a contrast ratio of at least 4.5 (red and orange sank into the teal ones, white into the
+// lightest).
+TEST_F(HudPicture, TheLevelsFloatingTextsReadOverEveryBackdrop)
+{
+    UseLevel("level_4_01", "quest");
+    level->AddPrototype(new ceTextHolder());
+    // As an orbel's collection floats them, over an orbel at (800, 640).
+    const auto collected = [](const ceOrbel::cFloatLook& look)
+    {
+        return [&look]
+        {
+            ceOrbel::GetGameLink().ShowText({look.textId, look.size, look.colour, look.colour2,
+                                             cVector3(0.0f, 640.0f - look.height, 0.0f)});
+        };
+    };
+    struct Road
+    {
+        const char* text;
+        std::function<void()> show;
+    };
+    const Road roads[] = {
+        {"skull match", collected(ceOrbel::kSkullMatchText)},
+        {"extra time", collected(ceOrbel::kExtraTimeText)},
+        {"treasure power", [this] { cLevelTestAccess::ShowMeterText(*level, 0); }},
+        {"orbels left", [this] { cLevelTestAccess::ShowMeterText(*level, 1); }},
+    };
+    ForEachBackdrop(
+        [&](const char* backdrop)
+        {
+            for (const Road& road : roads)
+            {
+                SCOPED_TRACE(std::string(road.text) + " over " + backdrop);
+                road.show();
+                auto* holder = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+                ASSERT_NE(holder, nullptr);
+                while (holder->GetPhase() != ceTextHolder::kHold)
+                    holder->Update(1.0f / 60.0f, 1.0f / 60.0f);
+                holder->Update(0.25f, 0.25f);
+                ASSERT_EQ(holder->GetPhase(), ceTextHolder::kHold);
+                Draw((std::string("floating_") + road.text + "_" + backdrop).c_str());
+                const cText* text = holder->GetText();
+                const double w = text->GetTextWidth(), x = text->GetX() + 800.0 - w / 2.0, y = text->GetY();
+                std::vector<uint32_t> pixels;
+                for (int py = int(y * kScale); py < int((y + text->GetTextHeight()) * kScale); ++py)
+                    for (int px = int(x * kScale); px < int((x + w) * kScale); ++px)
+                        pixels.push_back(mPixels[size_t(py) * kWidth + px]);
+                const double contrast = rendertest::InkContrast(std::move(pixels));
+                std::printf("%-14s over %-12s: contrast %.2f\n", road.text, backdrop, contrast);
+                EXPECT_GE(contrast, 4.5);
+                delete holder;
+            }
+        });
+}
+
+// The running time's value reads on its task box through its low-time blink (its glyphs' bottom turns
+// blue every other quarter second): its ink against the box keeps a contrast ratio of at least 4.5.
+TEST_F(HudPicture, TheLowTimeReadsOnItsBoxThroughItsBlink)
+{
+    UseLevel("level_1_01", "orbels");
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.05f);
+    level->GetTaskSlot(0) = TaskSlot{TaskSlot::kTime, TaskSlot::kActive, 8};
+    cLevelTestAccess::SetTimerMusic(*level, true);
+    Run(1.5f);
+    double lowest = 1e9;
+    for (int phase = 0; phase < 8; ++phase)
+    {
+        Run(0.125f);
+        Draw(("low_time_" + std::to_string(phase)).c_str());
+        std::vector<uint32_t> pixels;
+        for (int y = int(1136 * kScale); y < int(1190 * kScale); ++y)
+            for (int x = int(1484 * kScale); x < int(1580 * kScale); ++x)
+                pixels.push_back(mPixels[size_t(y) * kWidth + x]);
+        const double contrast = rendertest::InkContrast(std::move(pixels));
+        std::printf("low time at phase %d: contrast %.2f\n", phase, contrast);
+        lowest = std::min(lowest, contrast);
+    }
+    EXPECT_GE(lowest, 4.5);
 }

@@ -59,6 +59,7 @@ struct cLevelTestAccess
     }
     static void SetTimerMusic(cLevel& level, bool on) { level.mTimerMusicOn = on; }
     static void SetMeterLevel(cLevel& level, float fill) { level.mMeterLevel = fill; }
+    static void ShowMeterText(cLevel& level, int32_t which) { level.ShowMeterText(which); }
 };
 
 namespace hudtest
@@ -218,6 +219,16 @@ class HudTest : public ::testing::Test
             menu->OpenPauseDialog();
         else
             menu->SetPage(page, cMenuInterface::kPageInGame);
+    }
+
+    // The level under a root module of the test's, to load and run the real level scripts; the test
+    // takes it out of the root again before the root goes.
+    void PutLevelUnder(cModule& root)
+    {
+        root.SetName("Root");
+        GetInterpreter()->SetRoot(&root);
+        level->AttachTo(&root);
+        level->Initialise();
     }
 
     ciImagePanel* Image(int32_t id) const { return hud->GetImage(id); }

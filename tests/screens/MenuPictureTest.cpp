@@ -135,14 +135,15 @@ class MenuPicture : public ::testing::Test
                 count += Brightness(PixelAt(x, y)) > threshold;
         return count;
     }
-    // The contrast of a text's ink in a GUI rectangle against what lies around its glyphs.
-    double InkContrast(float x0, float y0, float x1, float y1) const
+    // The contrast of a text's ink in a GUI rectangle against what lies around its glyphs (the ink at
+    // the share from the top as rendertest::InkContrast takes it).
+    double InkContrast(float x0, float y0, float x1, float y1, size_t inkShare = 20) const
     {
         std::vector<uint32_t> pixels;
         for (float y = y0; y < y1; y += 1 / kScale)
             for (float x = x0; x < x1; x += 1 / kScale)
                 pixels.push_back(PixelAt(x, y));
-        return rendertest::InkContrast(std::move(pixels));
+        return rendertest::InkContrast(std::move(pixels), inkShare);
     }
     // The widget's picture, drawn at its own size, matches the texture at a share of its area.
     void ExpectPicture(const cInterfaceObject* widget, const char* texture, float u, float v,
@@ -235,7 +236,6 @@ TEST_F(MenuPicture, LevelChoice)
 }
 } // namespace
 
-
 // "Click to continue" on a cut-scene page reads through its whole pulse: the ink of its glyphs (the
 // 95th percentile of the pixels' luminance where it stands) against what lies around them (the 25th)
 // keeps a WCAG contrast ratio of at least 4.5 at every eighth of the pulse's period.
@@ -282,6 +282,32 @@ TEST_F(MenuPicture, EpisodeNamesReadOverTheirPanels)
         const float x = WorldX(name), y = WorldY(name), h = name->GetTextHeight();
         EXPECT_GE(InkContrast(x, y, x + 180, y + h), 5.5) << "episode " << k;
     }
+}
+
+// "Free Coins" on the relaxed episode's panel, the page's only sign of where more coins come from,
+// reads through its whole blink: its ink against the panel around its glyphs keeps a contrast ratio of
+// at least 4.5 at every eighth of a second (the blink turns every quarter). The glyphs' strokes are
+// thin at this scale and the panel wide around them: the ink is the brightest fiftieth.
+TEST_F(MenuPicture, TheFreeCoinsCaptionReadsThroughItsBlink)
+{
+    host.numbers["ZenCoinsLeft"] = 3;
+    ClickOn(menu->Main().playButton);
+    Advance(2.0f);
+    ASSERT_EQ(menu->GetPage(), M::kPageEpisodes);
+    const cButton* zen = menu->Episodes().panels[5];
+    const cText* caption = zen->GetText();
+    double lowest = 1e9;
+    for (int phase = 0; phase < 8; ++phase)
+    {
+        for (int i = 0; i < 8; ++i)
+            menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+        Draw(("free_coins_" + std::to_string(phase)).c_str());
+        const float x = WorldX(zen), y = WorldY(caption);
+        const double contrast = InkContrast(x + 16, y, x + 176, y + caption->GetTextHeight(), 50);
+        std::printf("free coins at %.3f s: contrast %.2f\n", (phase + 1) * 0.125f, contrast);
+        lowest = std::min(lowest, contrast);
+    }
+    EXPECT_GE(lowest, 4.5);
 }
 
 // The options dialog opened on the main menu comes over the game's title as it fades: once the panel
