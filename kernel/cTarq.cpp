@@ -707,7 +707,8 @@ void cTarq::ExecuteCommand(cCommand* command)
                                       : SizeText(kLargestScreenSide, kLargestScreenSide);
             ::Log(2,
                   asked + " cannot be shown (a display here shows 320 x 240 up to " + bound +
-                      "). The size stays " + SizeText(mWidth, mHeight) + ".",
+                      "). The size stays " +
+                      (mWidth == 0 && mHeight == 0 ? cString("the default") : SizeText(mWidth, mHeight)) + ".",
                   "Tarq", cString());
             break;
         }

@@ -191,6 +191,9 @@ TEST_F(SettingsTest, AScreenSizeRefusedAtRunTimeLeavesTheSizeAsItIs)
     }
     game.ExecuteLine("screensize 0 0");
     EXPECT_EQ(game.GetWidth(), 0);
+    game.ExecuteLine("screensize 100 100");
+    EXPECT_TRUE(Logged("The size stays the default.")) << LogText();
+    EXPECT_EQ(game.GetWidth(), 0);
     game.SaveConfig();
     EXPECT_EQ(Settings().rfind("screensize 0 0\r\n", 0), 0u) << Settings();
 }
