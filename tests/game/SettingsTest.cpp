@@ -120,12 +120,15 @@ TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsAndALogLine)
 }
 
 // A size that no display shows is refused as it is read, with a line, and the default takes its place,
-// also in the file written next; the smallest size and the largest the displays report are kept.
-TEST_F(SettingsTest, AScreenSizeNoDisplayShowsGivesTheDefaultAndIsNotWrittenBack)
+// also in the file written next. A size larger than this machine's displays is no such size: a larger
+// display shows it, and the file keeps it (this start makes its window at the default size).
+TEST_F(SettingsTest, AStoredScreenSizeIsKeptUnlessNoDisplayShowsIt)
 {
     const platform::DisplayMode largest = platform::LargestDisplaySize();
     ASSERT_GT(largest.width, 320);
     ASSERT_GT(largest.height, 240);
+    ASSERT_LT(largest.width, 16384);
+    ASSERT_LT(largest.height, 16384);
     const std::string w = std::to_string(largest.width), h = std::to_string(largest.height);
     struct Case
     {
@@ -138,12 +141,16 @@ TEST_F(SettingsTest, AScreenSizeNoDisplayShowsGivesTheDefaultAndIsNotWrittenBack
         {"1e39 1e39", false},
         {"2147483647 2147483647", false},
         {"-2000000000 -2000000000", false},
+        {"-800 -600", false},
         {"319 240", false},
         {"320 239", false},
-        {std::to_string(largest.width + 1) + " " + h, false},
-        {w + " " + std::to_string(largest.height + 1), false},
+        {"16385 1200", false},
+        {"1600 16385", false},
         {"320 240", true},
         {w + " " + h, true},
+        {std::to_string(largest.width + 1) + " " + h, true},
+        {w + " " + std::to_string(largest.height + 1), true},
+        {"16384 16384", true},
     };
     fs::create_directories(UserFolder());
     for (const Case& c : cases)
@@ -158,6 +165,37 @@ TEST_F(SettingsTest, AScreenSizeNoDisplayShowsGivesTheDefaultAndIsNotWrittenBack
         EXPECT_EQ(Settings().rfind("screensize " + written + "\r\nfullscreen 0\r\n", 0), 0u) << Settings();
         Stop();
     }
+}
+
+// A size asked for while the game runs (the console, the editor link) is for a display of this
+// machine: one it cannot show is refused with a line and changes nothing, neither the size in use nor
+// what the next save writes; 0 x 0 is the default size, as in the file.
+TEST_F(SettingsTest, AScreenSizeRefusedAtRunTimeLeavesTheSizeAsItIs)
+{
+    const platform::DisplayMode largest = platform::LargestDisplaySize();
+    const std::string tooWide = std::to_string(largest.width + 1) + " " + std::to_string(largest.height);
+    fs::create_directories(UserFolder());
+    WriteSettings("screensize 960 600\r\nfullscreen 0\r\n");
+    TestGame& game = Start();
+    for (const std::string& size : {std::string("319 240"), std::string("nan nan"), std::string("-800 -600"),
+                                    std::string("100000 100000"), tooWide})
+    {
+        SCOPED_TRACE(size);
+        game.ExecuteLine(("screensize " + size).c_str());
+        EXPECT_TRUE(Logged("Screen size '" + size + "' cannot be shown")) << LogText();
+        EXPECT_TRUE(Logged("The size stays 960 x 600.")) << LogText();
+        EXPECT_EQ(game.GetWidth(), 960);
+        EXPECT_EQ(game.GetHeight(), 600);
+        game.SaveConfig();
+        EXPECT_EQ(Settings().rfind("screensize 960 600\r\n", 0), 0u) << Settings();
+    }
+    game.ExecuteLine("screensize 0 0");
+    EXPECT_EQ(game.GetWidth(), 0);
+    game.ExecuteLine("screensize 100 100");
+    EXPECT_TRUE(Logged("The size stays the default.")) << LogText();
+    EXPECT_EQ(game.GetWidth(), 0);
+    game.SaveConfig();
+    EXPECT_EQ(Settings().rfind("screensize 0 0\r\n", 0), 0u) << Settings();
 }
 
 // Writing and reading a line is linear in its length, and a name of megabytes costs its size once:

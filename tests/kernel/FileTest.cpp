@@ -338,6 +338,7 @@ TEST_F(DataFileTest, MessagesNameTheFileAsTheSystemDoes)
         std::function<void()> make;
         std::function<void()> hook; // while the file is opened and written
         const char* message;
+        size_t size = 3; // of what is written
     } cases[] = {
         {"a failed write", [] { WriteBytes("home/MorvaneGames/Tidewyn/config.vsc", "old"); },
          [] {
@@ -358,6 +359,9 @@ TEST_F(DataFileTest, MessagesNameTheFileAsTheSystemDoes)
              platform::SetFileHooks({nullptr, nullptr, [](const char*) { return true; }});
          },
          "': Input/output error. It is not used, and it is left as it is."},
+        {"a long save that a quit request ends", [] { WriteBytes("home/MorvaneGames/Tidewyn/config.vsc", "old"); },
+         [] { cInterpreter::SetStopCheck([] { return true; }); },
+         "' abandoned: the program is asked to quit. The previous file is kept.", size_t(24) << 20},
     };
     for (const auto& c : cases)
     {
@@ -372,9 +376,10 @@ TEST_F(DataFileTest, MessagesNameTheFileAsTheSystemDoes)
         c.hook();
         cDataFile* file = mFileSystem->Open(name);
         file->FreeData();
-        file->WriteLine("new");
+        file->WriteLine(std::string(c.size, 'n').c_str());
         mFileSystem->Close(file);
         platform::SetFileHooks({});
+        cInterpreter::SetStopCheck(nullptr);
         EXPECT_TRUE(mCapture.Logged("'" + shown + c.message)) << mCapture.AllLines();
         for (const std::string& text : mCapture.Fatal())
             EXPECT_EQ(text, "WriteFile failed! '" + shown + "': Input/output error.");
