@@ -99,8 +99,10 @@ class MenuOverPlay : public HudTest
         host.endTimer = 0.0f;
         host.levelName = name;
         host.levelTexts["Type"] = type;
-        // The relaxed level leads back to its level choice.
-        host.levelTexts["NextLevel"] = std::string(name) == "level_d_01" ? "level_m_01" : "level_1_06";
+        // The endless, relaxed and last levels lead back to the menus, as their data says.
+        const std::string levelName = name;
+        const bool last = levelName == "level_d_01" || levelName == "level_e_01" || levelName == "level_1_15";
+        host.levelTexts["NextLevel"] = last ? "level_m_01" : "level_1_06";
         UseLevel(name, type);
         cLevelTestAccess::SetMeterLevel(*level, 0.5f);
         cLevelTestAccess::SetMeter(*level, 2, 4, 0.0f);
@@ -108,7 +110,7 @@ class MenuOverPlay : public HudTest
         // load.
         menu->SetPage(M::kPageEpisodes, M::kPageInGame);
         Step(1.0f);
-        menu->SetChosenEpisode(std::string(name) == "level_d_01" ? M::kZenEpisode : 0);
+        menu->SetChosenEpisode(levelName == "level_d_01" ? M::kZenEpisode : 0);
         menu->AppendNextLevelName(name);
         menu->SetPage(M::kPageTransition, M::kPageInGame);
         for (int i = 0; i < 640 && menu->GetPage() != M::kPageInGame; ++i)
@@ -130,11 +132,7 @@ class MenuOverPlay : public HudTest
         Step(30.5f);
         menu->FinishMoves();
         Step(kFrame);
-        for (int i = 0; i < 2; ++i)
-            Renderer()->RenderFrame(kFrame);
-        uint32_t w = 0, h = 0;
-        Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h);
-        guitest::SavePicture(mPixels, kWidth, kHeight, "menu_over_play", (std::string("play_") + name).c_str());
+        Picture(std::string("play_") + name);
     }
 
     // The level's end with its result panel of three stars, as the level opens it.
@@ -156,6 +154,11 @@ class MenuOverPlay : public HudTest
         // of their 2 s cycle.
         while (std::fmod(menu->GetMenuClock(), 2.0f) < 0.1f || std::fmod(menu->GetMenuClock(), 2.0f) >= 0.2f)
             Step(kFrame);
+        Picture(name);
+    }
+    // The frame as it stands, also written beside the build for a look.
+    void Picture(const std::string& name)
+    {
         PointAt(800.0f, -2000.0f);
         for (int i = 0; i < 2; ++i)
             Renderer()->RenderFrame(kFrame);
@@ -224,6 +227,8 @@ TEST_F(MenuOverPlay, EveryPageReachedFromPlayDrawsAsFromTheMainMenu)
         Step(kFrame);
         if (page == M::kPageStore)
             PressOn(menu->Shared().storeButton);
+        else if (page == M::kPageTreasure)
+            PressOn(menu->Episodes().treasureButton);
         else if (page == M::kPageLevels)
             PressOn(menu->Episodes().panels[M::kZenEpisode]);
         ASSERT_EQ(menu->GetPage(), page);
@@ -312,6 +317,21 @@ TEST_F(MenuOverPlay, EveryPageReachedFromPlayDrawsAsFromTheMainMenu)
          M::kPageStore},
         {"relaxed level's result, Continue", "level_d_01", "orbels", {afterResults(dialogButton(0))},
          M::kPageLevels},
+        {"endless level's result, Level Select", "level_e_01", "orbels", {afterResults(dialogButton(0))},
+         M::kPageEpisodes},
+        {"an episode's last level's result, Level Select", "level_1_15", "orbels",
+         {afterResults(dialogButton(0))}, M::kPageEpisodes},
+        {"a trophy's treasure room over the result",
+         "level_1_05",
+         "orbels",
+         {[this]
+          {
+              EndLevel();
+              // As the level opens it when the end earned a trophy.
+              menu->SetTreasureReturnPage(M::kPageDialog);
+              menu->SetPage(M::kPageTreasure, M::kPageInGame);
+          }},
+         M::kPageTreasure},
     };
     for (const Way& way : ways)
     {
