@@ -21,14 +21,10 @@ namespace
 {
 constexpr float kFrame = 1.0f / 64.0f;
 
-class MenuOverPlay : public HudTest
+class MenuOverPlay : public HudPictureTest
 {
   protected:
-    static constexpr int32_t kWidth = 640;
-    static constexpr int32_t kHeight = 480;
     static constexpr float kScale = float(kHeight) / 1200.0f;
-
-    bool OnOpenGl() const override { return true; }
 
     void SetUp() override
     {
@@ -156,16 +152,11 @@ class MenuOverPlay : public HudTest
             Step(kFrame);
         Picture(name);
     }
-    // The frame as it stands, also written beside the build for a look.
+    // The frame as it stands.
     void Picture(const std::string& name)
     {
         PointAt(800.0f, -2000.0f);
-        for (int i = 0; i < 2; ++i)
-            Renderer()->RenderFrame(kFrame);
-        uint32_t w = 0, h = 0;
-        ASSERT_TRUE(Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h));
-        ASSERT_EQ(w, uint32_t(kWidth));
-        guitest::SavePicture(mPixels, kWidth, kHeight, "menu_over_play", name.c_str());
+        DrawPicture("menu_over_play", name);
     }
 
     // The GUI rectangle around the pixels that differ from the reference by more than a blend's
@@ -196,7 +187,6 @@ class MenuOverPlay : public HudTest
     }
 
     menutest::RecordingHost host;
-    std::vector<uint32_t> mPixels;
 
   private:
     std::unique_ptr<ceTextHolder> mText;
