@@ -128,9 +128,8 @@ void cMenuInterface::SetupEpisodes()
     MoveTo(mMain.playPlate, places::kPlayPlateRest, 1.0f, 0.0f, true);
     // 6.
     MoveTo(mShared.leftCorner, places::kLeftCornerShown, 1.0f);
-    MoveTo(mShared.rightCorner, places::kRightCornerShown, 1.0f);
+    ShowOptionsCorner();
     mShared.mainCornerButton->SetCaption(GetText("GUI_MAINMENU"));
-    mShared.optionsCornerButton->SetCaption(GetText("GUI_OPTIONS"));
     // 7. and 8.
     CloseDialog();
     mMain.title->FadeColour(0x00FFFFFF, 1.0f);

@@ -134,9 +134,11 @@ void cMenuInterface::SetupInGame()
     // 1. and 2.
     BuildWidgets();
     ScheduleNotification(GetText("GUI_PLAY"), GetText("STORE_NOTIFICATION"), 1440);
-    // 3. Back from the store the running offer stays, with its time.
+    // 3. Back from the store the running offer stays, with its time, and comes back in.
     if (mPage != kPageStore)
         ForgetOffer();
+    else if (IsOfferShowing())
+        MoveTo(mShared.offerPanel, kOfferShown, 1.0f);
     // 4.
     if (IsOfferLevel())
     {

@@ -65,27 +65,12 @@ Rgb PictureMean(const char* name, double top = 0.0, double bottom = 1.0)
            << ", " << expected.g << ", " << expected.b << ")";
 }
 
-class HudPicture : public HudTest
+class HudPicture : public HudPictureTest
 {
   protected:
-    static constexpr int32_t kWidth = 640;
-    static constexpr int32_t kHeight = 480;
     static constexpr double kScale = double(kHeight) / 1200.0;
 
-    bool OnOpenGl() const override { return true; }
-
-    // Two frames, then the picture, also written beside the build for a look.
-    void Draw(const char* name)
-    {
-        gui->SetMousePixel(int16_t(kWidth / 2), int16_t(-2000));
-        for (int i = 0; i < 2; ++i)
-            Renderer()->RenderFrame(1.0f / 60.0f);
-        uint32_t w = 0, h = 0;
-        ASSERT_TRUE(Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h));
-        ASSERT_EQ(w, uint32_t(kWidth));
-        ASSERT_EQ(h, uint32_t(kHeight));
-        guitest::SavePicture(mPixels, kWidth, kHeight, "hud_pictures", name);
-    }
+    void Draw(const char* name) { DrawPicture("hud_pictures", name); }
 
     // The mean colour of the GUI rectangle [x0, x1) x [y0, y1).
     Rgb Mean(double x0, double y0, double x1, double y1) const
@@ -135,8 +120,6 @@ class HudPicture : public HudTest
             delete under;
         }
     }
-
-    std::vector<uint32_t> mPixels;
 };
 } // namespace
 

@@ -259,4 +259,29 @@ class HudTest : public ::testing::Test
     std::unique_ptr<cRenderer> mRenderer;
     std::unique_ptr<cGuiService> mGui;
 };
+// The HUD test on llvmpipe in a 640 x 480 window: the GUI screen 1600 wide at 0.4 of its size.
+class HudPictureTest : public HudTest
+{
+  protected:
+    static constexpr int32_t kWidth = 640;
+    static constexpr int32_t kHeight = 480;
+
+    bool OnOpenGl() const override { return true; }
+
+    // Two frames with the pointer off the screen, then the picture, also written beside the build (in
+    // folder) for a look.
+    void DrawPicture(const char* folder, const std::string& name)
+    {
+        gui->SetMousePixel(int16_t(kWidth / 2), int16_t(-2000));
+        for (int i = 0; i < 2; ++i)
+            Renderer()->RenderFrame(1.0f / 60.0f);
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h));
+        ASSERT_EQ(w, uint32_t(kWidth));
+        ASSERT_EQ(h, uint32_t(kHeight));
+        guitest::SavePicture(mPixels, kWidth, kHeight, folder, name.c_str());
+    }
+
+    std::vector<uint32_t> mPixels;
+};
 } // namespace hudtest

@@ -296,11 +296,13 @@ TEST_F(MenuInGame, StoreButtonPausesAndTheStoreKeepsTheOffer)
     EXPECT_EQ(menu->GetPage(), M::kPageStore);
     EXPECT_EQ(menu->GetStoreReturnPage(), M::kPageInGame);
     EXPECT_TRUE(host.paused);
-    // In the store the offer stays and its time stands still; a click on it does nothing.
+    // In the store the offer keeps its time, standing still, off the page (nothing of play shows on a
+    // menu page); a click on it does nothing.
     PlayFor(100.0f);
     ClickOffer();
     EXPECT_EQ(host.sounds.size(), 1u);
-    EXPECT_TRUE(OfferShown());
+    EXPECT_TRUE(menu->IsOfferShowing());
+    EXPECT_TRUE(OfferAway());
     ClickOn(menu->Shared().mainCornerButton);
     EXPECT_EQ(menu->GetPage(), M::kPageInGame);
     EXPECT_FALSE(host.paused);
