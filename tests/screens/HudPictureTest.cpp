@@ -361,6 +361,38 @@ TEST_F(HudPicture, TheInGameNoticesReadOverEveryBackdrop)
         });
 }
 
+// A refusal while "Power-up ready!" still floats takes its place: the two notices stand at one place,
+// and one lying over the other read as neither.
+TEST_F(HudPicture, ANewNoticeTakesThePlaceOfTheOneShowing)
+{
+    UseLevel("level_4_01", "orbels");
+    level->AddPrototype(new ceTextHolder());
+    const auto showing = [&]
+    {
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+            if (auto* notice = dynamic_cast<ceTextHolder*>(level->GetChild(i)); notice && !notice->IsDead())
+                texts.push_back(notice->GetText()->GetText().CStr());
+        return texts;
+    };
+    const auto show = [&](const char* id)
+    {
+        GameMenuHost()->ShowNotice(GetText(id), 0.5f, 1.5f, 3.0f, cVector3(352.0f, 288.0f, 0.0f), 72.0f,
+                                   0xFFFFFFFF, 0xFFFFFFFF);
+    };
+    show("GUI_INSTANTOFFER");
+    show("GUI_NOTENOUGHCOINS");
+    EXPECT_EQ(showing(), std::vector<std::string>{GetText("GUI_NOTENOUGHCOINS").CStr()});
+    // Once it has gone, the next notice is a new one.
+    auto* shown = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+    ASSERT_NE(shown, nullptr);
+    for (int i = 0; i < 6 * 60; ++i)
+        shown->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    EXPECT_TRUE(showing().empty());
+    show("GUI_INSTANTOFFER");
+    EXPECT_EQ(showing(), std::vector<std::string>{GetText("GUI_INSTANTOFFER").CStr()});
+}
+
 // The relaxed level's title band ("Still Waters") over the orbels raining through it: each orbel within
 // the band, held or falling, is dimmed by the band's half black as the backdrop is (the level lies under
 // the HUD), and the instruction's ink reads over them once it holds (contrast at least 4.5).
