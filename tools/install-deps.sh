@@ -8,6 +8,7 @@ packages=(
   libgtest-dev googletest
   fonts-dejavu-core locales
   xvfb xdotool valgrind
+  python3
   tcl libbox2d-dev libchipmunk-dev libsdl2-mixer-dev
 )
 missing=()

@@ -3,7 +3,7 @@ import random
 
 from pars import PARS
 
-from levelkit import under_meter, entity_half, QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, deal, figure_gears, quest_gears
+from levelkit import under_meter, QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, deal, figure_gears, quest_gears
 
 # Hidden objects by kind: (definition, goal picture, HiddenGroup).
 HIDDEN = {
@@ -166,239 +166,175 @@ def pachinko(channels, ys, shifts):
 
 
 def add_all(level, plain):
-    """Episodes 2 to 4: each power-up brought by a level of its own, then everything mixed. Their drop
-    and time limits are the pars that set_pars.py measured."""
-    def R(name):
-        # Each level draws from its own generator, so that redesigning one leaves the others alone;
-        # VARIANTS picks another draw for a level.
-        return random.Random("%s/%d" % (name, MORE.get(name, {}).get("variant", VARIANTS.get(name, 0))))
+    """Episodes 2 to 4: each power-up brought by a level of its own, then everything mixed. Each level
+    is the one call below that declares it; only its drop and time limits live apart, in pars.py,
+    which set_pars.py writes from what the automatic player needed on the level as declared here.
 
-    def Q(name, title, inst, colours, time=240, drops=40, extra_tasks=None, weights=None, **kw):
-        drops, time = PARS.get(name, (drops, time))
-        colours, kw = harder(name, colours, kw)
-        tasks = [("clear", 0), ("time", time), extra_tasks or ("orbels", drops)]
+    The ramp within an episode: a quest level's split colours come as lone orbels, a figure level's
+    split rows hold no pair; early levels are short, the last ones ask for a plan. Variant picks
+    another draw of the same design (the deal of a quest level's combs, the colours of a figure
+    level's rows, the places of a scene's objects): each level draws from its own generator, so that
+    redesigning one leaves the others alone. Intro, end and bg are the level's cut-scene, end text
+    and background."""
+    def R(name, variant):
+        return random.Random("%s/%d" % (name, variant))
+
+    def limits(name, drops, time):
+        # A new level plays with these until set_pars.py has measured it.
+        return PARS.get(name, (drops, time))
+
+    def Q(name, title, inst, colours, variant=0, split=0, crown=0, crown2=0, wings=0, intro=None, end=None,
+          bg=None, **kw):
+        """A quest level (see quest()); crown, crown2 and wings are counts of locked pairs."""
+        drops, time = limits(name, 40, 240)
+        tasks = [("clear", 0), ("time", time), ("orbels", drops)]
         w = plain(colours)
-        w.update(weights or {})
         if kw.get("skull"):
             tasks[1:] = [("skull", 0), ("time", time)]
             w[17] = 40
         if kw.get("special"):
             w[kw["special"]] = 35
-        crown = [colours[(i * 2 + 1) % len(colours)] for i in range(kw.pop("crown", CROWN.get(name, 0)))]
-        crown2 = [colours[(i * 2) % len(colours)] for i in range(kw.pop("crown2", 0))]
-        # Each wing pair of another colour than the crown's pair beside it.
-        kw["wings"] = [colours[(i * 2) % len(colours)] for i in range(kw.pop("wings", 0))]
-        return level(name, "quest", title, inst, tasks, w,
-                     quest(R(name), colours, split=kw.pop("split", SPLIT.get(name, 0)), crown=crown,
-                           crown2=crown2, **kw),
-                     **EXTRA.get(name, {}))
+        # The wing pairs take other colours than the crown's pairs beside them.
+        board = quest(R(name, variant), colours, split=split,
+                      crown=[colours[(i * 2 + 1) % len(colours)] for i in range(crown)],
+                      crown2=[colours[(i * 2) % len(colours)] for i in range(crown2)],
+                      wings=[colours[(i * 2) % len(colours)] for i in range(wings)], **kw)
+        return level(name, "quest", title, inst, tasks, w, board, **story(intro, end, bg))
 
-    def F(name, title, inst, colours, time=300, drops=60, **kw):
-        drops, time = PARS.get(name, (drops, time))
-        colours, kw = harder(name, colours, kw)
+    def F(name, title, inst, colours, variant=0, intro=None, end=None, bg=None, **kw):
+        """A figure level (see figures())."""
+        drops, time = limits(name, 60, 300)
         return level(name, "orbels", title, inst, [("complete", 0), ("time", time), ("orbels", drops)],
-                     plain(colours), figures(R(name), colours, split=kw.pop("split", SPLIT.get(name, 0)), **kw),
-                     **EXTRA.get(name, {}))
+                     plain(colours), figures(R(name, variant), colours, **kw), **story(intro, end, bg))
 
-    def H(name, title, inst, kinds, counts, time=150, chest=False, **kw):
+    def H(name, title, inst, kinds, counts, time=150, chest=False, variant=0, intro=None, end=None, bg=None,
+          **kw):
+        """A hidden-object scene (see hidden()): its clock is its design, it drops nothing."""
         tasks = [("hidden", 0), ("time", time)] + ([("stars", 1)] if chest else [])
-        return level(name, "hidden", title, inst, tasks, {}, hidden(R(name), kinds, counts, chest=chest, **kw),
-                     **EXTRA.get(name, {}))
+        return level(name, "hidden", title, inst, tasks, {},
+                     hidden(R(name, variant), kinds, counts, chest=chest, **kw), **story(intro, end, bg))
 
-    def P(name, title, inst):
-        drops, time = PARS.get(name, (30, 240))
-        board = pachinko(*BOARDS[name])
-        stars = board.stars()
-        need = min(SPLIT[name], stars) if SPLIT[name] > 0 else stars + SPLIT[name]
-        return level(name, "orbels", title, inst, [("stars", need), ("orbels", drops), ("time", time)], {},
-                     board,
-                     pachinko=True, **EXTRA.get(name, {}))
+    def P(name, title, inst, channels, ys, shifts, intro=None, end=None, bg=None):
+        """A board of golden balls (see Layout.pachinko): its stars stand in the channels at the
+        heights ys, each height's moved aside by its shift; it asks for every star it holds."""
+        drops, time = limits(name, 30, 240)
+        board = pachinko(channels, ys, shifts)
+        return level(name, "orbels", title, inst, [("stars", board.stars()), ("orbels", drops), ("time", time)],
+                     {}, board, pachinko=True, **story(intro, end, bg))
+
+    def story(intro, end, bg):
+        return {k: v for k, v in (("intro", intro), ("end", end), ("bg", bg)) if v is not None}
 
     # ----- Episode 2: the Coral Halls. The power-ups, one by one.
+    # A colour of two pairs gives the beam a long row to clear.
     Q("level_2_01", "Coral Gate", "Match the orbel with the beam sign: the beam clears a whole row.",
-      [1, 2, 3, 4, 5], pickup=1)
-    F("level_2_02", "Stranded", "Bring the figures down. Stones hold fast.", [1, 2, 3, 4])
+      [1, 2, 3, 4, 5], pickup=1, twice=(3,), split=2, intro="CS_2_01", bg=0)
+    # Three rows, one with a figure each side of its stone: with five, the upper rows keep the drops
+    # from the lower ones for as long as luck says, and plays ran past three times the limit.
+    F("level_2_02", "Stranded", "Bring the figures down. Stones hold fast.", [1, 2, 3, 4, 5], both=1)
     H("level_2_03", "Sponge Garden", "Find the starfish, the seahorses and the key,\nthen catch the star the chest frees, and be quick.",
       ["starfish", "seahorse"], [3, 2], chest=True)
     Q("level_2_04", "Spark Reef", "The lightning power-up strikes eight orbels around the place it lands.",
-      [1, 2, 3, 4, 6], pickup=2)
+      [1, 2, 3, 4, 6], pickup=2, split=3)
     F("level_2_05", "The Gear Hall", "Motor gears turn in the hall. Free the figures all the same.",
-      [2, 3, 4, 5], gears=True)
+      [2, 3, 4, 5, 6], gears=True, rows=5, variant=7, end="END_2_05")
     Q("level_2_06", "Skulls and Gold", "Skulls and treasure together: match both before time runs out.",
-      [1, 2, 3, 4], skull=True, special=9)
+      [1, 2, 3, 4, 5], skull=True, special=9, split=2, crown=2)
     F("level_2_07", "Change of Places", "The swap power-up trades the orbel it hits with the lowest figure.",
-      [1, 2, 4, 5], pickup=3)
+      [1, 2, 4, 5, 6], pickup=3, split=1, both=2)
     H("level_2_08", "The Coral Treasury", "Find the compasses, the rings and the treasury key,\nthen catch the star the chest frees, and be quick.",
-      ["compass", "ring"], [3, 3], chest=True)
-    P("level_2_09", "Shooting Stars", "Drop the golden balls through the coral pegs onto the stars.")
+      ["compass", "ring"], [3, 3], chest=True, intro="CS_2_08")
+    P("level_2_09", "Shooting Stars", "Drop the golden balls through the coral pegs onto the stars.",
+      range(100, 1600, 100), [520, 720, 920], [0, 50, 0])
+    # The ghost can take one orbel of a locked pair; the treasure meter, once full, unlocks every
+    # locked orbel, so that none is left alone for good.
     Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
-      [1, 3, 4, 5, 6], pickup=5, special=11, gears=True)
+      [1, 2, 3, 4, 5, 6], pickup=5, special=11, gears=True, split=3, crown=5, crown2=3, wings=4)
     F("level_2_11", "Hourglass Reef", "Clocks on the orbels, figures on top. Bring them down in time.",
-      [1, 2, 3, 6], time_of=(2, 6))
+      [1, 2, 3, 4, 5, 6], time_of=(2, 6), split=3, both=3, rows=5, variant=4)
     Q("level_2_12", "The Skull Throne", "Stones, skulls and treasure: the hardest hall so far.",
-      [1, 2, 3, 5], stones=2, skull=True, special=12, sides=5, gears=True)
+      [1, 2, 3, 5], stones=2, skull=True, special=12, gears=True, split=4, crown=3, crown2=3, wings=4,
+      end="END_2_12")
     F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
-      [2, 3, 4, 6], pickup=6)
+      [1, 2, 3, 4, 6], pickup=6, split=2, both=2, rows=5, variant=2)
     H("level_2_14", "Sleeping Oysters", "Find the fish, the lanterns and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["fish", "lantern"], [3, 3], oysters=2, chest=True)
     Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
-      [1, 2, 3, 4, 5], stones=1, special=13, time_of=(2,), pickup=4, gears=True)
+      [1, 2, 3, 4, 5, 6], special=13, time_of=(2,), pickup=4, gears=True, split=5, crown=5, wings=4,
+      variant=2, intro="CS_2_15", end="END_2_15")
 
     # ----- Episode 3: the Sunken City. The hidden-object levels' instructions keep to one line: the
     # tutorial stands at the bottom there, and a second line would run under the task icons.
     Q("level_3_01", "Rainbow Street", "The rainbow power-up takes every orbel of the colour it touches.",
-      [1, 2, 3, 4, 5, 6, 7], pickup=7)
+      [1, 2, 3, 4, 5, 6, 7], pickup=7, split=4, intro="CS_3_01")
     F("level_3_02", "Old Statues", "The city's figures are stranded on its roofs. Bring them down.",
-      [1, 3, 5, 6])
+      [1, 3, 5, 6], split=1)
+    # No treasure meter frees its crown: side by side, a drop between the two pairs could take one
+    # orbel of a pair and leave the other alone for good, so they stand apart.
     Q("level_3_03", "Market Square", "Clear the square. The beam helps with the long rows.",
-      [1, 3, 4, 5, 6], stones=2, pickup=1)
+      [1, 3, 4, 5, 6], stones=2, pickup=1, split=2, crown=2, wings=2, apart=True)
     H("level_3_04", "The Lamp Maker", "Find the lanterns, the compasses and the key,\nthen catch the star the chest frees, and be quick.",
       ["lantern", "compass"], [4, 3], chest=True)
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
-      [1, 2, 4, 6], stones=3, special=14, time=260)
-    F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True)
-    P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.")
+      [1, 2, 4, 6], stones=3, special=14, split=2, crown=2, crown2=2, wings=2, variant=1, end="END_3_05")
+    F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True,
+      both=2, rows=5, variant=1)
+    P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.",
+      range(100, 1600, 100), [320, 520, 720, 920], [25, 75, 25, 0])
     H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key,\nthen catch the star the chest frees, and be quick.",
-      ["ring", "bottle"], [3, 3], chest=True, oysters=1)
+      ["ring", "bottle"], [3, 3], chest=True, oysters=1, intro="CS_3_08")
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
-      [1, 3, 4, 5], skull=True, time_of=(3, 4), gears=True)
+      [1, 2, 3, 4, 5, 6], skull=True, time_of=(3, 4), gears=True, split=4, crown=3, crown2=4, wings=4,
+      variant=2)
     F("level_3_10", "The Bridge", "Time orbels and a bomb: free the figures on the old bridge.",
-      [1, 2, 4, 6], pickup=4, time_of=(1,), drops=80, gears=True)
+      [1, 2, 4, 6], pickup=4, time_of=(1,), gears=True, split=3, both=3, rows=5, variant=2)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
-      [1, 2, 3, 4, 5, 6], special=15, gears=True)
+      [1, 2, 3, 4, 5, 6], special=15, gears=True, split=6, crown=4, crown2=4, wings=4, variant=1,
+      end="END_3_11")
     H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key,\nthen catch the star the chest frees, and be quick.",
       ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
+    # Its lone colours could leave one orbel of a locked pair alone, or a free one in a pair's notch,
+    # which no drop can free; the treasure meter, once full, unlocks every locked orbel.
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
-      [2, 3, 4, 5, 6, 7], gears=True, time_of=(5, 6))
+      [2, 3, 4, 5, 6, 7], gears=True, time_of=(5, 6), special=14, split=6, crown=4, crown2=4, wings=4,
+      variant=3)
     F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
-      [1, 3, 4, 5], pickup=3, gears=True)
+      [1, 3, 4, 5], pickup=3, gears=True, split=3, both=3, rows=5)
     Q("level_3_15", "The Great Lantern", "Light the great lantern: clear the last orbels of the city.",
-      [1, 2, 3, 4, 7], special=16, skull=True)
+      [1, 2, 3, 4, 7], special=16, skull=True, split=5, crown=4, crown2=3, wings=4, variant=4,
+      intro="CS_3_15")
 
     # ----- Episode 4: the Heart of the Tide.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
-      [1, 2, 3, 4, 5, 6, 7], pickup=5, drops=55)
-    F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 6, 7])
+      [1, 2, 3, 4, 5, 6, 7], pickup=5, split=6, variant=3, intro="CS_4_01")
+    F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 5, 6, 7], split=1, both=2)
     H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key,\nthen catch the star the chest frees, and be quick.",
       ["jellyfish", "starfish"], [4, 3], chest=True)
     Q("level_4_04", "Red Water", "The water turns red and warm. Skulls wait in it.",
-      [2, 3, 5, 6, 7], skull=True, stones=1, special=18)
+      [2, 3, 5, 6, 7], skull=True, stones=1, special=18, split=3, crown=2, wings=4, variant=1)
     F("level_4_05", "Turning Deep", "Great gears turn in the deep. Free the figures.",
-      [2, 3, 5, 7], gears=True, time_of=(2, 3))
+      [2, 3, 5, 6, 7], gears=True, time_of=(2, 3), both=2, rows=5, variant=1, end="END_4_05")
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
-      [1, 2, 4, 6, 7], pickup=2, stones=2, gears=True)
-    P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.")
+      [1, 2, 3, 4, 5, 6, 7], pickup=2, gears=True, split=6, variant=1)
+    P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.",
+      range(150, 1600, 125), [320, 520, 720, 920], [75, 0, 25, 25])
     H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key,\nthen catch the star the chest frees, and be quick.",
-      ["seahorse", "shell"], [3, 4], oysters=2, chest=True)
+      ["seahorse", "shell"], [3, 4], oysters=2, chest=True, variant=5, intro="CS_4_08")
     Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
-      [1, 3, 5, 7], special=10, time_of=(1, 5), twice=(3,), gears=True)
-    F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 7], pickup=6, gears=True)
+      [1, 2, 3, 5, 6, 7], special=10, time_of=(1, 5), gears=True, split=5, crown=5, crown2=4, wings=4,
+      variant=6)
+    F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 4, 5, 6, 7], gears=True,
+      figs=5, both=3, rows=5, end="END_4_10")
+    # Its lone colours broke the crown's pairs up and could leave one crown orbel alone, out of every
+    # drop's reach (no treasure meter frees it): its pairs stand apart, and high over the side combs.
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
-      [2, 4, 5, 6], stones=3, time=260, gears=True)
+      [2, 4, 5, 6, 7], stones=3, split=5, crown=4, apart=True, crown_y=380, variant=2)
     H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses, the bottles and the key,\nthen catch the star the chest frees, and be quick.",
       ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
-      [1, 2, 3, 5, 6, 7], skull=True, gears=True)
-    F("level_4_14", "Last Keepers", "The last figures of the deep wait for you.", [3, 4, 6, 7], gears=True,
-      pickup=4)
+      [1, 2, 3, 5, 6, 7], skull=True, gears=True, split=6, crown=5, crown2=4, wings=4, variant=2)
+    F("level_4_14", "Last Keepers", "The last figures of the deep wait for you.", [1, 2, 3, 4, 5, 6, 7],
+      gears=True, figs=5, both=3, rows=5, variant=7)
     Q("level_4_15", "Heart of the Tide", "Free the Heart of the Tide from the storm's last orbels.",
-      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, time=300)
-
-
-# Levels whose first draws the automatic player could not win every time; level_3_15's first draw
-# filled the lower comb, whose end pockets then lay under the posts of the upper combs; level_3_10's
-# put no clock on the orbels its instruction names; level_4_13's filled the upper left comb, whose end
-# lay under the treasure meter; level_4_08's put a shell under the task icons.
-VARIANTS = {"level_2_11": 2, "level_3_06": 1, "level_3_10": 2, "level_3_15": 2, "level_4_08": 5, "level_4_13": 1, "level_4_01": 2, "level_2_13": 2}
-
-# The ramp within each episode: for quest levels the colours dealt as lone orbels, for figure levels
-# the rows with no pair, for the boards the stars to collect (zero or less: all the board holds but so many).
-# Early levels are short, the last ones ask for a plan.
-SPLIT = {
-    "level_2_01": 1, "level_2_04": 2, "level_2_06": 1, "level_2_07": 1, "level_2_09": 0, "level_2_10": 3,
-    "level_2_11": 3, "level_2_12": 3, "level_2_13": 2, "level_2_15": 4,
-    "level_3_01": 2, "level_3_02": 1, "level_3_03": 2, "level_3_05": 2, "level_3_06": 0, "level_3_07": 0,
-    "level_3_09": 4, "level_3_10": 3, "level_3_11": 6, "level_3_13": 6, "level_3_14": 3, "level_3_15": 5,
-    "level_4_01": 3, "level_4_02": 1, "level_4_04": 3, "level_4_05": 1, "level_4_06": 4, "level_4_07": 0,
-    "level_4_09": 4, "level_4_10": 3, "level_4_11": 4, "level_4_13": 6, "level_4_14": 3, "level_4_15": 5,
-}
-
-# What the later levels add to their first designs (colours replaces the level's colours; the other
-# keys are those of quest and figures, split and crown those of SPLIT and CROWN, variant that of
-# VARIANTS).
-MORE = {
-    "level_2_01": {"split": 2, "twice": (3,)},
-    # Figure levels of three rows: with five, the upper rows keep the drops from the lower ones for
-    # as long as luck says, and plays ran past three times the limit.
-    "level_2_02": {"colours": [1, 2, 3, 4, 5], "both": 1},
-    "level_2_04": {"split": 3, "crown": 0},
-    "level_2_05": {"variant": 7, "colours": [2, 3, 4, 5, 6], "rows": 5},
-    "level_2_06": {"colours": [1, 2, 3, 4, 5], "split": 2, "crown": 2},
-    "level_2_07": {"colours": [1, 2, 4, 5, 6], "both": 2},
-    "level_2_10": {"wings": 4, "crown": 5, "colours": [1, 2, 3, 4, 5, 6], "crown2": 3},
-    "level_2_11": {"both": 3, "variant": 4, "colours": [1, 2, 3, 4, 5, 6], "rows": 5},
-    "level_2_12": {"wings": 4, "crown": 3, "split": 4, "crown2": 3},
-    "level_2_13": {"colours": [1, 2, 3, 4, 6], "both": 2, "variant": 2, "rows": 5},
-    "level_2_15": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "split": 5, "stones": 0, "crown": 5},
-    "level_3_01": {"split": 4},
-    # No treasure meter frees its crown: side by side, a drop between the two pairs could take one
-    # orbel of a pair and leave the other alone for good, so they stand apart.
-    "level_3_03": {"wings": 2, "apart": True},
-    "level_3_05": {"wings": 2, "variant": 1, "crown2": 2},
-    "level_3_06": {"both": 2, "rows": 5},
-    "level_3_09": {"wings": 4, "variant": 2, "colours": [1, 2, 3, 4, 5, 6], "crown2": 4},
-    "level_3_10": {"both": 3, "rows": 5},
-    "level_3_11": {"wings": 4, "variant": 1, "crown2": 4},
-    # Its lone colours could leave one orbel of a locked pair alone, or a free one in a pair's notch, which no
-    # drop can free; the treasure meter, once full, unlocks every locked orbel.
-    "level_3_13": {"wings": 4, "variant": 3, "special": 14, "crown": 4, "crown2": 4},
-    "level_3_14": {"both": 3, "rows": 5},
-    "level_3_15": {"wings": 4, "variant": 4, "crown2": 3},
-    "level_4_01": {"crown": 0, "split": 6, "variant": 3},
-    "level_4_02": {"both": 2, "colours": [1, 4, 5, 6, 7]},
-    "level_4_04": {"wings": 4, "variant": 1},
-    "level_4_05": {"variant": 1, "split": 0, "colours": [2, 3, 5, 6, 7], "both": 2, "rows": 5},
-    "level_4_06": {"wings": 0, "crown": 0, "split": 6, "colours": [1, 2, 3, 4, 5, 6, 7], "stones": 0, "variant": 1},
-    "level_4_09": {"wings": 4, "variant": 6, "colours": [1, 2, 3, 5, 6, 7], "twice": (), "crown2": 4, "crown": 5, "split": 5},
-    "level_4_10": {"colours": [1, 2, 3, 4, 5, 6, 7], "both": 3, "rows": 5, "split": 0, "figs": 5, "variant": 0, "pickup": None},
-    # Its lone colours broke the crown's pairs up and could leave one crown orbel alone, out of every
-    # drop's reach: its pairs stand apart, and high over the side combs.
-    "level_4_11": {"wings": 0, "colours": [2, 4, 5, 6, 7], "variant": 2, "crown": 4, "split": 5, "gears": False,
-                   "apart": True, "crown_y": 380},
-    "level_4_13": {"wings": 4, "crown2": 4, "crown": 5, "variant": 2},
-    "level_4_14": {"both": 3, "variant": 7, "colours": [1, 2, 3, 4, 5, 6, 7], "rows": 5, "figs": 5, "split": 0, "pickup": None},
-    "level_4_15": {"wings": 4, "crown2": 5, "variant": 2},
-}
-
-
-def harder(name, colours, kw):
-    more = dict(MORE.get(name, {}))
-    more.pop("variant", None)
-    colours = more.pop("colours", colours)
-    return colours, {**kw, **more}
-
-
-# The boards' stars: columns, heights and how far each height's stars stand aside.
-BOARDS = {
-    "level_2_09": (range(100, 1600, 100), [520, 720, 920], [0, 50, 0]),
-    "level_3_07": (range(100, 1600, 100), [320, 520, 720, 920], [25, 75, 25, 0]),
-    "level_4_07": (range(150, 1600, 125), [320, 520, 720, 920], [75, 0, 25, 25]),
-}
-
-# Locked pairs over the lower comb of the quest levels.
-CROWN = {
-    "level_2_06": 1, "level_2_10": 3, "level_2_12": 2, "level_2_15": 4,
-    "level_3_03": 2, "level_3_05": 2, "level_3_09": 3, "level_3_11": 4, "level_3_13": 2, "level_3_15": 4,
-    "level_4_01": 1, "level_4_04": 2, "level_4_06": 2, "level_4_09": 3, "level_4_11": 2, "level_4_13": 4, "level_4_15": 4,
-}
-
-# Cut-scenes, sayings and end texts of the later levels.
-EXTRA = {
-    "level_2_01": dict(intro="CS_2_01", bg=0), "level_2_05": dict(end="END_2_05"),
-    "level_2_08": dict(intro="CS_2_08"), "level_2_12": dict(end="END_2_12"),
-    "level_2_15": dict(intro="CS_2_15", end="END_2_15"),
-    "level_3_01": dict(intro="CS_3_01"), "level_3_05": dict(end="END_3_05"), "level_3_08": dict(intro="CS_3_08"),
-    "level_3_11": dict(end="END_3_11"), "level_3_15": dict(intro="CS_3_15"),
-    "level_4_01": dict(intro="CS_4_01"), "level_4_05": dict(end="END_4_05"), "level_4_08": dict(intro="CS_4_08"),
-    "level_4_10": dict(end="END_4_10"), "level_4_15": dict(intro="CS_4_15"),
-}
+      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, split=5, crown=4, crown2=5, wings=4, variant=2,
+      intro="CS_4_15")

@@ -7,6 +7,8 @@
 # data/scripts/lang0.lang between its two marker lines; nothing else in lang0.lang is touched.
 # The drop and time limits of episodes 2 to 4 come from pars.py, which set_pars.py writes from the
 # difficulty report's five seeds; after a layout changes, measure again before regenerating.
+# check_levels.py (the ctest LevelGenerator.WritesTheCommittedData) fails when the committed data is
+# not what this writes.
 import os
 import random
 import sys
