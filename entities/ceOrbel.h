@@ -81,6 +81,19 @@ class ceOrbel : public cpSphere
         int32_t colorIndex = 0;
     };
     // A floating text as the orbel orders it (mode 1, appear 0.25 s, hold 1.0 s, vanish 0.5 s).
+    // A floating text of collection: its text id, size, top and bottom colours, and how far above the
+    // orbel it floats.
+    struct cFloatLook
+    {
+        const char* textId;
+        float size;
+        cColor colour;
+        cColor colour2;
+        float height;
+    };
+    static const cFloatLook kExtraTimeText;
+    static const cFloatLook kSkullMatchText;
+
     struct cTextOrder
     {
         cString textId;
@@ -260,6 +273,7 @@ class ceOrbel : public cpSphere
     void FadeImageAndMaterial(cColor colour);
     void Float(const char* textId, float size, cColor colour, cColor colour2, float height,
                const cVector3& s);
+    void Float(const cFloatLook& look, const cVector3& s);
     void Projectile(cColor colour, int32_t kind, cColor colour2, float size, const cVector3& start,
                     const cVector3& target, float duration);
 

@@ -140,7 +140,7 @@ void ceOrbel::CountAndCredit()
         const float duration = link.LevelRandomRange(0.5f, 1.5f);
         Projectile(0xc08010ff, endless ? 1 : 0, 0x80ffffff, 128, s, cVector3(64.0f, link.GetMeterY(), 0.0f),
                    duration);
-        Float("GUI_EXTRATIME", 64, 0xffc080ff, 0xcf8000c0, 44, s);
+        Float(kExtraTimeText, s);
     }
     else
         link.CountMatchedOrbel(this);
@@ -183,7 +183,7 @@ void ceOrbel::ComboEffects(const cVector3& s)
         Projectile(0xc0ff4020, 10, 0xffff4020, 512, s, s, 0.75f);
         if (link.GetComboCooldown() == 0.0f && !link.IsMeterFull())
         {
-            Float("GUI_SKULLMATCH", 96, 0xffff8040, 0xcfff0000, 44, s);
+            Float(kSkullMatchText, s);
             link.SetComboCooldown(kComboCooldown);
         }
         return;
@@ -311,10 +311,19 @@ void ceOrbel::EndEffect()
     }
 }
 
+// Light tints of their hues: orange to red and violet to purple sank into the dark band under them.
+const ceOrbel::cFloatLook ceOrbel::kExtraTimeText{"GUI_EXTRATIME", 64, 0xffe0c8ff, 0xcfb890ff, 44};
+const ceOrbel::cFloatLook ceOrbel::kSkullMatchText{"GUI_SKULLMATCH", 96, 0xffffc080, 0xcfff6850, 44};
+
 void ceOrbel::Float(const char* textId, float size, cColor colour, cColor colour2, float height,
                     const cVector3& s)
 {
     GetGameLink().ShowText({textId, size, colour, colour2, cVector3(s.x - 800.0f, s.y - height, s.z)});
+}
+
+void ceOrbel::Float(const cFloatLook& look, const cVector3& s)
+{
+    Float(look.textId, look.size, look.colour, look.colour2, look.height, s);
 }
 
 void ceOrbel::Projectile(cColor colour, int32_t kind, cColor colour2, float size, const cVector3& start,

@@ -151,6 +151,7 @@ class cLiveGameLink : public ceOrbel::cGameLink
         text->SetFont("menufont_02");
         text->Show(1, 0.25f, 1.0f, 0.5f, true, order.position, GetText(order.textId), order.size,
                    order.colour, order.colour2);
+        text->SetBacking(ceTextHolder::kDarkBand);
     }
 };
 

@@ -43,6 +43,9 @@ class ceTextHolder : public cBody
     // After Show: a band of this colour behind the text, faded with it, so that a notice reads over
     // light and dark backdrops alike; 0 has none.
     void SetBacking(cColor colour);
+    // The band of the game's notices and of the level's floating texts: no text colour alone reads
+    // over the light teal and the navy backdrops both.
+    static constexpr cColor kDarkBand = 0xC0000000;
 
     // Units per second; the shown position moves by it every update.
     const cVector3& GetVelocity() const { return mVelocity; }

@@ -13,13 +13,12 @@ inline bool IsOverlongName(const cString& name)
     return name.StoredLength() > kMaxNameLength;
 }
 
-// The first n bytes at most, never ending inside a UTF-8 character.
+// The first n bytes at most. The game's texts are one byte a character (typed text is turned into
+// the game's code page), so any byte bound is a character bound.
 inline cString NameStart(const cString& name, int32_t n)
 {
     if (name.StoredLength() <= n)
         return name;
-    while (n > 0 && (static_cast<unsigned char>(name.At(n)) & 0xC0) == 0x80)
-        --n;
     return cString(name.CStr(), n);
 }
 

@@ -275,6 +275,7 @@ void cGame::DeleteOwnedObjects()
     delete mProfile;
     mProfile = nullptr;
     mHighScores.DeleteAll();
+    mTableBoundLogged = false;
     mLevelCatalogue.DeleteAll();
     mProfiles.DeleteAll();
     mControlCatalogue.DeleteAll();

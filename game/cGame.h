@@ -86,7 +86,11 @@ class cGame : public cTarq
     // Saves the profile and, for a story level resumed from its save, the level again. False when a
     // write failed (logged).
     bool SaveLevelInProgress();
-    // Stores the score in the table (made when missing); the place 0..9, or 10 when not stored.
+    // The game itself makes no table (a settings file carries the ones it has): far more than any
+    // player's file holds, and few enough that a file of one-line tables reads and writes back quickly.
+    static constexpr int32_t kMaxHighScoreTables = 1000;
+    // Stores the score in the table (made when missing); the place 0..9, or 10 when not stored. A
+    // table past kMaxHighScoreTables is not made: the first such line is logged, once for the run.
     int32_t AddHighScore(const cString& table, const cString& player, float score);
 
     cGameInterface* GetGameInterface() const { return mGameInterface; }
@@ -169,6 +173,7 @@ class cGame : public cTarq
     int32_t mFrameCount = 0;
     float mFramesPerSecond = 0.0f;
     bool mProfileCorrupted = false;
+    bool mTableBoundLogged = false;
     cGameScreens* mPlayScreens = nullptr; // owned
 };
 

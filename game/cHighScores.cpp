@@ -72,6 +72,17 @@ int32_t cGame::AddHighScore(const cString& table, const cString& player, float s
     cHighScores* scores = mHighScores.FindAs<cHighScores>(table);
     if (!scores)
     {
+        // Without the bound a file of many one-line tables cost its reading time squared (each table
+        // is inserted in name order), and ten lines a table when written back.
+        if (mHighScores.Count() >= kMaxHighScoreTables)
+        {
+            if (!mTableBoundLogged)
+                cModule::Log(2, "Cannot add high score to table '" + ShownName(table) + "'. The game keeps " +
+                                    cString::FromInt(kMaxHighScoreTables) +
+                                    " tables at most; the scores of later new tables are dropped too.");
+            mTableBoundLogged = true;
+            return cHighScores::kEntries;
+        }
         scores = new cHighScores();
         scores->SetName(table);
         if (score == 0.0f)

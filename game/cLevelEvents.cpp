@@ -126,8 +126,11 @@ void cLevel::PickCollectible(ceGameEntity* entity, const cVector3& screen, float
     {
         ++mBonusCount;
         if (ceTextHolder* text = static_cast<ceTextHolder*>(SpawnEntity("Text", "TEXTHOLDER")))
+        {
             text->Show(1, 0.5f, 1.0f, 1.0f, true, screen - cVector3(800.0f, 0.0f, 0.0f),
                        GetText("GUI_PLUSCOIN"), 64.0f, 0xFFFFFF80, 0xCFFFC080);
+            text->SetBacking(ceTextHolder::kDarkBand);
+        }
         if (cProfile* profile = mLinks->GetProfile())
         {
             profile->SetProperty("StarCoins", profile->GetProperty("StarCoins") + 1.0f);

@@ -255,6 +255,7 @@ void cLevel::ShowMeterText(int32_t which)
     const float halfWidth = float(GetVirtualWidth()) * 0.5f;
     holder->Show(1, text.appear, text.hold, text.vanish, true, cVector3(halfWidth - 800.0f, 550.0f, 0.0f),
                  GetText(text.id), text.size, text.colour, text.colour2);
+    holder->SetBacking(ceTextHolder::kDarkBand);
     holder->SetVelocity(cVector3(0.0f, text.drift, 0.0f));
 }
 

@@ -2,6 +2,8 @@
 // achievement states, and its sealed profile file
 #include "game/cProfile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include "kernel/cConsoleLog.h"
 #include "kernel/cFile.h"
 #include "kernel/cFileSystem.h"
+#include "platform/Files.h"
 
 enum
 {
@@ -110,68 +113,132 @@ cString CopyName(const cString& path, int32_t slot)
     return path + ".bad" + (slot > 0 ? cString::FromInt(slot) : cString());
 }
 
-// A numbered copy's slot that can take a copy: free, or holding a kept copy that may be replaced.
-// A folder, a read-only or unreadable file in a slot keeps it.
-struct cCopySlot
+// The name a new copy is first written under ("<file>.bad-" and 12 hexadecimal digits) and, for
+// ListFiles, the pattern of such names.
+const char* const kFreshMark = ".bad-";
+const char* const kFreshDigits = "????????????";
+constexpr size_t kFreshDigitCount = 12;
+
+std::string_view BytesOf(const cDataFile& file)
 {
-    cString path; // as the system names it
-    bool holdsCopy;
-};
+    return std::string_view(reinterpret_cast<const char*>(file.GetData()), size_t(file.GetSize()));
+}
+
+bool IsHexadecimal(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; });
+}
 
 // Keeps the file's bytes as the newest of its numbered copies, so that no copy replaces another.
-// The new copy is first written under a fresh name of its own ("<file>.bad-" and 12 hexadecimal
-// digits) and flushed; only then do the kept copies move down over the slots that can take one
-// (oldest first, the oldest dropped when all of them hold one) and the new copy takes the slot after
-// them. With no slot that can take it, or when a move fails, it stays under its fresh name. A copy
-// that already holds the very bytes is kept as it is. Sets name to the copy's file name.
+// The new copy is first written under a fresh name of its own and flushed; only then do the kept
+// copies move down over the slots that can take one (oldest first) and the new copy takes the slot
+// after them. A copy under a fresh name that a start left (killed, or a move that failed) is a kept
+// copy too, newer than those in the slots (the older of them by the time it was written): it moves
+// into the slots with the others. As many copies are kept as there are slots that can take one (ten
+// under fresh names when none can); the oldest beyond them are dropped before anything moves, and
+// when one of them cannot be dropped, the new copy is not kept either. A copy that holds the very
+// bytes already is kept as it is, and never dropped. Sets name to the copy's file name.
 Kept KeepNumberedCopy(const cString& path, cString& name)
 {
     cFileSystem* files = GetFileSystem();
     cDataFile* source = files->Open(path);
-    const std::string bytes(reinterpret_cast<const char*>(source->GetData()), size_t(source->GetSize()));
+    const std::string bytes(BytesOf(*source));
     const cString base = source->GetSystemPath();
     files->Close(source);
     if (bytes.empty())
         return Kept::Nothing;
 
-    std::vector<cCopySlot> slots;
+    cString same; // the system path of a copy that may move and holds the bytes already
+    bool kept = false;
+    // Looks at a copy: held, a file that may move or be dropped; free, nothing there to keep.
+    auto look = [&](const cString& copyName, cString& systemPath, bool& held)
+    {
+        cDataFile* copy = files->Open(copyName);
+        systemPath = copy->GetSystemPath();
+        held = copy->IsOnDisk() && copy->IsWritable();
+        const bool free = !copy->IsOnDisk() && copy->IsWritable();
+        if (!kept && copy->IsLoaded() && BytesOf(*copy) == bytes)
+        {
+            kept = true;
+            name = copyName;
+            if (held)
+                same = systemPath;
+        }
+        files->Close(copy);
+        return free;
+    };
+
+    // The slots that can take a copy, as the system names them: free, or holding a copy that may move.
+    // A folder, a read-only or unreadable file in a slot keeps it.
+    std::vector<cString> slots;
+    std::vector<cString> order; // the copies that may move or be dropped, oldest first
     for (int32_t slot = 0; slot < kKeptCopies; ++slot)
     {
-        cDataFile* copy = files->Open(CopyName(path, slot));
-        const bool held = copy->IsOnDisk() && copy->IsWritable();
-        const bool same = copy->IsLoaded() && std::string_view(reinterpret_cast<const char*>(copy->GetData()),
-                                                               size_t(copy->GetSize())) == bytes;
-        if (held || (!copy->IsOnDisk() && copy->IsWritable()))
-            slots.push_back({copy->GetSystemPath(), held});
-        files->Close(copy);
-        if (same)
+        cString systemPath;
+        bool held = false;
+        if (look(CopyName(path, slot), systemPath, held) || held)
+            slots.push_back(systemPath);
+        if (held)
+            order.push_back(systemPath);
+    }
+    std::vector<std::pair<int64_t, cString>> fresh; // when written, system path
+    for (const std::string& file : platform::ListFiles((base + kFreshMark + kFreshDigits).CStr()))
+    {
+        const std::string_view digits = std::string_view(file).substr(file.size() - kFreshDigitCount);
+        cString systemPath;
+        bool held = false;
+        if (IsHexadecimal(digits))
+            look(path + kFreshMark + cString(digits), systemPath, held);
+        if (held)
+            fresh.push_back({platform::FileTimeAt(systemPath.CStr()), systemPath});
+    }
+    std::sort(fresh.begin(), fresh.end());
+    for (const auto& copy : fresh)
+        order.push_back(copy.second);
+
+    const bool made = !kept;
+    if (made)
+    {
+        if (!cFile::WriteNew(base + kFreshMark, bytes.data(), bytes.size(), name))
+            return Kept::Failed;
+        same = name;
+        order.push_back(name);
+    }
+    // Only a copy under a fresh name has to move.
+    if (fresh.empty() && !made)
+        return Kept::Copied;
+
+    // The oldest beyond the bound go first, the copy of these bytes never.
+    const size_t bound = slots.empty() ? size_t(kKeptCopies) : slots.size();
+    size_t excess = order.size() > bound ? order.size() - bound : 0;
+    std::vector<cString> moving;
+    for (const cString& copy : order)
+    {
+        if (excess == 0 || copy == same)
         {
-            name = CopyName(path, slot);
-            return Kept::Copied;
-        }
-    }
-
-    if (!cFile::WriteNew(base + ".bad-", bytes.data(), bytes.size(), name))
-        return Kept::Failed;
-
-    std::vector<cString> order; // oldest first, the new copy last
-    for (const cCopySlot& slot : slots)
-    {
-        if (slot.holdsCopy)
-            order.push_back(slot.path);
-    }
-    order.push_back(name);
-    // Each move goes to a slot that is free, holds the dropped copy or one already moved down.
-    const size_t dropped = order.size() > slots.size() ? order.size() - slots.size() : 0;
-    for (size_t i = 0; i + dropped < order.size(); ++i)
-    {
-        const cString& from = order[i + dropped];
-        if (from == slots[i].path)
+            moving.push_back(copy);
             continue;
-        if (!cFile::Rename(from, slots[i].path))
+        }
+        if (!platform::DeleteFile(copy.CStr()))
+        {
+            // Kept beyond the bound, a new copy would make one more at every start.
+            if (made)
+                platform::DeleteFile(name.CStr());
+            return made ? Kept::Failed : Kept::Copied;
+        }
+        --excess;
+    }
+    // Each move goes to a slot that is free or held a copy already moved down or dropped; a copy
+    // that cannot move stops the rotation, as a later move could go over it. Those the slots do not
+    // take keep their fresh names.
+    for (size_t i = 0; i < moving.size() && i < slots.size(); ++i)
+    {
+        if (moving[i] == slots[i])
+            continue;
+        if (!cFile::Rename(moving[i], slots[i]))
             break;
-        if (i + dropped + 1 == order.size())
-            name = slots[i].path;
+        if (moving[i] == same)
+            name = slots[i];
     }
     return Kept::Copied;
 }

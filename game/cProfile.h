@@ -41,8 +41,9 @@ class cProfile : public cModule
     // reset and saved, the game's corrupted-profile flag set, and the rejected file kept beside it
     // first as the newest of its numbered copies ("<name>.vsc.bad", ".bad1" ... ".bad9", the last ten
     // kept; a slot that a folder or a read-only file holds is passed over, and with no slot left the
-    // copy keeps a fresh name "<name>.vsc.bad-" and 12 hexadecimal digits). Until that copy is on
-    // disk the file is never saved over. A read ended by a quit request,
+    // copy keeps a fresh name "<name>.vsc.bad-" and 12 hexadecimal digits; copies under fresh names
+    // count among the kept ones, so that there are never more than the slots can take, or ten when
+    // none can). Until that copy is on disk the file is never saved over. A read ended by a quit request,
     // or a file that is there but cannot be read, leaves the profile reset and its file as it is.
     bool Load(const cString& fileName);
     // Takes the values and states of listed, a profile that read the same file when no profile had

@@ -42,6 +42,18 @@ cString SizeText(int32_t width, int32_t height)
     return cString::FromInt(width) + "X" + cString::FromInt(height) + ".";
 }
 
+// A window's client size for the size asked: none (0 x 0), or one beyond three quarters of the work
+// area, gets those three quarters; no window is wider than 16:9. The window system adds the frames.
+void FitWindow(int32_t workWidth, int32_t workHeight, int32_t& width, int32_t& height)
+{
+    if (width <= 0 || height <= 0 || width > (workWidth / 4) * 3 || height > (workHeight / 4) * 3)
+    {
+        width = (workWidth / 4) * 3;
+        height = (workHeight / 4) * 3;
+    }
+    width = int32_t(std::min<int64_t>(width, int64_t(height) * 1920 / 1080));
+}
+
 } // namespace
 
 cScreen::cScreen()
@@ -132,12 +144,7 @@ bool cScreen::Create(const cString& title, int32_t width, int32_t height, int32_
     int32_t x = 0, y = 0;
     if (windowed)
     {
-        if (w == 0 || h == 0 || w > (fw / 4) * 3 || h > (fh / 4) * 3)
-        {
-            w = (fw / 4) * 3;
-            h = (fh / 4) * 3;
-        }
-        w = int32_t(std::min<int64_t>(w, int64_t(h) * 1920 / 1080));
+        FitWindow(fw, fh, w, h);
         Log(0, "Window " + SizeText(w, h));
         x = (fw - w) / 2;
         y = (fh - h) / 2;
@@ -286,6 +293,11 @@ void cScreen::SetWindowSize(int32_t width, int32_t height)
 {
     if (!mWindowed || !mWindow)
         return;
+    // The size a window is made at: 0 x 0 is the default here too, not a window of nothing.
+    uint32_t workWidth = 0, workHeight = 0;
+    if (mAdapter)
+        mAdapter->GetWorkArea(workWidth, workHeight);
+    FitWindow(int32_t(workWidth), int32_t(workHeight), width, height);
     mWidth = width;
     mHeight = height;
     int32_t x = 0, y = 0;

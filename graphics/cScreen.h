@@ -31,7 +31,8 @@ class cScreen : public cModule
     void Destroy();
     // Destroy, then the adapter is forgotten.
     void Shutdown();
-    // Windowed only: the client size, the window's top-left corner kept.
+    // Windowed only: the client size, the window's top-left corner kept; the size is fitted to the
+    // work area as Create fits it (0 x 0 is the default size).
     void SetWindowSize(int32_t width, int32_t height);
     platform::PresentParameters GetPresentParameters() const { return mParams; }
 

@@ -192,6 +192,7 @@ void cInterface::Process(float dt)
         mPointer->SetVisible(HasCustomCursor());
     PollKeyboard();
     mTimeSincePress += dt;
+    mButtonRest += dt;
     if (mMovePending)
     {
         mMovePending = false;
@@ -379,6 +380,7 @@ void cInterface::OnMouseDown(int button)
     if (mDropPending)
         Process(0.0f);
     cInterfaceObject* hit = PickWidget(true);
+    mButtonRest = 0.0f;
     mDownPending = true;
     mDownButton = button;
     mPressX = mLastDragX = mPointerX;
@@ -407,6 +409,7 @@ void cInterface::OnMouseDown(int button)
 void cInterface::OnMouseUp(int button)
 {
     cInterfaceObject* target = PickWidget(false);
+    mButtonRest = 0.0f;
     mUpPending = true;
     mUpButton = mClickButton = button;
     if (target && target == mPressed)

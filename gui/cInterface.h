@@ -103,6 +103,8 @@ class cInterface : public cLayer
 
     // The widget that took the last press while a button is held, else null.
     cInterfaceObject* GetPressedWidget() const { return mButtonHeld ? mPressed : nullptr; }
+    // Seconds since a mouse button last went down or up anywhere, on the layer's own clock.
+    float GetButtonRest() const { return mButtonRest; }
     cInterfaceObject* GetHoveredWidget() const { return mHovered; }
     cMousePointer* GetMousePointer() const { return mPointer; }
     cFader* GetTopFader() const { return mTopFader; }
@@ -166,6 +168,8 @@ class cInterface : public cLayer
     int32_t mClickButton = 0;
     bool mDoubleClickPending = false;
     float mTimeSincePress = 0.0f;
+    // Rested from the start: no button has moved yet.
+    float mButtonRest = 1.0e6f;
     float mPointerX = 0.0f;
     float mPointerY = 0.0f;
     bool mDragging = false;

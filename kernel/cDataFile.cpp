@@ -309,14 +309,15 @@ bool cDataFile::Flush()
     // A quit request ends a long save as it ends a long read: the old file stays, nothing is torn.
     if (!platform::ReplaceFile(path.CStr(), mData, size_t(mSize), cInterpreter::IsStopRequested))
     {
-        if (errno == ECANCELED)
+        const int error = errno; // before anything else can change it
+        const cString shown = GetSystemPath();
+        if (error == ECANCELED)
         {
-            LogFileError("Saving of '" + path +
+            LogFileError("Saving of '" + shown +
                          "' abandoned: the program is asked to quit. The previous file is kept.");
             return false;
         }
-        const cString reason = std::strerror(errno);
-        const cString shown = GetSystemPath();
+        const cString reason = std::strerror(error);
         // The box names the file and the system's reason after its fixed text, once per file.
         if (!gFileSystem || gFileSystem->IsFirstWriteFailure(path))
             ShowFatalError("WriteFile failed! '" + shown + "': " + reason + ".");

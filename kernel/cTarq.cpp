@@ -60,6 +60,8 @@ cTarq::cServices gServices;
 // The game's window title; the application name is what the log calls it.
 const char* const kWindowTitle = "Corvellan";
 const char* const kUserFolder = "MorvaneGames/Tidewyn";
+// The user folder's lock file (platform::FolderLock), in that folder.
+const char* const kUserLockName = "running.lock";
 const char* const kSettingsFile = "@MorvaneGames\\Tidewyn\\config.vsc";
 const char* const kRule = "----------------------------------------------------- ";
 const int64_t kCounterFrequency = 1000000000; // the counter counts nanoseconds
@@ -69,14 +71,27 @@ int64_t ReadCounter()
     return int64_t(platform::Seconds() * double(kCounterFrequency));
 }
 
-// A screen size some display can show: 0 x 0 (the default), or at least 320 x 240 and no larger than
-// the largest size (a largest measure of 0 bounds nothing).
-bool IsShowableScreenSize(int32_t width, int32_t height, int32_t largestWidth, int32_t largestHeight)
+// No display shows more than this on a side; the smallest a display shows is 320 x 240.
+constexpr int32_t kLargestScreenSide = 16384;
+
+// A screen size some display can show: 0 x 0 (the default), or 320 x 240 up to the largest side.
+bool IsScreenSize(int32_t width, int32_t height)
 {
     if (width == 0 && height == 0)
         return true;
-    return width >= 320 && height >= 240 && (largestWidth <= 0 || width <= largestWidth) &&
-           (largestHeight <= 0 || height <= largestHeight);
+    return width >= 320 && height >= 240 && width <= kLargestScreenSide && height <= kLargestScreenSide;
+}
+
+// A size the displays of this machine show: no larger than the largest of them (a largest measure of
+// 0, none told, bounds nothing).
+bool FitsTheDisplays(int32_t width, int32_t height, const platform::DisplayMode& largest)
+{
+    return (largest.width <= 0 || width <= largest.width) && (largest.height <= 0 || height <= largest.height);
+}
+
+cString SizeText(int32_t width, int32_t height)
+{
+    return cString::FromInt(width) + " x " + cString::FromInt(height);
 }
 
 void LogTarq(const char* text)
@@ -146,6 +161,7 @@ cTarq::cTarq()
 cTarq::~cTarq()
 {
     Shutdown();
+    mUserLock.reset();
     mLink.reset();
     SetFatalErrorHook(nullptr);
     if (gApplication == this)
@@ -209,14 +225,25 @@ void cTarq::Init()
     const cString root = GetUserDataPath();
     CreateUserFolders(root);
     cModule::Log(0, cString("User path: ") + root + "/" + kUserFolder);
-    // While this copy holds the single-copy lock, a temporary file of a save in the user folder is one
-    // that a killed run left behind. Without the lock another copy may be in the middle of its save.
-    const cString userFolder = root + "/" + kUserFolder;
-    if (mLink && mLink->HoldsSingleCopy())
+    // Every running copy holds the user folder's lock: while this one holds it alone, a temporary file
+    // of a save in the folder is one that a killed run left behind. The single-copy lock cannot tell:
+    // a copy with another runtime folder (another login, another machine) may share the user folder.
+    if (!mUserLock && !root.IsEmpty())
     {
-        if (const int removed = platform::RemoveStaleTemporaries(userFolder.CStr(), 2))
-            cModule::Log(1, "Removed " + cString::FromInt(removed) +
-                                " temporary file(s) of an unfinished save.");
+        const cString userFolder = root + "/" + kUserFolder;
+        mUserLock = std::make_unique<platform::FolderLock>();
+        const platform::FolderLock::Hold hold = mUserLock->Take((userFolder + "/" + kUserLockName).CStr());
+        const int error = errno;
+        if (hold == platform::FolderLock::Hold::Alone)
+        {
+            if (const int removed = platform::RemoveStaleTemporaries(userFolder.CStr(), 2))
+                cModule::Log(1, "Removed " + cString::FromInt(removed) +
+                                    " temporary file(s) of an unfinished save.");
+            mUserLock->Share();
+        }
+        else if (hold == platform::FolderLock::Hold::None)
+            cModule::Log(2, "Cannot lock '" + userFolder + "/" + kUserLockName + "': " +
+                                std::strerror(error) + ". Temporary files of unfinished saves are left.");
     }
 
     mInterpreter->LoadLanguage();
@@ -227,8 +254,10 @@ void cTarq::Init()
     {
         LogTarq("Config file found. Loading...");
         // Read as data: a settings file is no place for other commands.
+        mReadingSettings = true;
         const int32_t lines =
             RunDataScript(kSettingsFile, this, [this](const cCommand& line) { return IsSettingsLine(line); });
+        mReadingSettings = false;
         if (lines <= 0 && lines != kDataScriptStopped)
             ::Log(2, "Config file holds no settings. The defaults stay.", "Tarq", cString());
     }
@@ -264,6 +293,17 @@ void cTarq::Init()
     StartClocks();
     mFileSystem->AttachTo(this);
     mInterpreter->AttachTo(this);
+}
+
+void cTarq::SizeForTheDisplays(int32_t& width, int32_t& height) const
+{
+    if (FitsTheDisplays(width, height, platform::LargestDisplaySize()))
+        return;
+    ::Log(2,
+          "Screen size " + SizeText(width, height) +
+              " is larger than the displays here. The default size is used; the setting is kept.",
+          "Tarq", cString());
+    width = height = 0;
 }
 
 bool cTarq::IsSettingsLine(const cCommand& line) const
@@ -346,8 +386,10 @@ void cTarq::CreateGraphics()
         mRenderer = gServices.renderer();
     if (mRenderer)
     {
-        mRenderer->Create(kWindowTitle, mWidth, mHeight, mWindowed);
-        mRenderer->SetLowDetailTextures(mWidth != 0);
+        int32_t width = mWidth, height = mHeight;
+        SizeForTheDisplays(width, height);
+        mRenderer->Create(kWindowTitle, width, height, mWindowed);
+        mRenderer->SetLowDetailTextures(width != 0);
         mRenderer->LoadBrandLogos();
     }
 
@@ -653,21 +695,35 @@ void cTarq::ExecuteCommand(cCommand* command)
         break;
     case kCmdScreenSize:
     {
-        // Not a number, out of range or beyond every display: kept, it would open a window of no use
-        // at every later start.
         const int32_t width = argument(0)->GetInt(), height = argument(1)->GetInt();
-        const platform::DisplayMode largest = platform::LargestDisplaySize();
-        if (!IsShowableScreenSize(width, height, largest.width, largest.height))
+        const cString asked = "Screen size '" + argument(0)->GetText() + " " + argument(1)->GetText() + "'";
+        // The settings file keeps a size larger than this machine's displays for a larger one (this
+        // start uses the default); what no display shows would open a window of no use at every
+        // start and gives way to the default.
+        if (mReadingSettings)
         {
-            cString bound =
-                largest.width > 0 && largest.height > 0
-                    ? " to " + cString::FromInt(largest.width) + " x " + cString::FromInt(largest.height)
-                    : cString(" up");
+            const bool kept = IsScreenSize(width, height);
+            if (!kept)
+                ::Log(2,
+                      asked + " cannot be shown (a display shows 320 x 240 up to " +
+                          SizeText(kLargestScreenSide, kLargestScreenSide) + "). The default size is used.",
+                      "Tarq", cString());
+            mWidth = kept ? width : 0;
+            mHeight = kept ? height : 0;
+            break;
+        }
+        // Asked now, it is for a display of this machine; refused, the size and window stay as they are.
+        const platform::DisplayMode largest = platform::LargestDisplaySize();
+        if (!IsScreenSize(width, height) || !FitsTheDisplays(width, height, largest))
+        {
+            const cString bound = largest.width > 0 && largest.height > 0
+                                      ? SizeText(largest.width, largest.height)
+                                      : SizeText(kLargestScreenSide, kLargestScreenSide);
             ::Log(2,
-                  "Screen size '" + argument(0)->GetText() + " " + argument(1)->GetText() +
-                      "' cannot be shown (a display shows 320 x 240" + bound + "). The default size is used.",
+                  asked + " cannot be shown (a display here shows 320 x 240 up to " + bound +
+                      "). The size stays " +
+                      (mWidth == 0 && mHeight == 0 ? cString("the default") : SizeText(mWidth, mHeight)) + ".",
                   "Tarq", cString());
-            mWidth = mHeight = 0;
             break;
         }
         mWidth = width;
@@ -684,7 +740,11 @@ void cTarq::ExecuteCommand(cCommand* command)
         break;
     case kCmdReset:
         if (mRenderer)
-            mRenderer->ResetScreen(kWindowTitle, mWidth, mHeight, mWindowed);
+        {
+            int32_t width = mWidth, height = mHeight;
+            SizeForTheDisplays(width, height);
+            mRenderer->ResetScreen(kWindowTitle, width, height, mWindowed);
+        }
         if (mRootInterface)
             mRootInterface->SetOrtho(mRenderer ? mRenderer->GetVirtualWidth() : 1600.0f, 1200.0f);
         OnReset();

@@ -18,6 +18,7 @@ class cSoundManager;
 namespace platform
 {
 class EngineLink;
+class FolderLock;
 struct Message;
 } // namespace platform
 
@@ -201,6 +202,9 @@ class cTarq : public cModule
   private:
     void CreateUserFolders(const cString& root);
     void StartClocks();
+    // The size a window is made at: the player's, or the default (0 x 0, with a line) while it is
+    // larger than every display of this machine; the player's size stays set for a larger one.
+    void SizeForTheDisplays(int32_t& width, int32_t& height) const;
 
     bool mInitialised = false;
     bool mQuitRequested = false;
@@ -227,11 +231,16 @@ class cTarq : public cModule
     int32_t mHeight = 0;
     bool mCustomCursors = true;
     bool mResetPending = false;
+    // While the settings file runs: its screen size is judged as a stored one.
+    bool mReadingSettings = false;
     cRandom mRandom;
     bool mLinkProblemLogged = false;
     // The single-copy lock and the editor link; kept until the destructor, so that a next copy starts
     // only once this one has shut down.
     std::unique_ptr<platform::EngineLink> mLink;
+    // The user folder's lock, held shared from the first start to the destructor, so that another
+    // copy, whatever its runtime folder, leaves this copy's temporary files alone.
+    std::unique_ptr<platform::FolderLock> mUserLock;
 };
 
 extern cTarq* gApplication;

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -301,6 +302,14 @@ int64_t FileSizeAt(const char* path)
     return IsRegular(NativePath(path).c_str(), &st) ? int64_t(st.st_size) : -1;
 }
 
+int64_t FileTimeAt(const char* path)
+{
+    struct stat st;
+    if (!IsRegular(NativePath(path).c_str(), &st))
+        return -1;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+}
+
 bool MakeFolder(const char* path)
 {
     std::string p = NativePath(path);
@@ -317,7 +326,8 @@ bool FolderExists(const char* path)
 
 bool DeleteFile(const char* path)
 {
-    return ::unlink(NativePath(path).c_str()) == 0;
+    const std::string p = NativePath(path);
+    return !WriteFails(p.c_str()) && ::unlink(p.c_str()) == 0;
 }
 
 bool RenameFile(const char* from, const char* to)
@@ -476,6 +486,71 @@ int RemoveStaleTemporaries(const char* folder, int depth)
             removed += RemoveStaleTemporaries(sub.c_str(), depth - 1);
     }
     return removed;
+}
+
+namespace
+{
+// A copy holds the folder's lock alone only while it removes stale temporaries at its start: a wait
+// of this many pauses of 50 ms for it is ample.
+constexpr int kLockAttempts = 100;
+
+// Tries the flock operation without blocking, up to attempts times; false with errno.
+bool LockWithin(int fd, int operation, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            const struct timespec pause = {0, 50000000};
+            ::nanosleep(&pause, nullptr);
+        }
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+    }
+    errno = EWOULDBLOCK;
+    return false;
+}
+} // namespace
+
+FolderLock::~FolderLock()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+FolderLock::Hold FolderLock::Take(const char* path)
+{
+    if (mFd >= 0)
+    {
+        Share();
+        return mFd >= 0 ? Hold::Shared : Hold::None;
+    }
+    // Open for writing too: over NFS a hold alone is a write lock, which asks for it.
+    mFd = ::open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (mFd < 0)
+        return Hold::None;
+    if (LockWithin(mFd, LOCK_EX, 1))
+        return Hold::Alone;
+    if (errno == EWOULDBLOCK && LockWithin(mFd, LOCK_SH, kLockAttempts))
+        return Hold::Shared;
+    const int error = errno;
+    ::close(mFd);
+    mFd = -1;
+    errno = error;
+    return Hold::None;
+}
+
+void FolderLock::Share()
+{
+    // A conversion need not be atomic: should another copy take the lock alone in between, this
+    // one waits until it shares it again.
+    if (mFd >= 0 && !LockWithin(mFd, LOCK_SH, kLockAttempts))
+    {
+        ::close(mFd);
+        mFd = -1;
+    }
 }
 
 std::string ExecutableFolder()

@@ -56,6 +56,9 @@ bool IsNotRegularFile(const char* path);
 bool IsReadOnly(const char* path);
 // Size of the file at path, or -1 when it is missing or not a regular file.
 int64_t FileSizeAt(const char* path);
+// When the file at path was last written, in nanoseconds of the system clock; -1 when it is missing
+// or not a regular file.
+int64_t FileTimeAt(const char* path);
 // Creates one folder; true when it was made or already is a folder.
 bool MakeFolder(const char* path);
 bool FolderExists(const char* path);
@@ -88,8 +91,42 @@ bool WriteNewFile(const char* prefix, const void* data, size_t size, std::string
 bool IsTemporaryName(const char* name);
 // Removes the temporary files a killed save left in the folder and, depth levels down, in its
 // folders (links under such names are removed, never followed). Called at start only while the
-// single-copy lock is held, when every one of them is stale. Returns how many were removed.
+// folder's lock is held alone (FolderLock), when every one of them is stale. Returns how many were
+// removed.
 int RemoveStaleTemporaries(const char* folder, int depth);
+
+// A lock file in a folder that every running copy of the program holds for its life, so that one
+// copy can tell whether another may be writing there. Held with flock: the system ends the hold of a
+// copy that dies, however it dies, and an NFS client passes it to the server, so that copies on two
+// machines sharing the folder see each other's holds. The file itself is never removed (a copy that
+// locks a new file under the name would not see a hold on the old one).
+class FolderLock
+{
+  public:
+    enum class Hold
+    {
+        Alone,  // no other copy holds the lock
+        Shared, // held beside other copies
+        None,   // not held: the file does not open or the system does not lock it (errno tells why)
+    };
+
+    FolderLock() = default;
+    // Ends the hold.
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Opens (or makes) the lock file at path and holds it alone when no other copy holds it, else
+    // shared beside the others; a copy that holds it alone for a moment is waited for, up to a few
+    // seconds. A lock already held becomes shared.
+    Hold Take(const char* path);
+    // A hold alone becomes shared, so that later copies start beside this one.
+    void Share();
+    bool IsHeld() const { return mFd >= 0; }
+
+  private:
+    int mFd = -1;
+};
 
 // The folder of the running program.
 std::string ExecutableFolder();
@@ -98,9 +135,10 @@ std::string ExecutableFolder();
 std::string ChooseWorkingFolder(const char* pakName);
 
 // Tests make disk operations fail: with a hook set, every write of ReplaceFile, WriteNewFile, OpenFile
-// for writing and WriteFile (failWrite), every ReadFile (failRead), or every OpenFile for reading
-// (failOpen), first asks it with the file's path and fails when it returns true (with the errno the
-// hook set, else EIO). null restores the real operation.
+// for writing and WriteFile, every RenameFile (asked with the new name) and DeleteFile (failWrite),
+// every ReadFile (failRead), or every OpenFile for reading (failOpen), first asks it with the file's
+// path and fails when it returns true (with the errno the hook set, else EIO). null restores the
+// real operation.
 struct FileHooks
 {
     bool (*failWrite)(const char* path) = nullptr;

@@ -104,7 +104,10 @@ void cMenuInterface::OpenDialog(int32_t kind, const cString& title, const cStrin
     // 8. The count and the offset stay, for the treasure room to restore the popup.
     mDialogKind = kind;
     if (kind == kDialogResults)
+    {
         mResultsOpenedAt = mMenuClock;
+        mResultsArmed = false;
+    }
     mDialogButtonCount = buttons;
     mDialogButtonOffset = buttonOffset;
     // 9.
@@ -198,6 +201,8 @@ void cMenuInterface::StepDialog()
         return;
     if (mDialogKind == kDialogOptions)
         StepOptionsBars();
+    if (mDialogKind == kDialogResults)
+        ArmResults();
     // Button 2 blinks while it offers a power-up.
     cButton* button = mDialog.buttons[2];
     if (button->GetCaption() == GetText("GUI_GETPOWERUP"))

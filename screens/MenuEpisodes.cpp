@@ -32,6 +32,9 @@ constexpr cButtonLook kTreasureLook{
     "gui/menu/menu_button_b_02", "menufont_01", 64, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0};
 constexpr const char* kTitleTexts[2] = {"GUI_CHOOSEEP", "GUI_UNLOCKP"};
 constexpr cColor kLockedTint = 0xC0604080;
+// The other beat of "Free Coins": gold, not the grey it was, which sank into the panel's dark teal.
+constexpr cColor kZenPulseBase = 0xFFFFE080;
+constexpr cColor kZenPulseText = 0xFFFFC850;
 constexpr float kDeepDiveIcon = 1000.0f;
 
 cString CostCaption(int32_t cost)
@@ -125,9 +128,8 @@ void cMenuInterface::SetupEpisodes()
     MoveTo(mMain.playPlate, places::kPlayPlateRest, 1.0f, 0.0f, true);
     // 6.
     MoveTo(mShared.leftCorner, places::kLeftCornerShown, 1.0f);
-    MoveTo(mShared.rightCorner, places::kRightCornerShown, 1.0f);
+    ShowOptionsCorner();
     mShared.mainCornerButton->SetCaption(GetText("GUI_MAINMENU"));
-    mShared.optionsCornerButton->SetCaption(GetText("GUI_OPTIONS"));
     // 7. and 8.
     CloseDialog();
     mMain.title->FadeColour(0x00FFFFFF, 1.0f);
@@ -273,7 +275,7 @@ void cMenuInterface::StepZenPanelPulse()
     else if (int32_t(4.0f * mMenuClock) % 2 != 0)
         zen->SetColours(0xFFFFFFFF, 0xFFC0C0C0);
     else
-        zen->SetColours(0xFF808080, 0xFF404040);
+        zen->SetColours(kZenPulseBase, kZenPulseText);
 }
 
 void cMenuInterface::StepEpisodeStoreBlink()

@@ -8,13 +8,13 @@
 #include "game/cLevel.h"
 #include "game/cProfile.h"
 #include "graphics/cRenderer.h"
+#include "gui/cText.h"
 #include "screens/cGameInterface.h"
 #include "sound/cSoundManager.h"
 
 namespace
 {
 // Notices float over every backdrop, light or dark: they stand on a dark band of their own.
-constexpr cColor kNoticeBacking = 0xC0000000;
 
 class cGameMenuHost : public cMenuHost
 {
@@ -224,12 +224,18 @@ class cGameMenuHost : public cMenuHost
                     float size, cColor colour, cColor colour2) override
     {
         cLevel* level = Level();
-        auto* holder =
-            level ? dynamic_cast<ceTextHolder*>(level->SpawnEntity("Text", "TEXTHOLDER")) : nullptr;
+        if (!level)
+            return;
+        // A new notice takes the place of one still showing, so that two never lie over each other.
+        auto* holder = ShowingNotice(*level);
+        if (!holder)
+            holder = dynamic_cast<ceTextHolder*>(level->SpawnEntity("Text", "TEXTHOLDER"));
+        mNotice = holder ? static_cast<const cModule*>(holder) : nullptr;
+        mNoticeText = text;
         if (holder)
         {
             holder->Show(1, appear, hold, vanish, true, position, text, size, colour, colour2);
-            holder->SetBacking(kNoticeBacking);
+            holder->SetBacking(ceTextHolder::kDarkBand);
         }
     }
     void LaunchLight(const cVector3& start, const cVector3* target, float seconds, cColor colour,
@@ -252,6 +258,25 @@ class cGameMenuHost : public cMenuHost
     }
 
   private:
+    // The last notice, while it is still one of the level's living bodies; looked for by address
+    // among the children before it is touched, since the level frees its bodies itself.
+    ceTextHolder* ShowingNotice(const cLevel& level) const
+    {
+        for (int32_t i = 0; i < level.GetChildCount(); ++i)
+            if (level.GetChild(i) == mNotice)
+            {
+                // The address may be a later body's: the notice's text tells them apart.
+                auto* notice = dynamic_cast<ceTextHolder*>(level.GetChild(i));
+                const bool same = notice && !notice->IsDead() && notice->GetText() &&
+                                  notice->GetText()->GetText() == mNoticeText;
+                return same ? notice : nullptr;
+            }
+        return nullptr;
+    }
+
+    const cModule* mNotice = nullptr; // not owned: compared, never followed
+    cString mNoticeText;
+
     static cGame* Game() { return GetGame(); }
     static cProfile* Profile() { return Game() ? Game()->GetProfile() : nullptr; }
     static cLevel* Level() { return Game() ? Game()->GetLevel() : nullptr; }

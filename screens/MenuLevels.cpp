@@ -107,6 +107,7 @@ void cMenuInterface::SetupLevels()
     CloseDialog();
     MoveTo(mShared.leftCorner, places::kLeftCornerShown, 1.0f);
     mShared.mainCornerButton->SetCaption(GetText("GUI_BACK"));
+    ShowOptionsCorner();
     // 6.
     SendEpisodesAway(true, true);
     MoveCoinDisplayOut();

@@ -99,6 +99,12 @@ void cMenuInterface::MoveCoinDisplayIn(bool fromRightEdge)
     mShared.coinCounter->SetText(StarCoinText());
 }
 
+void cMenuInterface::ShowOptionsCorner()
+{
+    MoveTo(mShared.rightCorner, places::kRightCornerShown, 1.0f);
+    mShared.optionsCornerButton->SetCaption(GetText("GUI_OPTIONS"));
+}
+
 void cMenuInterface::MoveCoinDisplayOut()
 {
     MoveTo(mShared.coinIcon, places::kCoinIconRightEdge, 1.5f);

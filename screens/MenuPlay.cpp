@@ -3,6 +3,7 @@
 //
 // The page setup clears the other pages away and hands the mouse to the HUD; the play dialogs and the
 // level results come with their own files.
+#include <algorithm>
 #include <cmath>
 
 #include "game/NameRules.h"
@@ -48,17 +49,44 @@ struct cNoticeRow
     float vanish;
     cColor colour;
     cColor colour2;
+    bool besideSign; // the store sign slides in beside it
 };
-constexpr cNoticeRow kOfferNotice{"GUI_INSTANTOFFER", 0.5f, 1.5f, 3.0f, 0xFFFFFF80, 0xCFFF8020};
-constexpr cNoticeRow kNoCoinsNotice{"GUI_NOTENOUGHCOINS", 0.5f, 2.0f, 1.0f, 0xFFFF8020, 0xCFFF0000};
+constexpr cNoticeRow kOfferNotice{"GUI_INSTANTOFFER", 0.5f, 1.5f, 3.0f, 0xFFFFFF80, 0xCFFF8020, false};
+// In light tints of orange and red: the deep ones sank into the dark band under the notice.
+constexpr cNoticeRow kNoCoinsNotice{"GUI_NOTENOUGHCOINS", 0.5f, 2.0f, 1.0f, 0xFFFFC080, 0xCFFF6850, true};
 constexpr float kNoticeLeft = -1248.0f;
 constexpr float kNoticeY = 288.0f;
 constexpr float kNoticeSize = 72.0f;
+// The text holder's font, box width and band margin.
+constexpr const char* kNoticeFont = "menufont_01";
+constexpr float kNoticeBox = 1600.0f;
+constexpr float kNoticeBandMargin = 32.0f;
+constexpr float kNoticeSignGap = 16.0f;
 
+// How wide a notice's text and its band stand, in the floating texts' font.
+float NoticeWidth(const cString& text)
+{
+    cText measure;
+    measure.SetFont(kNoticeFont);
+    measure.SetSize(kNoticeBox, kNoticeSize);
+    measure.SetFontMetrics(true, kNoticeSize, kNoticeSize, 0.0f, cText::Centred, 0, 0, 0.0f);
+    measure.SetText(text);
+    measure.Rebuild();
+    return measure.GetTextWidth() + 2.0f * kNoticeBandMargin;
+}
+
+// Centred at W - 448, unless its end would run under the store sign that slides in beside it.
 void ShowOfferNotice(cMenuHost* host, const cNoticeRow& n, float width)
 {
-    host->ShowNotice(GetText(n.text), n.appear, n.hold, n.vanish,
-                     cVector3(width + kNoticeLeft, kNoticeY, 0.0f), kNoticeSize, n.colour, n.colour2);
+    const cString text = GetText(n.text);
+    float left = width + kNoticeLeft;
+    if (n.besideSign)
+    {
+        const float signLeft = kStorePlateSlidIn.X(width) - kNoticeSignGap;
+        left = std::min(left, signLeft - NoticeWidth(text) / 2.0f - kNoticeBox / 2.0f);
+    }
+    host->ShowNotice(text, n.appear, n.hold, n.vanish, cVector3(left, kNoticeY, 0.0f), kNoticeSize, n.colour,
+                     n.colour2);
 }
 
 // The light that flies from the bought offer to the launcher.
@@ -106,9 +134,11 @@ void cMenuInterface::SetupInGame()
     // 1. and 2.
     BuildWidgets();
     ScheduleNotification(GetText("GUI_PLAY"), GetText("STORE_NOTIFICATION"), 1440);
-    // 3. Back from the store the running offer stays, with its time.
+    // 3. Back from the store the running offer stays, with its time, and comes back in.
     if (mPage != kPageStore)
         ForgetOffer();
+    else if (IsOfferShowing())
+        MoveTo(mShared.offerPanel, kOfferShown, 1.0f);
     // 4.
     if (IsOfferLevel())
     {
@@ -415,8 +445,8 @@ void cMenuInterface::StepClickPrompt()
 void cMenuInterface::PulseClickPrompt(float clock, float y)
 {
     cText* prompt = mShared.clickPrompt;
-    const float strength = kPromptLowest + (1.0f - kPromptLowest) * 0.5f *
-                                               (1.0f + std::sin(2.0f * kPi * (clock - 4.0f)));
+    const float strength =
+        kPromptLowest + (1.0f - kPromptLowest) * 0.5f * (1.0f + std::sin(2.0f * kPi * (clock - 4.0f)));
     const cColor ink = LerpColor(kOpaque, kPromptHidden, strength);
     prompt->FadeColours(ink, ink, 0.25f);
     prompt->SetRect(0.0f, y, Width(), 256.0f);

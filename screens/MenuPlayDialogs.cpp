@@ -2,6 +2,7 @@
 // quit), of the corrupted-profile notice and of the episode purchase
 #include "gui/cButton.h"
 #include "gui/cEventHandler.h"
+#include "gui/cInterface.h"
 #include "kernel/cInterpreter.h"
 #include "screens/MenuHost.h"
 #include "screens/cMenuInterface.h"
@@ -10,8 +11,11 @@
 namespace
 {
 constexpr float kFollowUpButtonOffset = 448.0f;
-// A result panel that has just appeared under a click meant for play takes no click this long.
-constexpr float kResultsClickGuard = 0.4f;
+// The result panel comes up under a player's drop clicks, which may run on through the level's end
+// at one every half second or so: it takes presses only once its moves have ended and the mouse
+// buttons have then rested this long, so no press of such a run lands on its buttons or store sign.
+constexpr float kResultsStandTime = 1.0f;
+constexpr float kResultsButtonRest = 1.0f;
 } // namespace
 
 int32_t cMenuInterface::DialogButtonOf(cInterfaceObject* sender) const
@@ -35,7 +39,7 @@ void cMenuInterface::OnPlayDialogEvent(cInterfaceObject* sender, int code, float
         return;
     if (mDialogKind == kDialogResults)
     {
-        if (mMenuClock - mResultsOpenedAt >= kResultsClickGuard)
+        if (mResultsArmed)
             OnResultsClick(sender);
         return;
     }
@@ -73,6 +77,14 @@ void cMenuInterface::OnPlayDialogEvent(cInterfaceObject* sender, int code, float
     default:
         break;
     }
+}
+
+void cMenuInterface::ArmResults()
+{
+    const cInterface* gui = cInterface::GetInstance();
+    const float rest = gui ? gui->GetButtonRest() : kResultsButtonRest;
+    if (mMenuClock - mResultsOpenedAt >= kResultsStandTime && rest >= kResultsButtonRest)
+        mResultsArmed = true;
 }
 
 void cMenuInterface::OnPauseButton(int32_t button)

@@ -142,7 +142,9 @@ void cMenuInterface::SetupResultsDialog()
 
 void cMenuInterface::StepResultStars(float dt)
 {
-    if (mStarAnimationClock == 0.0f || !mBuilt)
+    // The stars light on the result panel only: a page or dialog opened over it (the store, the
+    // treasure room) shows none of them, and the room's way back lets them go on.
+    if (mStarAnimationClock == 0.0f || !mBuilt || mPage != kPageDialog || mDialogKind != kDialogResults)
         return;
     const float w = Width();
     const float step = kStarPace * dt;

@@ -26,6 +26,9 @@ void cMenuInterface::SetupStore()
     MoveTo(mMain.leaderboardButton, places::kLeaderboardRest, 1.0f);
     CloseDialog();
     SendEpisodesAway(true, false);
+    // A running offer waits off the screen: the in-game page brings it back with its time.
+    if (mShared.offerPanel)
+        PutAt(mShared.offerPanel, places::kOfferRest);
     // 7.
     mLevels.nameLine->SetFrozen(true);
     FadeText(mShared.version, 0x00000000, 1.0f);
@@ -36,6 +39,7 @@ void cMenuInterface::SetupStore()
     // 8.
     MoveTo(mShared.leftCorner, places::kLeftCornerShown, 1.0f);
     mShared.mainCornerButton->SetCaption(GetText("GUI_BACK"));
+    ShowOptionsCorner();
     // 9.
     if (fromPlay)
         MoveCoinDisplayIn(true);

@@ -21,6 +21,9 @@ constexpr float kFirstMarkerY = 610.0f;
 constexpr int32_t kFirstMarkerOrbel = 10;
 constexpr float kMeterX = 0.0f, kMeterY = 192.0f;
 constexpr float kCornerFrameY = 1087.14f;
+// The centre line of the levels without a launcher; the task boxes stand from where its one line ends.
+constexpr float kLowCentreTextY = 1000.0f;
+constexpr float kHudBoxesTop = 1072.0f;
 
 // The meter pictures by level: the endless level's timer, else the treasure meter of "quest" levels.
 struct cMeterLook
@@ -246,14 +249,23 @@ void cGameInterface::ShowCentreText(const cString& textId)
     const cString* type = level ? &level->GetStringProperty("Type") : nullptr;
     const bool high = type && (*type == "orbels" || *type == "quest");
     cText* text = GetTextWidget(kCentreText);
-    text->SetRect(float(ScreenWidth() / 2) - 700.0f, high ? 300.0f : 1000.0f, 1400.0f, 144.0f);
+    text->SetRect(float(ScreenWidth() / 2) - 700.0f, high ? 300.0f : kLowCentreTextY, 1400.0f, 144.0f);
     mCentreTextId = textId;
-    if (textId == "off")
+    const bool off = textId == "off";
+    if (!off)
+        text->SetText(GetText(textId));
+    // The low line grows upwards: a wrapped second line would run under the task boxes and the coin
+    // counter, which stand from where a single line ends; a line going out keeps its place.
+    if (!high)
+    {
+        text->Rebuild();
+        text->SetLocation(text->GetX(), std::min(kLowCentreTextY, kHudBoxesTop - text->GetTextHeight()));
+    }
+    if (off)
     {
         text->FadeColours(0x00C0C0FF, 0x00FFFFFF, 1.0f);
         return;
     }
-    text->SetText(GetText(textId));
     text->FadeColours(0xFFC0C0FF, 0xFFFFFFFF, 0.5f);
 }
 

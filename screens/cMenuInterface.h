@@ -351,6 +351,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void PlaceIntroWidgets();
     void MoveCoinDisplayIn(bool fromRightEdge);
     void MoveCoinDisplayOut();
+    // The options corner in, with its own caption: a dialog or the in-game page sent it away or gave it
+    // the cut-scene's skip, and the menu pages reached from there show it as the episode page does.
+    void ShowOptionsCorner();
 
     // Intro, transition and quit (MenuIntro.cpp).
     void SetupStart();
@@ -395,6 +398,7 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     void SetupDialog();
     void OnDialogEvent(cInterfaceObject* sender, int code, float x, float y);
     void StepDialog();
+    void ArmResults();
     void OpenCorruptedProfileNotice();
     // The play dialogs' parts (their own files).
     void SetupResultsDialog();
@@ -440,8 +444,9 @@ class cMenuInterface : public cInterfaceObject, public cEventHandler
     float mEscapeHoldTime = 0.0f;
     bool mAltHeld = false;
     float mMenuClock = 0.0f;
-    // When the result panel last opened, on the menu clock.
+    // When the result panel last opened, on the menu clock; it takes presses once armed.
     float mResultsOpenedAt = 0.0f;
+    bool mResultsArmed = false;
     float mStoreBlinkTimer = 0.0f;
     bool mBuilt = false;
 

@@ -271,12 +271,12 @@ inline bool SendLine(const std::string& linkFolder, const std::string& line, int
     return sent && reply == 1;
 }
 
-// Ends the game the way an editor would (killed when it does not end within waitSeconds); true when
-// it ended cleanly.
+// Ends the game the way an editor would (killed when it does not end within waitSeconds, or when the
+// quit line is not taken within lineWaitMs); true when it ended cleanly.
 inline bool Quit(pid_t pid, const std::string& linkFolder, int32_t listenFd, std::vector<int32_t>& peers,
-                 platform::FrameReader& reader, double waitSeconds = 10.0)
+                 platform::FrameReader& reader, double waitSeconds = 10.0, int lineWaitMs = 5000)
 {
-    const bool quitSent = SendLine(linkFolder, "quit");
+    const bool quitSent = SendLine(linkFolder, "quit", lineWaitMs);
     int status = 0;
     const Clock::time_point quitAt = Clock::now();
     while (waitpid(pid, &status, WNOHANG) == 0)

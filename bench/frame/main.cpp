@@ -88,6 +88,12 @@ struct Game
             ServeEditor(listenFd, peers, reader, &lines);
     }
     Totals Read() const { return ReadTotals(totalsPath); }
+    // The seconds the game's last frame took (as the totals last said; 0 before they say it). Under
+    // callgrind a frame takes seconds, and every wait on the game is for a frame or more.
+    double FrameSeconds() const { return std::max(0.0, Value(Read(), "max_frame_ms", 0)) / 1000.0; }
+    // How long a line may wait to be taken: the game takes lines between frames, so the frame in
+    // progress and the next one, and never less than SendLine's own 5 s.
+    int LineWaitMs() const { return int(std::max(5000.0, 3000.0 * FrameSeconds())); }
     // Waits (serving the link) until the totals say pred, at most seconds.
     template <typename P> bool WaitFor(P pred, double seconds)
     {
@@ -114,14 +120,15 @@ struct Game
     // editor listens, it is served until the line is taken.
     bool Send(const std::string& line)
     {
+        const int waitMs = LineWaitMs();
         if (listenFd < 0)
-            return SendLine(linkFolder, line);
+            return SendLine(linkFolder, line, waitMs);
         std::atomic<bool> done{false};
         bool taken = false;
         std::thread sender(
             [&]
             {
-                taken = SendLine(linkFolder, line);
+                taken = SendLine(linkFolder, line, waitMs);
                 done = true;
             });
         while (!done)
@@ -183,9 +190,11 @@ struct Game
                      name.c_str(), seconds);
         return false;
     }
-    // A press and release at a place in GUI units, each in a frame of its own.
+    // A press and release at a place in GUI units, each in a frame of its own (the pause is at least
+    // one frame's time).
     void Click(shelltest::Point p, double pause)
     {
+        pause = std::max(pause, 1.5 * FrameSeconds());
         const double perUnit = Value(Read(), "drawable_height", 768.0) / kGuiHeight;
         Send("*/Interface/mousemove " + std::to_string(int(p.x * perUnit)) + " " +
              std::to_string(int(p.y * perUnit)));
@@ -236,7 +245,7 @@ struct Game
     void Stop()
     {
         if (run.pid > 0)
-            Quit(run.pid, linkFolder, listenFd, peers, reader, 60.0);
+            Quit(run.pid, linkFolder, listenFd, peers, reader, 60.0, LineWaitMs());
         run.pid = -1;
         DropEditor();
     }

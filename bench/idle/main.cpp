@@ -37,6 +37,15 @@ constexpr double kFloodSeconds = 5.0;
 constexpr double kSettleSeconds = 3.0;
 constexpr int kFloodPeers = 16;
 constexpr double kFrameGapGoalMs = 100.0;
+constexpr int kFloodWidth = 320, kFloodHeight = 240;
+
+// The machine's load average over the last minute, or -1.
+double LoadAverage()
+{
+    double load = -1.0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
 
 size_t FilesIn(const std::string& folder)
 {
@@ -57,9 +66,39 @@ struct FloodResult
     int lines = 0;
     int failures = 0;
     bool clean = false;
+    // The size of the presented frames, read from a capture: the window as drawn, whatever was asked.
+    uint32_t drawnWidth = 0, drawnHeight = 0;
 };
 
-// A second run with a small window (so that a frame capture costs little) and frame captures: while
+// The picture size in a PNG file's header (its IHDR chunk, right after the signature); false when the
+// file is no PNG.
+bool PngSize(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    unsigned char header[24] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    auto word = [&](int at)
+    { return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 | header[at + 3]; };
+    width = word(16);
+    height = word(20);
+    return true;
+}
+
+// The size of one of the captures in the folder.
+void CapturedSize(const std::string& folder, uint32_t& width, uint32_t& height)
+{
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (dirent* e = readdir(dir))
+            if (std::strstr(e->d_name, ".png") && PngSize(folder + "/" + e->d_name, width, height))
+                break;
+        closedir(dir);
+    }
+}
+
+// A second run with the smallest window a stored size may ask for (so that a frame capture costs
+// little; a smaller one is no screen size and gives the default window) and frame captures: while
 // the peers flood the link, each capture is asked for as soon as the last one is written, so the time
 // between two captures is the time between two presented frames (or two, when a request comes just
 // after a frame).
@@ -72,7 +111,7 @@ FloodResult Flood(const std::string& game, const std::string& build, const std::
     for (const std::string& folder : {home, home + "/.local", home + "/.local/share",
                                       home + "/.local/share/MorvaneGames", user, captures})
         mkdir(folder.c_str(), 0700);
-    std::ofstream(user + "/config.vsc", std::ios::binary) << "fullscreen 0\r\nscreensize 160 120\r\n";
+    std::ofstream(user + "/config.vsc", std::ios::binary) << "fullscreen 0\r\nscreensize " << kFloodWidth << " " << kFloodHeight << "\r\n";
     std::vector<int32_t> editors;
     platform::FrameReader reader;
     const Run run = Launch(game, build, home, {"TIDEWYN_CAPTURE=" + captures});
@@ -143,6 +182,7 @@ FloodResult Flood(const std::string& game, const std::string& build, const std::
         last = now;
     }
     result.peakKilobytes = PeakKilobytes(run.pid);
+    CapturedSize(captures, result.drawnWidth, result.drawnHeight);
     stop = true;
     for (std::thread& t : peers)
         t.join();
@@ -188,6 +228,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const double loadBefore = LoadAverage();
     const Run run = Launch(game, build, home, {});
     if (run.pid < 0)
         return 2;
@@ -250,6 +291,9 @@ int main(int argc, char** argv)
     std::system(("rm -rf '" + root + "'").c_str());
 
     const double percent = 100.0 * cpu / wall;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("rasteriser threads: %s; load average %.1f at the start, %.1f at the end\n",
+                threads ? threads : "the driver's default (LP_NUM_THREADS unset)", loadBefore, LoadAverage());
     std::printf("start to first frame tick: %.0f ms\n", startSeconds * 1000.0);
     std::printf("idle CPU: %.2f %% of one core over %.1f s (goal: under %.0f %%)\n", percent, wall,
                 kCpuGoalPercent);
@@ -265,8 +309,10 @@ int main(int argc, char** argv)
                 menuWall, 100.0 * (driverAfter - driverBefore) / menuWall,
                 100.0 * (othersAfter - othersBefore) / menuWall);
     std::printf("exit: %s\n", clean ? "clean" : "NOT clean");
-    std::printf("flood of %d peers for %.0f s: %d lines taken, %d peers refused or dropped\n", kFloodPeers,
-                kFloodSeconds, flood.lines, flood.failures);
+    std::printf("flood of %d peers for %.0f s, a window of %d x %d asked, drawn %u x %u: %d lines taken, "
+                "%d peers refused or dropped\n",
+                kFloodPeers, kFloodSeconds, kFloodWidth, kFloodHeight, flood.drawnWidth, flood.drawnHeight,
+                flood.lines, flood.failures);
     std::printf("flood: worst interval between presented frames %.0f ms (goal: under %.0f ms)\n",
                 flood.worstGapMs, kFrameGapGoalMs);
     std::printf("flood: peak memory %.1f MB, exit %s\n", double(flood.peakKilobytes) / 1024.0,

@@ -1,7 +1,7 @@
 // bench_userfiles -- what a long name in the settings file and a profile of junk lines cost a start
 //
-// Usage: bench_userfiles [build folder [game program [case]]], the case one of "tables", "states" and
-// "junk" (all three without it). The game runs in the build folder (its data);
+// Usage: bench_userfiles [build folder [game program [case]]], the case one of "tables", "states",
+// "manytables" and "junk" (all four without it). The game runs in the build folder (its data);
 // the program defaults to the build's own, so an older build's program can be measured on the same
 // data. For each case the game starts in fresh folders, with an editor attached and without, and is
 // taken as started once it answers a console line and has saved its profile (the first menu page's
@@ -272,6 +272,34 @@ int main(int argc, char** argv)
         std::printf("%-30s terminate during the start's save: ended %.2f s later\n", "profile: 3e6 states",
                     TerminateDuringSave(game, build, g));
         fs::remove_all(g.root);
+    }
+
+    // 800,000 one-entry tables, in the reverse order that inserts each at the front and in name order,
+    // beside a file without tables.
+    const struct
+    {
+        const char* what;
+        int tables;
+        bool reverse;
+    } manyTables[] = {{"8e5 tables, reverse order", 800000, true},
+                      {"8e5 tables, name order", 800000, false},
+                      {"no tables", 0, false}};
+    for (const auto& c : manyTables)
+    {
+        if (!runs("manytables"))
+            break;
+        std::string config = kDefaults;
+        char line[64];
+        for (int i = 0; i < c.tables; ++i)
+            config.append(line, size_t(std::snprintf(line, sizeof line, "HighScore t%07d \"Ann\" 5.000\r\n",
+                                                     c.reverse ? c.tables - 1 - i : i)));
+        config += kVolumes;
+        Folders f = MakeFolders();
+        WriteFile(f.user / "config.vsc", config);
+        WriteFile(f.user / "profile0.vsc", sealed);
+        std::printf("%-30s config.vsc read %lld bytes\n", c.what, (long long)config.size());
+        Print(c.what, false, Start(game, build, f, false));
+        fs::remove_all(f.root);
     }
 
     std::string junk;

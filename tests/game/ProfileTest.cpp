@@ -11,6 +11,7 @@
 #include <clocale>
 #include <functional>
 #include <regex>
+#include <set>
 
 namespace
 {
@@ -53,6 +54,57 @@ class ProfileTest : public ::testing::Test
         EXPECT_TRUE(profile.Save());
         return ReadBytes(ProfilePath());
     }
+
+    // The copies of profile0 under fresh names, oldest first.
+    std::vector<std::string> FreshCopyPaths() const
+    {
+        std::vector<std::pair<fs::file_time_type, std::string>> fresh;
+        for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
+        {
+            if (entry.path().filename().string().rfind("profile0.vsc.bad-", 0) == 0)
+                fresh.push_back({fs::last_write_time(entry.path()), entry.path().string()});
+        }
+        std::sort(fresh.begin(), fresh.end());
+        std::vector<std::string> paths;
+        for (const auto& copy : fresh)
+            paths.push_back(copy.second);
+        return paths;
+    }
+    std::string CopyPath(int slot) const
+    {
+        return ProfilePath().string() + ".bad" + (slot ? std::to_string(slot) : "");
+    }
+    // The copies beside profile0: each slot's bytes ("" when free, "/" for a folder) and the bytes of
+    // the copies under fresh names, oldest first.
+    struct Copies
+    {
+        std::vector<std::string> slots;
+        std::vector<std::string> fresh;
+    };
+    Copies CopiesNow() const
+    {
+        Copies copies;
+        for (int slot = 0; slot < 10; ++slot)
+        {
+            const std::string path = CopyPath(slot);
+            copies.slots.push_back(fs::is_directory(path) ? "/" : ReadBytes(path));
+        }
+        for (const std::string& path : FreshCopyPaths())
+            copies.fresh.push_back(ReadBytes(path));
+        return copies;
+    }
+    // Dates the copies under fresh names not seen before at the minute given, so that their order
+    // does not rest on the clock's resolution.
+    void DateNewFreshCopies(std::set<std::string>& seen, int minute) const
+    {
+        for (const std::string& path : FreshCopyPaths())
+        {
+            if (seen.insert(path).second)
+                fs::last_write_time(path, kDayStart + std::chrono::minutes(minute));
+        }
+    }
+    static inline const fs::file_time_type kDayStart =
+        fs::file_time_type::clock::now() - std::chrono::hours(24);
 
     // The echo of a smuggled line: a log line of its own.
     bool EchoRan() const { return ("\n" + capture.AllLines()).find("\nsmuggled\n") != std::string::npos; }
@@ -421,6 +473,196 @@ TEST_F(ProfileTest, ACopySlotThatCannotTakeACopyLosesNoCopyAndStopsNoSave)
         EXPECT_TRUE(later.Load("profile0"));
         EXPECT_EQ(later.GetProperty("StarCoins"), 3.0f);
     }
+}
+
+// What a start left under fresh names, killed or stopped by a move that failed, joins the
+// rotation at the next start: newer than the copies in the slots, the older of them first by the time
+// they were written, as many kept as the slots can take (ten under fresh names when none can), the
+// oldest beyond them dropped, and the copy of the profile's own bytes never.
+TEST_F(ProfileTest, CopiesLeftUnderFreshNamesJoinTheRotation)
+{
+    auto c = [](int i) { return "copy " + std::to_string(i); };
+    const std::string damaged = "SetLevelState \"level_1_01\" 9\r\n";
+    const std::string folder = "/";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> slots;                         // "" free, "/" a folder
+        std::vector<std::pair<std::string, std::string>> fresh; // digits, bytes; oldest first
+        std::vector<std::string> slotsAfter;
+        std::vector<std::string> freshAfter;
+    };
+    std::vector<std::string> tenCopies, folders(10, folder), tenFresh;
+    std::vector<std::pair<std::string, std::string>> tenLeft;
+    for (int i = 0; i < 10; ++i)
+    {
+        tenCopies.push_back(c(i));
+        tenLeft.push_back({std::string(11, 'a') + std::to_string(i), c(i)});
+    }
+    const Case cases[] = {
+        {"killed once the new copy was written",
+         tenCopies,
+         {{"0123456789ab", damaged}},
+         {c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8), c(9), damaged},
+         {}},
+        {"killed among the moves",
+         {c(1), c(2), c(3), c(4), c(5), "", c(6), c(7), c(8), c(9)},
+         {{"0123456789ab", damaged}},
+         {c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8), c(9), damaged},
+         {}},
+        {"two starts whose moves failed, then another damaged file",
+         tenCopies,
+         {{"ffffffffffff", "left first"}, {"000000000000", "left second"}},
+         {c(3), c(4), c(5), c(6), c(7), c(8), c(9), "left first", "left second", damaged},
+         {}},
+        {"every slot a folder and ten copies under fresh names",
+         folders,
+         tenLeft,
+         folders,
+         {c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8), c(9), damaged}},
+        {"one slot, and the profile's bytes the older of two left",
+         {folder, folder, folder, folder, folder, folder, folder, folder, folder, ""},
+         {{"0123456789ab", damaged}, {"ba9876543210", "left second"}},
+         {folder, folder, folder, folder, folder, folder, folder, folder, folder, damaged},
+         {}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
+            fs::remove_all(entry.path());
+        for (int slot = 0; slot < 10; ++slot)
+        {
+            if (k.slots[slot] == folder)
+                fs::create_directories(CopyPath(slot));
+            else if (!k.slots[slot].empty())
+                WriteBytes(CopyPath(slot), k.slots[slot]);
+        }
+        int minute = 0;
+        for (const auto& [digits, bytes] : k.fresh)
+        {
+            const std::string path = ProfilePath().string() + ".bad-" + digits;
+            WriteBytes(path, bytes);
+            fs::last_write_time(path, kDayStart + std::chrono::minutes(++minute));
+        }
+        WriteBytes(ProfilePath(), damaged);
+
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+        const Copies after = CopiesNow();
+        EXPECT_EQ(after.slots, k.slotsAfter);
+        EXPECT_EQ(after.fresh, k.freshAfter);
+        cProfile reset;
+        EXPECT_TRUE(reset.Load("profile0")) << "reset and saved once the copy is kept";
+    }
+}
+
+namespace
+{
+std::string gUndroppable; // a path whose removal fails
+}
+
+// With no slot to take a copy, a profile that cannot be replaced fails its check at every start:
+// its bytes are kept once. Damaged files that differ keep the last ten under fresh names; when the
+// oldest of them cannot be dropped, the new one is not kept either and the profile stays as it is.
+TEST_F(ProfileTest, CopiesUnderFreshNamesStayBounded)
+{
+    for (int slot = 0; slot < 10; ++slot)
+        fs::create_directories(CopyPath(slot));
+    auto damaged = [](int i) { return "SetLevelState \"level_1_01\" " + std::to_string(i) + "\r\n"; };
+    WriteBytes(ProfilePath(), damaged(0));
+    fs::permissions(ProfilePath(), fs::perms::owner_read);
+    for (int start = 0; start < 10; ++start)
+    {
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+    }
+    EXPECT_EQ(CopiesNow().fresh, std::vector<std::string>{damaged(0)});
+    EXPECT_EQ(ReadBytes(ProfilePath()), damaged(0));
+
+    fs::permissions(ProfilePath(), fs::perms::owner_all);
+    std::set<std::string> seen;
+    DateNewFreshCopies(seen, 0);
+    for (int i = 1; i <= 12; ++i)
+    {
+        WriteBytes(ProfilePath(), damaged(i));
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+        DateNewFreshCopies(seen, i);
+    }
+    std::vector<std::string> lastTen;
+    for (int i = 3; i <= 12; ++i)
+        lastTen.push_back(damaged(i));
+    EXPECT_EQ(CopiesNow().fresh, lastTen);
+
+    gUndroppable = FreshCopyPaths().front();
+    platform::SetFileHooks({[](const char* path) { return gUndroppable == path; }, nullptr});
+    WriteBytes(ProfilePath(), damaged(13));
+    capture.Clear();
+    {
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+        EXPECT_FALSE(profile.Save());
+    }
+    EXPECT_TRUE(capture.Logged("its file could not be kept; the file is left as it is."))
+        << capture.AllLines();
+    EXPECT_EQ(CopiesNow().fresh, lastTen);
+    EXPECT_EQ(ReadBytes(ProfilePath()), damaged(13));
+
+    platform::SetFileHooks({});
+    {
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+    }
+    lastTen.erase(lastTen.begin());
+    lastTen.push_back(damaged(13));
+    EXPECT_EQ(CopiesNow().fresh, lastTen);
+}
+
+// A move that fails stops the rotation: a later move would go over the copy that did not move. The
+// new copy keeps its fresh name, the reset profile is saved, and the next start ends the rotation.
+TEST_F(ProfileTest, AMoveThatFailsMidRotationLosesNoCopy)
+{
+    std::vector<std::string> copies;
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        copies.push_back("copy " + std::to_string(slot));
+        WriteBytes(CopyPath(slot), copies.back());
+    }
+    const std::string damaged = "SetLevelState \"level_1_01\" 7\r\n";
+    WriteBytes(ProfilePath(), damaged);
+    platform::SetFileHooks({[](const char* path)
+                            {
+                                const std::string p(path);
+                                return p.size() > 5 && p.compare(p.size() - 5, 5, ".bad1") == 0;
+                            },
+                            nullptr});
+    {
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+    }
+    const Copies broken = CopiesNow();
+    EXPECT_EQ(broken.slots,
+              (std::vector<std::string>{copies[1], "", copies[2], copies[3], copies[4], copies[5], copies[6],
+                                        copies[7], copies[8], copies[9]}));
+    EXPECT_EQ(broken.fresh, std::vector<std::string>{damaged});
+    EXPECT_TRUE(capture.Logged("the old file is kept as 'profile0.vsc.bad-")) << capture.AllLines();
+    platform::SetFileHooks({});
+    {
+        cProfile reset;
+        EXPECT_TRUE(reset.Load("profile0"));
+    }
+
+    const std::string next = "SetLevelState \"level_1_01\" 8\r\n";
+    WriteBytes(ProfilePath(), next);
+    {
+        cProfile profile;
+        EXPECT_FALSE(profile.Load("profile0"));
+    }
+    const Copies ended = CopiesNow();
+    EXPECT_EQ(ended.slots, (std::vector<std::string>{copies[2], copies[3], copies[4], copies[5], copies[6],
+                                                     copies[7], copies[8], copies[9], damaged, next}));
+    EXPECT_TRUE(ended.fresh.empty());
 }
 
 // A quit request while a profile is read leaves it unjudged and its file as it is.

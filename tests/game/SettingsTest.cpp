@@ -120,12 +120,15 @@ TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsAndALogLine)
 }
 
 // A size that no display shows is refused as it is read, with a line, and the default takes its place,
-// also in the file written next; the smallest size and the largest the displays report are kept.
-TEST_F(SettingsTest, AScreenSizeNoDisplayShowsGivesTheDefaultAndIsNotWrittenBack)
+// also in the file written next. A size larger than this machine's displays is no such size: a larger
+// display shows it, and the file keeps it (this start makes its window at the default size).
+TEST_F(SettingsTest, AStoredScreenSizeIsKeptUnlessNoDisplayShowsIt)
 {
     const platform::DisplayMode largest = platform::LargestDisplaySize();
     ASSERT_GT(largest.width, 320);
     ASSERT_GT(largest.height, 240);
+    ASSERT_LT(largest.width, 16384);
+    ASSERT_LT(largest.height, 16384);
     const std::string w = std::to_string(largest.width), h = std::to_string(largest.height);
     struct Case
     {
@@ -138,12 +141,16 @@ TEST_F(SettingsTest, AScreenSizeNoDisplayShowsGivesTheDefaultAndIsNotWrittenBack
         {"1e39 1e39", false},
         {"2147483647 2147483647", false},
         {"-2000000000 -2000000000", false},
+        {"-800 -600", false},
         {"319 240", false},
         {"320 239", false},
-        {std::to_string(largest.width + 1) + " " + h, false},
-        {w + " " + std::to_string(largest.height + 1), false},
+        {"16385 1200", false},
+        {"1600 16385", false},
         {"320 240", true},
         {w + " " + h, true},
+        {std::to_string(largest.width + 1) + " " + h, true},
+        {w + " " + std::to_string(largest.height + 1), true},
+        {"16384 16384", true},
     };
     fs::create_directories(UserFolder());
     for (const Case& c : cases)
@@ -160,6 +167,37 @@ TEST_F(SettingsTest, AScreenSizeNoDisplayShowsGivesTheDefaultAndIsNotWrittenBack
     }
 }
 
+// A size asked for while the game runs (the console, the editor link) is for a display of this
+// machine: one it cannot show is refused with a line and changes nothing, neither the size in use nor
+// what the next save writes; 0 x 0 is the default size, as in the file.
+TEST_F(SettingsTest, AScreenSizeRefusedAtRunTimeLeavesTheSizeAsItIs)
+{
+    const platform::DisplayMode largest = platform::LargestDisplaySize();
+    const std::string tooWide = std::to_string(largest.width + 1) + " " + std::to_string(largest.height);
+    fs::create_directories(UserFolder());
+    WriteSettings("screensize 960 600\r\nfullscreen 0\r\n");
+    TestGame& game = Start();
+    for (const std::string& size : {std::string("319 240"), std::string("nan nan"), std::string("-800 -600"),
+                                    std::string("100000 100000"), tooWide})
+    {
+        SCOPED_TRACE(size);
+        game.ExecuteLine(("screensize " + size).c_str());
+        EXPECT_TRUE(Logged("Screen size '" + size + "' cannot be shown")) << LogText();
+        EXPECT_TRUE(Logged("The size stays 960 x 600.")) << LogText();
+        EXPECT_EQ(game.GetWidth(), 960);
+        EXPECT_EQ(game.GetHeight(), 600);
+        game.SaveConfig();
+        EXPECT_EQ(Settings().rfind("screensize 960 600\r\n", 0), 0u) << Settings();
+    }
+    game.ExecuteLine("screensize 0 0");
+    EXPECT_EQ(game.GetWidth(), 0);
+    game.ExecuteLine("screensize 100 100");
+    EXPECT_TRUE(Logged("The size stays the default.")) << LogText();
+    EXPECT_EQ(game.GetWidth(), 0);
+    game.SaveConfig();
+    EXPECT_EQ(Settings().rfind("screensize 0 0\r\n", 0), 0u) << Settings();
+}
+
 // Writing and reading a line is linear in its length, and a name of megabytes costs its size once:
 // a table name no one gives is refused (bare or quoted), a player's name is cut, and what is written
 // back is the game's own size, whatever the file held.
@@ -169,8 +207,7 @@ TEST_F(SettingsTest, LongNamesAreReadInOnePassAndNeverWrittenBackLong)
     std::string bare(kLength, 'n');
     std::string quoted = bare;
     quoted[kLength / 2] = ' ';
-    // A cut never splits a character: the 256th byte starts a two-byte one.
-    const std::string player = std::string(255, 'p') + "\xc3\xa9" + std::string(kLength, 'p');
+    const std::string player(kLength, 'p');
     fs::create_directories(UserFolder());
     WriteSettings(kDefaults + "HighScore " + bare + " \"Ann\" 5.000\r\n" + "HighScore \"" + quoted +
                   "\" \"Bo\" 6.000\r\n" + "HighScore Main \"" + player + "\" 7.000\r\n");
@@ -182,7 +219,7 @@ TEST_F(SettingsTest, LongNamesAreReadInOnePassAndNeverWrittenBackLong)
         << LogText();
     const auto* main = game.GetHighScores().FindAs<cGame::cHighScores>("Main");
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->GetPlayer(0).View(), std::string(255, 'p'));
+    EXPECT_EQ(main->GetPlayer(0).View(), std::string(256, 'p'));
     EXPECT_EQ(main->GetScore(0), 7.0f);
     EXPECT_TRUE(Logged("of a high score in 'Main' is longer than 256 bytes. It is cut."));
 
@@ -199,7 +236,85 @@ TEST_F(SettingsTest, LongNamesAreReadInOnePassAndNeverWrittenBackLong)
     EXPECT_FALSE(game.IsProfileCorrupted());
     const std::string written = Settings();
     EXPECT_LT(written.size(), 4096u);
-    EXPECT_NE(written.find("HighScore Main \"" + std::string(255, 'p') + "\" 7.000\r\n"), std::string::npos);
+    EXPECT_NE(written.find("HighScore Main \"" + std::string(256, 'p') + "\" 7.000\r\n"), std::string::npos);
+}
+
+// A file of many one-line tables, in the order that inserts each at the front: the first tables up to
+// the bound are kept and read on, the rest dropped with one log line, and the file written back holds
+// the kept tables only. Lines of a kept table past the bound still count.
+TEST_F(SettingsTest, HighScoreTablesPastTheBoundAreDroppedWithOneLogLine)
+{
+    constexpr int32_t kBound = cGame::kMaxHighScoreTables;
+    constexpr int32_t kTables = kBound + 500;
+    auto name = [](int32_t i)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "t%05d", i);
+        return std::string(text);
+    };
+    std::string text = kDefaults;
+    for (int32_t i = kTables - 1; i >= 0; --i)
+        text += "HighScore " + name(i) + " \"Ann\" " + std::to_string(i + 1) + ".000\r\n";
+    text += "HighScore " + name(kTables - 1) + " \"Bo\" 1.000\r\n";
+    fs::create_directories(UserFolder());
+    WriteSettings(text);
+    TestGame& game = Start();
+    const cNamedList& tables = game.GetHighScores();
+    ASSERT_EQ(tables.Count(), kBound);
+    EXPECT_EQ(tables.At(0)->GetName().View(), name(kTables - kBound));
+    EXPECT_EQ(tables.At(kBound - 1)->GetName().View(), name(kTables - 1));
+    const auto* last = tables.FindAs<cGame::cHighScores>(name(kTables - 1).c_str());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetPlayer(1).View(), "Bo");
+    const std::string line = "Cannot add high score to table '" + name(kTables - kBound - 1) +
+                             "'. The game keeps " + std::to_string(kBound) + " tables at most";
+    const std::string log = LogText();
+    ASSERT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("Cannot add high score", log.find(line) + 1), std::string::npos);
+
+    game.SaveConfig();
+    const std::string written = Settings();
+    EXPECT_EQ(written.find("HighScore " + name(kTables - kBound - 1) + " "), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = written.find("HighScore "); at != std::string::npos;
+         at = written.find("HighScore ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, size_t(kBound) * cGame::cHighScores::kEntries);
+}
+
+// The game's texts are one byte a character (typed text arrives in the code page), so a name is cut
+// at its 256th byte whatever the bytes are: high bytes are letters, not parts of longer characters.
+TEST_F(SettingsTest, APlayerNameInTheCodePageIsCutAtItsByteBound)
+{
+    const std::string degrees(300, '\xB0');
+    const struct
+    {
+        std::string player, kept;
+    } cases[] = {
+        {degrees, degrees.substr(0, 256)},
+        {std::string(255, 'a') + degrees, std::string(255, 'a') + "\xB0"},
+        {std::string(255, 'e') + "\xC3\xA9\xC3\xA9", std::string(255, 'e') + "\xC3"},
+        {std::string(257, '\x80'), std::string(256, '\x80')},
+        {std::string(256, '\xE9'), std::string(256, '\xE9')},
+    };
+    std::string text = kDefaults;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += "HighScore T" + std::to_string(i) + " \"" + cases[i].player + "\" 7.000\r\n";
+    fs::create_directories(UserFolder());
+    WriteSettings(text);
+    TestGame& game = Start();
+    game.SaveConfig();
+    const std::string written = Settings();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::string table = "T" + std::to_string(i);
+        const auto* scores = game.GetHighScores().FindAs<cGame::cHighScores>(table.c_str());
+        ASSERT_NE(scores, nullptr);
+        EXPECT_EQ(scores->GetPlayer(0).View(), cases[i].kept);
+        EXPECT_NE(written.find("HighScore " + table + " \"" + cases[i].kept + "\" 7.000\r\n"),
+                  std::string::npos);
+    }
 }
 
 // A damaged profile is judged by what it holds, not by its junk: the first refused lines are quoted,
@@ -260,23 +375,30 @@ TEST_F(SettingsTest, AStartRefusesAFifoAndRemovesStaleTemporaries)
     EXPECT_FALSE(game.IsQuitRequested());
 }
 
-// Without the single-copy lock (a runtime folder open to others) another copy may be saving: its
-// temporary files stay. The next start that holds the lock removes them.
-TEST_F(SettingsTest, TemporariesAreRemovedOnlyUnderTheSingleCopyLock)
+// A temporary file in the user folder may be another running copy's save in progress, whatever
+// that copy's runtime folder (another login, another machine): while any other copy holds the user
+// folder's lock it stays. The next start that holds the lock alone removes it, also without the
+// single-copy lock (a runtime folder open to others).
+TEST_F(SettingsTest, TemporariesAreRemovedOnlyWhenNoOtherCopyHoldsTheUserFolder)
 {
-    const fs::path temporary = UserFolder() / "config.vsc.tmp-0123456789ab";
+    const fs::path temporary = UserFolder() / "profile0.vsc.tmp-0123456789ab";
     filetest::WriteBytes(temporary, "another copy's save");
+    {
+        platform::FolderLock otherCopy;
+        ASSERT_EQ(otherCopy.Take((UserFolder() / "running.lock").c_str()), platform::FolderLock::Hold::Alone);
+        otherCopy.Share();
+        Start();
+        EXPECT_FALSE(Logged("Single-copy check and editor link are off")) << LogText();
+        EXPECT_FALSE(Logged("temporary file(s)")) << LogText();
+        EXPECT_EQ(filetest::ReadBytes(temporary), "another copy's save");
+        Stop();
+    }
+
     const fs::path runtime = folder.Path() / "run" / "tidewyn";
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0777);
     Start();
     EXPECT_TRUE(Logged("Single-copy check and editor link are off")) << LogText();
-    EXPECT_FALSE(Logged("temporary file(s)")) << LogText();
-    EXPECT_EQ(filetest::ReadBytes(temporary), "another copy's save");
-    Stop();
-
-    chmod(runtime.c_str(), 0700);
-    Start();
     EXPECT_TRUE(Logged("Removed 1 temporary file(s) of an unfinished save.")) << LogText();
     EXPECT_FALSE(fs::exists(temporary));
 }

@@ -79,6 +79,29 @@ TEST_F(Screen, WindowedSizesClampToTheWorkAreaAndSixteenByNine)
     }
 }
 
+// A size given while the game runs is fitted as at the start: 0 x 0 is the default size, not a window
+// of nothing, and one beyond the work area is clamped; the window's client area takes the size.
+TEST_F(Screen, AWindowResizedWhileRunningIsFittedAsAtTheStart)
+{
+    struct Case
+    {
+        int32_t width, height, wantWidth, wantHeight;
+    };
+    Start(800, 600, true);
+    for (Case c : {Case{0, 0, 1386, 780}, Case{640, 480, 640, 480}, Case{1600, 1200, 1386, 780},
+                   Case{1200, 600, 1066, 600}, Case{800, 600, 800, 600}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        renderer->SetWindowSize(c.width, c.height);
+        EXPECT_EQ(Made()->GetWidth(), c.wantWidth);
+        EXPECT_EQ(Made()->GetHeight(), c.wantHeight);
+        int32_t width = 0, height = 0;
+        Made()->GetWindow()->GetClientSize(width, height);
+        EXPECT_EQ(width, c.wantWidth);
+        EXPECT_EQ(height, c.wantHeight);
+    }
+}
+
 TEST_F(Screen, FailedAttemptsFallThroughTheFormats)
 {
     adapter->createHook = [](const platform::PresentParameters& p)

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <thread>
 #include <utility>
 
 #include <cerrno>
+#include <csignal>
 
 #include "kernel/cFile.h"
 #include "kernel/cInterpreter.h"
@@ -336,6 +338,7 @@ TEST_F(DataFileTest, MessagesNameTheFileAsTheSystemDoes)
         std::function<void()> make;
         std::function<void()> hook; // while the file is opened and written
         const char* message;
+        size_t size = 3; // of what is written
     } cases[] = {
         {"a failed write", [] { WriteBytes("home/MorvaneGames/Tidewyn/config.vsc", "old"); },
          [] {
@@ -356,6 +359,9 @@ TEST_F(DataFileTest, MessagesNameTheFileAsTheSystemDoes)
              platform::SetFileHooks({nullptr, nullptr, [](const char*) { return true; }});
          },
          "': Input/output error. It is not used, and it is left as it is."},
+        {"a long save that a quit request ends", [] { WriteBytes("home/MorvaneGames/Tidewyn/config.vsc", "old"); },
+         [] { cInterpreter::SetStopCheck([] { return true; }); },
+         "' abandoned: the program is asked to quit. The previous file is kept.", size_t(24) << 20},
     };
     for (const auto& c : cases)
     {
@@ -370,9 +376,10 @@ TEST_F(DataFileTest, MessagesNameTheFileAsTheSystemDoes)
         c.hook();
         cDataFile* file = mFileSystem->Open(name);
         file->FreeData();
-        file->WriteLine("new");
+        file->WriteLine(std::string(c.size, 'n').c_str());
         mFileSystem->Close(file);
         platform::SetFileHooks({});
+        cInterpreter::SetStopCheck(nullptr);
         EXPECT_TRUE(mCapture.Logged("'" + shown + c.message)) << mCapture.AllLines();
         for (const std::string& text : mCapture.Fatal())
             EXPECT_EQ(text, "WriteFile failed! '" + shown + "': Input/output error.");
@@ -705,6 +712,68 @@ TEST(PlatformFiles, StaleTemporariesAreRemovedAndNothingElse)
         EXPECT_TRUE(fs::exists(name)) << name;
     EXPECT_EQ(ReadBytes("outside"), "kept");
     EXPECT_EQ(platform::RemoveStaleTemporaries("missing", 2), 0);
+}
+
+// The folder's lock tells a copy whether any other holds it, whichever process that is; a holder
+// killed outright holds it no more, and its file stays for the next holder.
+TEST(PlatformFiles, AFolderLockIsHeldAloneOnlyWhenNoOtherCopyHoldsIt)
+{
+    using Hold = platform::FolderLock::Hold;
+    WorkingFolder folder;
+    {
+        platform::FolderLock first;
+        EXPECT_EQ(first.Take("running.lock"), Hold::Alone);
+        first.Share();
+        platform::FolderLock second;
+        EXPECT_EQ(second.Take("running.lock"), Hold::Shared);
+        EXPECT_EQ(first.Take("running.lock"), Hold::Shared) << "held already";
+    }
+    EXPECT_TRUE(fs::exists("running.lock"));
+
+    // Another process holds it shared, as a running copy does, until it is killed.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0)
+    {
+        platform::FolderLock lock;
+        const bool held = lock.Take("running.lock") == Hold::Alone;
+        lock.Share();
+        const char answer = held && lock.IsHeld() ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) == 1)
+            pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    {
+        platform::FolderLock beside;
+        EXPECT_EQ(beside.Take("running.lock"), Hold::Shared);
+    }
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    platform::FolderLock after;
+    EXPECT_EQ(after.Take("running.lock"), Hold::Alone);
+
+    // A lock held alone is waited for while its holder removes what it may.
+    platform::FolderLock waiting;
+    auto shared = std::async(std::launch::async,
+                             [&after]
+                             {
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                 after.Share();
+                             });
+    EXPECT_EQ(waiting.Take("running.lock"), Hold::Shared);
+    shared.wait();
+
+    platform::FolderLock nowhere;
+    EXPECT_EQ(nowhere.Take("missing/running.lock"), Hold::None);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(nowhere.IsHeld());
 }
 
 TEST(PlatformFiles, TheWorkingFolderHoldsThePakOrTheData)

@@ -1,6 +1,9 @@
 // HudModesTest.cpp -- the HUD's modes and level start, title band, talk and story panels, centre text
 #include "HudTestSupport.h"
+#include "MenuTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "graphics/cSprite.h"
@@ -354,6 +357,112 @@ TEST_F(HudTest, CentreTextInAndOutByLevelType)
     hud->ShowCentreText("GUI_OK");
     EXPECT_FLOAT_EQ(Text(HUD::kCentreText)->GetY(), 1000.0f) << "without a level";
     cGameTestAccess::Set(*game, hud, menu, level);
+}
+
+// Every level's tutorial line, as its script shows it and as it goes out, stands clear of the HUD's
+// boxes: the task boxes, the corner frame, the in-game page's coin icon and counter, and the treasure
+// meter of the quest levels. The hidden scenes' long lines wrapped under the boxes and the counter.
+TEST_F(HudTest, EveryTutorialLineStandsClearOfTheHudBoxes)
+{
+    menutest::RecordingHost host;
+    UseMenuHost(&host);
+    GoTo(cMenuInterface::kPageInGame);
+    menu->FinishMoves();
+    struct Box
+    {
+        const char* what;
+        const cInterfaceObject* widget;
+    };
+    std::vector<Box> boxes = {{"corner frame", Image(HUD::kCornerFrame)},
+                              {"coin icon", menu->Shared().coinIcon},
+                              {"coin counter", menu->Shared().coinCounter}};
+    for (int32_t i = 0; i < 3; ++i)
+        boxes.push_back({"task box", Image(HUD::kTaskIcon + i)});
+    int32_t lines = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("pakroot/scripts/levels"))
+    {
+        std::ifstream in(entry.path());
+        std::string type;
+        std::vector<std::string> tutorials;
+        for (std::string line; std::getline(in, line);)
+        {
+            char word[64];
+            if (std::sscanf(line.c_str(), "sp \"Type\" \"%63[a-z]\"", word) == 1)
+                type = word;
+            if (std::sscanf(line.c_str(), "Script \"tutorial %63[A-Z0-9_]", word) == 1)
+                tutorials.push_back(word);
+        }
+        const std::string name = entry.path().stem().string();
+        UseLevel(name.c_str(), type.c_str());
+        for (const std::string& id : tutorials)
+            for (const bool goingOut : {false, true})
+            {
+                hud->ShowCentreText(goingOut ? "off" : id.c_str());
+                cText* text = Text(HUD::kCentreText);
+                text->Rebuild();
+                const float w = text->GetTextWidth(), h = text->GetTextHeight();
+                const float x0 = text->GetX() + 700.0f - w / 2.0f, x1 = x0 + w;
+                const float y0 = text->GetY(), y1 = y0 + h;
+                std::vector<Box> met = boxes;
+                if (type == "quest")
+                    met.push_back({"treasure meter", Image(HUD::kMeterTop)});
+                for (const Box& box : met)
+                {
+                    const cInterfaceObject* b = box.widget;
+                    const bool meets = x0 < b->GetX() + b->GetWidth() && b->GetX() < x1 &&
+                                       y0 < b->GetY() + b->GetHeight() && b->GetY() < y1;
+                    EXPECT_FALSE(meets)
+                        << name << "'s " << id << (goingOut ? " going out" : "") << " (" << x0 << ", " << y0
+                        << ") to (" << x1 << ", " << y1 << ") meets the " << box.what;
+                }
+                ++lines;
+            }
+    }
+    EXPECT_GE(lines, 120);
+}
+
+// A character's saying comes once the title band has gone: run from each talking level's own script,
+// no frame shows the talk panel with the band (the panel came at 1 s with the band and stood through
+// all of it, in 3_08 and 4_08 over a two-line instruction).
+TEST_F(HudTest, TheTalkPanelComesAfterTheTitleBand)
+{
+    cModule root;
+    PutLevelUnder(root);
+    int32_t talking = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("pakroot/scripts/levels"))
+    {
+        std::ifstream in(entry.path());
+        std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (script.find("Script \"say ") == std::string::npos)
+            continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        ++talking;
+        level->Load(name.c_str(), false);
+        level->StartScene();
+        hud->SetMode(HUD::kModeLevelStart);
+        const auto shown = [](const cInterfaceObject* w, cColor colour)
+        { return !w->IsFrozen() && (colour >> 24) != 0; };
+        bool talked = false;
+        float withBand = 0.0f;
+        for (int frame = 1; frame <= 30 * 10; ++frame)
+        {
+            level->Update(1.0f / 30.0f, 1.0f / 30.0f);
+            hud->Update(1.0f / 30.0f, 1.0f / 30.0f);
+            const bool talk = shown(Image(HUD::kSpeechPanel), Image(HUD::kSpeechPanel)->GetColour());
+            const bool band = shown(Image(HUD::kTitleBand), Image(HUD::kTitleBand)->GetColour());
+            talked = talked || talk;
+            if (talk && band && withBand == 0.0f)
+                withBand = float(frame) / 30.0f;
+        }
+        EXPECT_EQ(withBand, 0.0f) << "the talk panel with the title band";
+        EXPECT_TRUE(talked);
+        hud->HideSpeech();
+        hud->Update(1.0f, 1.0f);
+    }
+    EXPECT_GE(talking, 9);
+    root.RemoveChild(level);
+    GetInterpreter()->SetRoot(nullptr);
 }
 
 TEST_F(HudTest, FaderGoalImagesAndMeterEffects)

@@ -4,6 +4,7 @@
 #include "MenuTestSupport.h"
 #include "graphics/RendererTestSupport.h"
 
+#include "entities/ceOrbel.h"
 #include "entities/ceProjectile.h"
 #include "entities/ceTextHolder.h"
 
@@ -64,27 +65,12 @@ Rgb PictureMean(const char* name, double top = 0.0, double bottom = 1.0)
            << ", " << expected.g << ", " << expected.b << ")";
 }
 
-class HudPicture : public HudTest
+class HudPicture : public HudPictureTest
 {
   protected:
-    static constexpr int32_t kWidth = 640;
-    static constexpr int32_t kHeight = 480;
     static constexpr double kScale = double(kHeight) / 1200.0;
 
-    bool OnOpenGl() const override { return true; }
-
-    // Two frames, then the picture, also written beside the build for a look.
-    void Draw(const char* name)
-    {
-        gui->SetMousePixel(int16_t(kWidth / 2), int16_t(-2000));
-        for (int i = 0; i < 2; ++i)
-            Renderer()->RenderFrame(1.0f / 60.0f);
-        uint32_t w = 0, h = 0;
-        ASSERT_TRUE(Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h));
-        ASSERT_EQ(w, uint32_t(kWidth));
-        ASSERT_EQ(h, uint32_t(kHeight));
-        guitest::SavePicture(mPixels, kWidth, kHeight, "hud_pictures", name);
-    }
+    void Draw(const char* name) { DrawPicture("hud_pictures", name); }
 
     // The mean colour of the GUI rectangle [x0, x1) x [y0, y1).
     Rgb Mean(double x0, double y0, double x1, double y1) const
@@ -116,7 +102,24 @@ class HudPicture : public HudTest
         return text;
     }
 
-    std::vector<uint32_t> mPixels;
+    // Each episode's backdrop in turn under the HUD, as the level draws it there.
+    void ForEachBackdrop(const std::function<void(const char*)>& draw)
+    {
+        for (const char* backdrop :
+             {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"})
+        {
+            auto* under = new ciImagePanel();
+            under->SetName("Backdrop");
+            under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
+            under->SetSize(1600.0f, 1200.0f);
+            under->intKey = hud->intKey - 1;
+            gui->AddWidget(under);
+            gui->SortWidgets();
+            draw(backdrop);
+            gui->RemoveWidget(under);
+            delete under;
+        }
+    }
 };
 } // namespace
 
@@ -316,41 +319,78 @@ TEST_F(HudPicture, AMenuPageOverTheLeftLevelShowsNothingOfItsHud)
     menu->SetHost(GameMenuHost());
 }
 
-// The offer's notice ("Power-up ready!", as the in-game page shows it) reads over every episode's
-// backdrop where it floats: its ink against what lies around its glyphs keeps a contrast ratio of at
-// least 4.5 while it holds (the backdrops run from light teal to navy: no colour alone would).
-TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
+// The in-game page's notices ("Power-up ready!" and "Not enough star coins!", in their colours) read
+// over every episode's backdrop where they float: their ink against what lies around their glyphs
+// keeps a contrast ratio of at least 4.5 while they hold (the backdrops run from light teal to navy:
+// no colour alone would; on the band the refusal's orange to red read at 3.0 to 4.1).
+TEST_F(HudPicture, TheInGameNoticesReadOverEveryBackdrop)
 {
     UseLevel("level_4_01", "orbels");
     level->AddPrototype(new ceTextHolder());
-    const char* backdrops[] = {"bg_episode_1", "bg_episode_2", "bg_episode_3", "bg_episode_4", "bg_endless"};
-    for (const char* backdrop : backdrops)
+    struct Notice
     {
-        auto* under = new ciImagePanel();
-        under->SetName("Backdrop");
-        under->SetImage((std::string("backgrounds/") + backdrop).c_str(), false);
-        under->SetSize(1600.0f, 1200.0f);
-        under->intKey = hud->intKey - 1;
-        gui->AddWidget(under);
-        gui->SortWidgets();
-        const float width = 1600.0f;
-        GameMenuHost()->ShowNotice(GetText("GUI_INSTANTOFFER"), 0.5f, 1.5f, 3.0f,
-                                   cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, 0xFFFFFF80, 0xCFFF8020);
-        auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
-        ASSERT_NE(notice, nullptr);
-        for (int i = 0; i < 40; ++i)
-            notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
-        ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
-        Draw((std::string("offer_notice_") + backdrop).c_str());
-        std::vector<uint32_t> pixels;
-        for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
-            for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale); ++x)
-                pixels.push_back(mPixels[size_t(y) * kWidth + x]);
-        EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5) << backdrop;
-        gui->RemoveWidget(under);
-        delete under;
-        delete notice;
-    }
+        const char* id;
+        cColor colour, colour2;
+    };
+    const Notice notices[] = {{"GUI_INSTANTOFFER", 0xFFFFFF80, 0xCFFF8020},
+                              {"GUI_NOTENOUGHCOINS", 0xFFFFC080, 0xCFFF6850}};
+    ForEachBackdrop(
+        [&](const char* backdrop)
+        {
+            for (const Notice& n : notices)
+            {
+                SCOPED_TRACE(std::string(n.id) + " over " + backdrop);
+                const float width = 1600.0f;
+                GameMenuHost()->ShowNotice(GetText(n.id), 0.5f, 1.5f, 3.0f,
+                                           cVector3(width - 1248.0f, 288.0f, 0.0f), 72.0f, n.colour,
+                                           n.colour2);
+                auto* notice = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+                ASSERT_NE(notice, nullptr);
+                for (int i = 0; i < 40; ++i)
+                    notice->Update(1.0f / 60.0f, 1.0f / 60.0f);
+                ASSERT_EQ(notice->GetPhase(), ceTextHolder::kHold);
+                Draw((std::string("notice_") + n.id + "_" + backdrop).c_str());
+                std::vector<uint32_t> pixels;
+                for (int y = int(288 * kScale); y < int((288 + 72) * kScale); ++y)
+                    for (int x = int((width - 448 - 320) * kScale); x < int((width - 448 + 320) * kScale);
+                         ++x)
+                        pixels.push_back(mPixels[size_t(y) * kWidth + x]);
+                EXPECT_GE(rendertest::InkContrast(std::move(pixels)), 4.5);
+                delete notice;
+            }
+        });
+}
+
+// A refusal while "Power-up ready!" still floats takes its place: the two notices stand at one place,
+// and one lying over the other read as neither.
+TEST_F(HudPicture, ANewNoticeTakesThePlaceOfTheOneShowing)
+{
+    UseLevel("level_4_01", "orbels");
+    level->AddPrototype(new ceTextHolder());
+    const auto showing = [&]
+    {
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < level->GetChildCount(); ++i)
+            if (auto* notice = dynamic_cast<ceTextHolder*>(level->GetChild(i)); notice && !notice->IsDead())
+                texts.push_back(notice->GetText()->GetText().CStr());
+        return texts;
+    };
+    const auto show = [&](const char* id)
+    {
+        GameMenuHost()->ShowNotice(GetText(id), 0.5f, 1.5f, 3.0f, cVector3(352.0f, 288.0f, 0.0f), 72.0f,
+                                   0xFFFFFFFF, 0xFFFFFFFF);
+    };
+    show("GUI_INSTANTOFFER");
+    show("GUI_NOTENOUGHCOINS");
+    EXPECT_EQ(showing(), std::vector<std::string>{GetText("GUI_NOTENOUGHCOINS").CStr()});
+    // Once it has gone, the next notice is a new one.
+    auto* shown = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+    ASSERT_NE(shown, nullptr);
+    for (int i = 0; i < 6 * 60; ++i)
+        shown->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    EXPECT_TRUE(showing().empty());
+    show("GUI_INSTANTOFFER");
+    EXPECT_EQ(showing(), std::vector<std::string>{GetText("GUI_INSTANTOFFER").CStr()});
 }
 
 // The relaxed level's title band ("Still Waters") over the orbels raining through it: each orbel within
@@ -359,10 +399,7 @@ TEST_F(HudPicture, TheOfferNoticeReadsOverEveryBackdrop)
 TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
 {
     cModule root;
-    root.SetName("Root");
-    GetInterpreter()->SetRoot(&root);
-    level->AttachTo(&root);
-    level->Initialise();
+    PutLevelUnder(root);
     level->Load("level_d_01", false);
     level->StartScene();
     hud->SetMode(HUD::kModeLevelStart);
@@ -432,4 +469,86 @@ TEST_F(HudPicture, OrbelsPassingBehindTheTitleBandLieUnderItAndItsTextReads)
         contrast, within.size(), most);
     root.RemoveChild(level);
     GetInterpreter()->SetRoot(nullptr);
+}
+
+// The level's own floating texts ("Skull match!", "Extra time!" and the treasure meter's two) read over
+// every episode's backdrop where they float: while each holds, its ink against what lies around its
+// glyphs keeps a contrast ratio of at least 4.5 (red and orange sank into the teal ones, white into the
+// lightest).
+TEST_F(HudPicture, TheLevelsFloatingTextsReadOverEveryBackdrop)
+{
+    UseLevel("level_4_01", "quest");
+    level->AddPrototype(new ceTextHolder());
+    // As an orbel's collection floats them, over an orbel at (800, 640).
+    const auto collected = [](const ceOrbel::cFloatLook& look)
+    {
+        return [&look]
+        {
+            ceOrbel::GetGameLink().ShowText({look.textId, look.size, look.colour, look.colour2,
+                                             cVector3(0.0f, 640.0f - look.height, 0.0f)});
+        };
+    };
+    struct Road
+    {
+        const char* text;
+        std::function<void()> show;
+    };
+    const Road roads[] = {
+        {"skull match", collected(ceOrbel::kSkullMatchText)},
+        {"extra time", collected(ceOrbel::kExtraTimeText)},
+        {"treasure power", [this] { cLevelTestAccess::ShowMeterText(*level, 0); }},
+        {"orbels left", [this] { cLevelTestAccess::ShowMeterText(*level, 1); }},
+    };
+    ForEachBackdrop(
+        [&](const char* backdrop)
+        {
+            for (const Road& road : roads)
+            {
+                SCOPED_TRACE(std::string(road.text) + " over " + backdrop);
+                road.show();
+                auto* holder = dynamic_cast<ceTextHolder*>(level->FindChild("Text"));
+                ASSERT_NE(holder, nullptr);
+                while (holder->GetPhase() != ceTextHolder::kHold)
+                    holder->Update(1.0f / 60.0f, 1.0f / 60.0f);
+                holder->Update(0.25f, 0.25f);
+                ASSERT_EQ(holder->GetPhase(), ceTextHolder::kHold);
+                Draw((std::string("floating_") + road.text + "_" + backdrop).c_str());
+                const cText* text = holder->GetText();
+                const double w = text->GetTextWidth(), x = text->GetX() + 800.0 - w / 2.0, y = text->GetY();
+                std::vector<uint32_t> pixels;
+                for (int py = int(y * kScale); py < int((y + text->GetTextHeight()) * kScale); ++py)
+                    for (int px = int(x * kScale); px < int((x + w) * kScale); ++px)
+                        pixels.push_back(mPixels[size_t(py) * kWidth + px]);
+                const double contrast = rendertest::InkContrast(std::move(pixels));
+                std::printf("%-14s over %-12s: contrast %.2f\n", road.text, backdrop, contrast);
+                EXPECT_GE(contrast, 4.5);
+                delete holder;
+            }
+        });
+}
+
+// The running time's value reads on its task box through its low-time blink (its glyphs' bottom turns
+// blue every other quarter second): its ink against the box keeps a contrast ratio of at least 4.5.
+TEST_F(HudPicture, TheLowTimeReadsOnItsBoxThroughItsBlink)
+{
+    UseLevel("level_1_01", "orbels");
+    hud->SetMode(HUD::kModeLevelStart);
+    Run(2.05f);
+    level->GetTaskSlot(0) = TaskSlot{TaskSlot::kTime, TaskSlot::kActive, 8};
+    cLevelTestAccess::SetTimerMusic(*level, true);
+    Run(1.5f);
+    double lowest = 1e9;
+    for (int phase = 0; phase < 8; ++phase)
+    {
+        Run(0.125f);
+        Draw(("low_time_" + std::to_string(phase)).c_str());
+        std::vector<uint32_t> pixels;
+        for (int y = int(1136 * kScale); y < int(1190 * kScale); ++y)
+            for (int x = int(1484 * kScale); x < int(1580 * kScale); ++x)
+                pixels.push_back(mPixels[size_t(y) * kWidth + x]);
+        const double contrast = rendertest::InkContrast(std::move(pixels));
+        std::printf("low time at phase %d: contrast %.2f\n", phase, contrast);
+        lowest = std::min(lowest, contrast);
+    }
+    EXPECT_GE(lowest, 4.5);
 }

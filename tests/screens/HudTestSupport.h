@@ -59,6 +59,7 @@ struct cLevelTestAccess
     }
     static void SetTimerMusic(cLevel& level, bool on) { level.mTimerMusicOn = on; }
     static void SetMeterLevel(cLevel& level, float fill) { level.mMeterLevel = fill; }
+    static void ShowMeterText(cLevel& level, int32_t which) { level.ShowMeterText(which); }
 };
 
 namespace hudtest
@@ -220,6 +221,16 @@ class HudTest : public ::testing::Test
             menu->SetPage(page, cMenuInterface::kPageInGame);
     }
 
+    // The level under a root module of the test's, to load and run the real level scripts; the test
+    // takes it out of the root again before the root goes.
+    void PutLevelUnder(cModule& root)
+    {
+        root.SetName("Root");
+        GetInterpreter()->SetRoot(&root);
+        level->AttachTo(&root);
+        level->Initialise();
+    }
+
     ciImagePanel* Image(int32_t id) const { return hud->GetImage(id); }
     cText* Text(int32_t id) const { return hud->GetTextWidget(id); }
     std::string TextOf(int32_t id) const { return std::string(Text(id)->GetText().View()); }
@@ -247,5 +258,30 @@ class HudTest : public ::testing::Test
     platform::recording::RecordingAdapter* mAdapter = nullptr;
     std::unique_ptr<cRenderer> mRenderer;
     std::unique_ptr<cGuiService> mGui;
+};
+// The HUD test on llvmpipe in a 640 x 480 window: the GUI screen 1600 wide at 0.4 of its size.
+class HudPictureTest : public HudTest
+{
+  protected:
+    static constexpr int32_t kWidth = 640;
+    static constexpr int32_t kHeight = 480;
+
+    bool OnOpenGl() const override { return true; }
+
+    // Two frames with the pointer off the screen, then the picture, also written beside the build (in
+    // folder) for a look.
+    void DrawPicture(const char* folder, const std::string& name)
+    {
+        gui->SetMousePixel(int16_t(kWidth / 2), int16_t(-2000));
+        for (int i = 0; i < 2; ++i)
+            Renderer()->RenderFrame(1.0f / 60.0f);
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(Renderer()->GetDevice()->ReadBackBuffer(mPixels, w, h));
+        ASSERT_EQ(w, uint32_t(kWidth));
+        ASSERT_EQ(h, uint32_t(kHeight));
+        guitest::SavePicture(mPixels, kWidth, kHeight, folder, name.c_str());
+    }
+
+    std::vector<uint32_t> mPixels;
 };
 } // namespace hudtest

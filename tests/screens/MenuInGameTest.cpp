@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "MenuTestSupport.h"
+#include "gui/cText.h"
 #include "kernel/cInterpreter.h"
 
 using namespace menutest;
@@ -62,7 +63,6 @@ TEST_F(MenuInGame, OfferTimingPriceAndPurchase)
         const char* call; // a call the game must have seen, or ""
     };
     const std::string offerNotice = NoticeLine("GUI_INSTANTOFFER", "0.5 1.5 3", "ffffff80 cfff8020");
-    const std::string refusal = NoticeLine("GUI_NOTENOUGHCOINS", "0.5 2 1", "ffff8020 cfff0000");
     const Case cases[] = {
         {"nothing in the first 30 s", "orbels", 1, 10, [this] { PlayFor(30.0f); }, false, 10, 0, ""},
         {"offered after 30 s", "orbels", 1, 10, [this] { PlayFor(31.0f); }, true, 10, 0, offerNotice.c_str()},
@@ -110,7 +110,7 @@ TEST_F(MenuInGame, OfferTimingPriceAndPurchase)
              PlayFor(31.0f);
              ClickOffer();
          },
-         true, 4, 0, refusal.c_str()},
+         true, 4, 0, "Sound sfx/menu_disabled"},
         {"a click with no offer does nothing", "orbels", 1, 10, [this] { ClickOffer(); }, false, 10, 0, ""},
         // The end sequence stops the offer step; the offer goes all the same.
         {"the end begins while it shows", "orbels", 1, 10,
@@ -249,6 +249,43 @@ TEST_F(MenuInGame, RefusalSlidesTheStoreButtonInUntilTheNextDecision)
     EXPECT_TRUE(At(menu->Shared().storePlate, Width() + 16.0f, 128.0f));
 }
 
+// "Not enough star coins!" floats on its band at the store sign's height: its band ends left of the
+// sign that slides in at the right edge (its end ran under the sign).
+TEST_F(MenuInGame, TheRefusalNoticeEndsBeforeTheStoreSign)
+{
+    Play("orbels", 1, 4);
+    PlayFor(31.0f);
+    ClickOffer();
+    Settle();
+    const cString text = GetText("GUI_NOTENOUGHCOINS");
+    const std::string head = std::string("Notice ") + text.CStr() + " 0.5 2 1 (";
+    float left = 0.0f, y = 0.0f;
+    int notices = 0;
+    for (const std::string& call : host.calls)
+        if (call.rfind(head, 0) == 0)
+        {
+            ++notices;
+            ASSERT_EQ(std::sscanf(call.c_str() + head.size(), "%f, %f", &left, &y), 2) << call;
+            EXPECT_NE(call.find(") 72 ffffc080 cfff6850"), std::string::npos) << call;
+        }
+    ASSERT_EQ(notices, 1);
+    EXPECT_EQ(y, 288.0f);
+    // As the text holder lays it out: centred in its 1600-unit box, in its font, 32 units of band
+    // either side.
+    cText measure;
+    measure.SetFont("menufont_01");
+    measure.SetSize(1600.0f, 72.0f);
+    measure.SetFontMetrics(true, 72.0f, 72.0f, 0.0f, cText::Centred, 0, 0, 0.0f);
+    measure.SetText(text);
+    measure.Rebuild();
+    ASSERT_GT(measure.GetTextWidth(), 300.0f);
+    const float end = left + 800.0f + measure.GetTextWidth() / 2.0f + 32.0f;
+    const cInterfaceObject* sign = menu->Shared().storePlate;
+    EXPECT_TRUE(At(sign, Width() - 192.0f, 128.0f));
+    EXPECT_LE(end, sign->GetX()) << "the band ends at " << end;
+    EXPECT_GE(left + 800.0f - measure.GetTextWidth() / 2.0f - 32.0f, 0.0f) << "and begins on the screen";
+}
+
 TEST_F(MenuInGame, StoreButtonPausesAndTheStoreKeepsTheOffer)
 {
     Play("orbels", 1, 4);
@@ -259,11 +296,13 @@ TEST_F(MenuInGame, StoreButtonPausesAndTheStoreKeepsTheOffer)
     EXPECT_EQ(menu->GetPage(), M::kPageStore);
     EXPECT_EQ(menu->GetStoreReturnPage(), M::kPageInGame);
     EXPECT_TRUE(host.paused);
-    // In the store the offer stays and its time stands still; a click on it does nothing.
+    // In the store the offer keeps its time, standing still, off the page (nothing of play shows on a
+    // menu page); a click on it does nothing.
     PlayFor(100.0f);
     ClickOffer();
     EXPECT_EQ(host.sounds.size(), 1u);
-    EXPECT_TRUE(OfferShown());
+    EXPECT_TRUE(menu->IsOfferShowing());
+    EXPECT_TRUE(OfferAway());
     ClickOn(menu->Shared().mainCornerButton);
     EXPECT_EQ(menu->GetPage(), M::kPageInGame);
     EXPECT_FALSE(host.paused);

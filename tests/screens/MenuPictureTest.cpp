@@ -135,14 +135,15 @@ class MenuPicture : public ::testing::Test
                 count += Brightness(PixelAt(x, y)) > threshold;
         return count;
     }
-    // The contrast of a text's ink in a GUI rectangle against what lies around its glyphs.
-    double InkContrast(float x0, float y0, float x1, float y1) const
+    // The contrast of a text's ink in a GUI rectangle against what lies around its glyphs (the ink at
+    // the share from the top as rendertest::InkContrast takes it).
+    double InkContrast(float x0, float y0, float x1, float y1, size_t inkShare = 20) const
     {
         std::vector<uint32_t> pixels;
         for (float y = y0; y < y1; y += 1 / kScale)
             for (float x = x0; x < x1; x += 1 / kScale)
                 pixels.push_back(PixelAt(x, y));
-        return rendertest::InkContrast(std::move(pixels));
+        return rendertest::InkContrast(std::move(pixels), inkShare);
     }
     // The widget's picture, drawn at its own size, matches the texture at a share of its area.
     void ExpectPicture(const cInterfaceObject* widget, const char* texture, float u, float v,
@@ -235,7 +236,6 @@ TEST_F(MenuPicture, LevelChoice)
 }
 } // namespace
 
-
 // "Click to continue" on a cut-scene page reads through its whole pulse: the ink of its glyphs (the
 // 95th percentile of the pixels' luminance where it stands) against what lies around them (the 25th)
 // keeps a WCAG contrast ratio of at least 4.5 at every eighth of the pulse's period.
@@ -282,6 +282,32 @@ TEST_F(MenuPicture, EpisodeNamesReadOverTheirPanels)
         const float x = WorldX(name), y = WorldY(name), h = name->GetTextHeight();
         EXPECT_GE(InkContrast(x, y, x + 180, y + h), 5.5) << "episode " << k;
     }
+}
+
+// "Free Coins" on the relaxed episode's panel, the page's only sign of where more coins come from,
+// reads through its whole blink: its ink against the panel around its glyphs keeps a contrast ratio of
+// at least 4.5 at every eighth of a second (the blink turns every quarter). The glyphs' strokes are
+// thin at this scale and the panel wide around them: the ink is the brightest fiftieth.
+TEST_F(MenuPicture, TheFreeCoinsCaptionReadsThroughItsBlink)
+{
+    host.numbers["ZenCoinsLeft"] = 3;
+    ClickOn(menu->Main().playButton);
+    Advance(2.0f);
+    ASSERT_EQ(menu->GetPage(), M::kPageEpisodes);
+    const cButton* zen = menu->Episodes().panels[5];
+    const cText* caption = zen->GetText();
+    double lowest = 1e9;
+    for (int phase = 0; phase < 8; ++phase)
+    {
+        for (int i = 0; i < 8; ++i)
+            menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
+        Draw(("free_coins_" + std::to_string(phase)).c_str());
+        const float x = WorldX(zen), y = WorldY(caption);
+        const double contrast = InkContrast(x + 16, y, x + 176, y + caption->GetTextHeight(), 50);
+        std::printf("free coins at %.3f s: contrast %.2f\n", (phase + 1) * 0.125f, contrast);
+        lowest = std::min(lowest, contrast);
+    }
+    EXPECT_GE(lowest, 4.5);
 }
 
 // The options dialog opened on the main menu comes over the game's title as it fades: once the panel
@@ -359,7 +385,9 @@ TEST_F(MenuPicture, TheOfferTilesPriceReadsOnItsPlate)
 // The options dialog opened from the main menu, the episode page, the level choice or the relaxed
 // level's page stands over every widget of the page it leaves while they fade or slide away: where its
 // panel stands, the frame without any one of them differs only by what shows through the panel as it
-// fades in (for 0.5 s), and not at all once it is opaque.
+// fades in (for 0.5 s), and not at all once it is opaque. The episode panels leave the panel's place
+// within a quarter second, while it is still half clear, so the page is also drawn as it stands when
+// the dialog opens, under the panel made opaque at once: nothing of it may show.
 TEST_F(MenuPicture, TheOptionsDialogStandsOverEveryWidgetOfThePageItLeaves)
 {
     host.ListStoryLevels();
@@ -401,6 +429,32 @@ TEST_F(MenuPicture, TheOptionsDialogStandsOverEveryWidgetOfThePageItLeaves)
                 pixels.push_back(PixelAt(x, y));
         return pixels;
     };
+    // Every widget of the page over the panel's place: the frame without it differs by the tolerance
+    // at most.
+    const auto expectCovered = [&](const std::string& frame, int tolerance, const std::string& when)
+    {
+        Draw(frame.c_str(), 0.0f);
+        const std::vector<uint32_t> with = region();
+        int checked = 0;
+        for (int32_t c = 0; c < menu->GetChildCount(); ++c)
+        {
+            auto* widget = dynamic_cast<cInterfaceObject*>(menu->GetChild(c));
+            if (!widget || widget->IsFrozen() || !widget->IsVisible() ||
+                widget->GetName().View().starts_with("Dialog") || widget->GetX() >= 1180.0f ||
+                widget->GetX() + widget->GetWidth() <= 420.0f)
+                continue;
+            ++checked;
+            widget->SetFrozen(true);
+            Draw("options_without_widget", 0.0f);
+            widget->SetFrozen(false);
+            const std::vector<uint32_t> without = region();
+            int differing = 0;
+            for (size_t n = 0; n < with.size(); ++n)
+                differing += !rendertest::NearRgb(with[n], without[n], tolerance);
+            EXPECT_LT(differing, 20) << widget->GetName().CStr() << " " << when;
+        }
+        return checked;
+    };
     for (const Road& road : roads)
     {
         SCOPED_TRACE(road.page);
@@ -418,26 +472,19 @@ TEST_F(MenuPicture, TheOptionsDialogStandsOverEveryWidgetOfThePageItLeaves)
                     menu->Update(1.0f / 64.0f, 1.0f / 64.0f);
             // While the panel fades in, what lies under it shows through it by what it lacks of opaque.
             const int tolerance = 24 + int(255.0f * std::max(0.0f, 1.0f - float(step) * 0.125f / 0.5f));
-            Draw((std::string("options_over_") + road.page + "_" + std::to_string(step)).c_str(), 0.0f);
-            const std::vector<uint32_t> with = region();
-            for (int32_t c = 0; c < menu->GetChildCount(); ++c)
-            {
-                auto* widget = dynamic_cast<cInterfaceObject*>(menu->GetChild(c));
-                if (!widget || widget->IsFrozen() || !widget->IsVisible() ||
-                    widget->GetName().View().starts_with("Dialog") || widget->GetX() >= 1180.0f ||
-                    widget->GetX() + widget->GetWidth() <= 420.0f)
-                    continue;
-                widget->SetFrozen(true);
-                Draw("options_without_widget", 0.0f);
-                widget->SetFrozen(false);
-                const std::vector<uint32_t> without = region();
-                int differing = 0;
-                for (size_t n = 0; n < with.size(); ++n)
-                    differing += !rendertest::NearRgb(with[n], without[n], tolerance);
-                EXPECT_LT(differing, 20) << widget->GetName().CStr() << " at " << step * 0.125f << " s";
-            }
+            expectCovered("options_over_" + std::string(road.page) + "_" + std::to_string(step), tolerance,
+                          "at " + std::to_string(step * 0.125f) + " s");
         }
-        // Back to the page (the dialog's second button), where the next road goes on.
+        // Back to the page (the dialog's second button), and the dialog again with only its panel's
+        // fade run to the end: the page stands where it stood.
+        ClickOn(menu->Dialog().buttons[1]);
+        Advance(2.0f);
+        ClickOn(menu->Shared().optionsCornerButton);
+        ASSERT_NE(menu->GetDialogKind(), 0);
+        menu->Dialog().panel->Update(0.5f, 0.5f);
+        EXPECT_GT(expectCovered("options_opaque_over_" + std::string(road.page), 24, "as the dialog opens"),
+                  0);
+        // Back to the page, where the next road goes on.
         ClickOn(menu->Dialog().buttons[1]);
         Advance(2.0f);
     }

@@ -234,7 +234,7 @@ TEST_F(MenuResults, ButtonsLeadOn)
         host.levelTexts["NextLevel"] = c.nextLevel;
         EndLevel(c.level, {2, 0, 0});
         Settle();
-        Run(0.5f);
+        Run(1.0f);
         ClickOn(c.button < 0 ? static_cast<cInterfaceObject*>(menu->Shared().storeButton)
                              : menu->Dialog().buttons[c.button]);
         const std::string name = std::string(c.level) + " button " + std::to_string(c.button);
@@ -248,9 +248,9 @@ TEST_F(MenuResults, ButtonsLeadOn)
     }
 }
 
-// The click meant to drop that lands on a panel which has just appeared opens nothing: for 0.4 s
-// after the panel opens (on the menu clock) its buttons and the store sign take no click.
-TEST_F(MenuResults, AJustOpenedPanelTakesNoClick)
+// The click meant to drop that lands on a panel which is still coming in opens nothing: its buttons and
+// the store sign take clicks once its moves have ended, 1 s after it opened (on the menu clock).
+TEST_F(MenuResults, APanelStillComingInTakesNoClick)
 {
     struct Case
     {
@@ -259,8 +259,8 @@ TEST_F(MenuResults, AJustOpenedPanelTakesNoClick)
         int32_t page;
     };
     const Case cases[] = {
-        {0.0f, -1, M::kPageDialog},     {0.25f, -1, M::kPageDialog}, {0.375f, 0, M::kPageDialog},
-        {0.4375f, -1, M::kPageStore}, {0.4375f, 0, M::kPageTransition},
+        {0.0f, -1, M::kPageDialog},       {0.4375f, -1, M::kPageDialog}, {0.9375f, 0, M::kPageDialog},
+        {0.984375f, -1, M::kPageDialog}, {1.0f, -1, M::kPageStore},     {1.0f, 0, M::kPageTransition},
     };
     for (const Case& c : cases)
     {

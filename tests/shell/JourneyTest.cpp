@@ -151,4 +151,59 @@ TEST_F(Journey, FromTheIntroThroughALevelItsResultAndTheNextLevelBackToQuit)
     EXPECT_NE(Profile().find("SetLevelState \"level_1_01\""), std::string::npos);
     CheckLog();
 }
+
+// A player's drop clicks that run on through level 1's end, one every 0.55 s at the right lane where
+// the result's store sign comes to stand, open nothing; a click given after the player has stopped
+// opens the store, which shows nothing of the result.
+TEST_F(Journey, DropClicksRunningOnThroughALevelsEndOpenNothing)
+{
+    IntoLevelOne();
+    if (HasFatalFailure())
+        return;
+    // The level's end has begun once the menu sends the store sign above the screen.
+    constexpr PagePlace kEnding{"MenuInterface/StorePlate", 1068.0f, -224.0f};
+    constexpr PagePlace kStore{"MenuInterface/StoreTitle", 544.0f, 8.0f};
+    constexpr Point kStoreSign{1600.0f - 192.0f + 96.0f, 144.0f + 48.0f};
+    LinkPlayer player(game);
+    ASSERT_TRUE(player.PlayUntil([&] { return At(kEnding, 1); }, kPlayBudgetMs)) << "level 1's end";
+
+    // The run goes on until 5 s after the result stands: its stars light and its sign comes in under
+    // the clicks.
+    ASSERT_TRUE(game.MoveTo(kStoreSign.x, kStoreSign.y));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point end = start + std::chrono::seconds(40);
+    bool resultStood = false;
+    for (int n = 0; Clock::now() < end; ++n)
+    {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(550 * n));
+        ASSERT_TRUE(game.Press(0));
+        if (n % 2 == 1)
+        {
+            if (At(kStore, 1))
+            {
+                // What the player then meets, for a look.
+                std::this_thread::sleep_for(std::chrono::seconds(4));
+                Capture("19-store-opened-by-drop-clicks");
+                FAIL() << "the store after " << n + 1 << " drop clicks";
+            }
+            if (!resultStood && At(kResultButtons, 1))
+            {
+                resultStood = true;
+                end = Clock::now() + std::chrono::seconds(5);
+            }
+        }
+    }
+    EXPECT_TRUE(resultStood) << "the result came up during the run";
+    EXPECT_TRUE(At(kResultButtons, 1)) << "the result stands after the run";
+    EXPECT_FALSE(At(kStore, 1));
+    Capture("20-result-after-drop-clicks");
+
+    // The player stops, then presses the store sign on purpose.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(ClickTo(kStoreSign, kStore)) << "the store from the result";
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    Capture("21-store-from-result");
+    CheckLog();
+}
 } // namespace

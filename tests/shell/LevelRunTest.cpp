@@ -193,4 +193,44 @@ TEST_F(LevelRun, TheEndlessLevelIsPlayedUntilItsTimeRunsOut)
     Capture("result");
     CheckLog();
 }
+
+// With too few coins a press on the power-up offer slides the store sign in over the right lane, and
+// the store it opens shows nothing of the level: the offer waits off the screen and comes back with
+// play. Offers come once level 1_03 has a star; a first offer is bought while the coins last.
+TEST_F(LevelRun, TheStoreFromTheSignAfterARefusedOfferShowsNoOffer)
+{
+    constexpr PagePlace kOfferShown{"MenuInterface/TimedOffer", 1600.0f - 139.0f, 256.0f};
+    constexpr PagePlace kOfferAway{"MenuInterface/TimedOffer", 1600.0f + 16.0f, 256.0f};
+    constexpr PagePlace kSignIn{"MenuInterface/StorePlate", 1600.0f - 192.0f, 128.0f};
+    constexpr PagePlace kStore{"MenuInterface/StoreTitle", 544.0f, 8.0f};
+    constexpr Point kOffer{1600.0f - 139.0f + 70.0f, 256.0f + 70.0f};
+    constexpr Point kSign{1600.0f - 96.0f, 128.0f + 48.0f};
+    ToEpisodes();
+    if (HasFatalFailure())
+        return;
+    LoadFromPlay("level_1_03");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(PlayToResult(kResultButtons)) << "level 1_03's results";
+    ASSERT_TRUE(LevelStateAtLeastOne("level_1_03")) << Profile();
+    ASSERT_TRUE(ClickToLoad({800.0f, DialogButtonY(1, 260.0f)}, kDialogClosed)) << "Play Again";
+    bool refused = false;
+    for (int offer = 0; offer < 3 && !refused; ++offer)
+    {
+        // A level loaded over the link starts the offers' cycle anew: the first comes 30 s in.
+        ASSERT_TRUE(game.Send("LoadLevel level_1_01"));
+        ASSERT_TRUE(game.WaitForLevel("level_1_01", 20000));
+        ASSERT_TRUE(At(kOfferShown, 60000)) << "offer " << offer;
+        ASSERT_TRUE(game.Click(kOffer.x, kOffer.y));
+        refused = At(kSignIn, 4000);
+    }
+    ASSERT_TRUE(refused) << "no offer was refused: " << Profile();
+    Capture("refused-offer");
+    ASSERT_TRUE(ClickTo(kSign, kStore)) << "the store from the sign";
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(At(kOfferAway, 1)) << "the offer on the store";
+    Capture("store-from-refusal-sign");
+    ASSERT_TRUE(ClickTo(kCornerButton, kOfferShown)) << "the offer back in play";
+    CheckLog();
+}
 } // namespace

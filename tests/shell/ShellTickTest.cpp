@@ -36,6 +36,7 @@ struct Calls
     int checkDevice = 0;
     int recoverDevice = 0;
     std::vector<float> rendered;
+    std::vector<std::string> creates;
     std::vector<std::string> resets;
     std::vector<std::pair<int32_t, int32_t>> windowSizes;
     bool holdsBackBuffer = true;
@@ -50,7 +51,7 @@ class FakeRenderer : public cTarq::cRendererService
     cModule* GetModule() override { return &mModule; }
     void Create(const cString& title, int32_t width, int32_t height, bool windowed) override
     {
-        (void)windowed;
+        gCalls.creates.push_back(Said(title, width, height, windowed));
         mWindow = platform::Window::Create(title.CStr(), 0, 0, width ? width : 800, height ? height : 600,
                                            platform::WindowStyle::Fixed);
     }
@@ -65,8 +66,7 @@ class FakeRenderer : public cTarq::cRendererService
     void RecoverDevice() override { ++gCalls.recoverDevice; }
     void ResetScreen(const cString& title, int32_t width, int32_t height, bool windowed) override
     {
-        gCalls.resets.push_back(std::string(title.CStr()) + " " + std::to_string(width) + "x" +
-                                std::to_string(height) + (windowed ? " windowed" : " fullscreen"));
+        gCalls.resets.push_back(Said(title, width, height, windowed));
     }
     void SetWindowSize(int32_t width, int32_t height) override
     {
@@ -82,6 +82,11 @@ class FakeRenderer : public cTarq::cRendererService
     void RenderFrame(float dt) override { gCalls.rendered.push_back(dt); }
 
   private:
+    static std::string Said(const cString& title, int32_t width, int32_t height, bool windowed)
+    {
+        return std::string(title.CStr()) + " " + std::to_string(width) + "x" + std::to_string(height) +
+               (windowed ? " windowed" : " fullscreen");
+    }
     cModule mModule;
     std::unique_ptr<platform::Window> mWindow;
 };
@@ -362,6 +367,10 @@ TEST_F(Shell, ApplicationCommands)
     EXPECT_EQ(a.GetWidth(), 800);
     EXPECT_EQ(a.GetHeight(), 600);
     ASSERT_EQ(gCalls.windowSizes.size(), 1u) << "the renderer decides: it moves only windowed windows";
+    a.ExecuteLine("screensize 100 100");
+    EXPECT_EQ(a.GetWidth(), 800) << "a refused size changes nothing";
+    EXPECT_EQ(a.GetHeight(), 600);
+    EXPECT_EQ(gCalls.windowSizes.size(), 1u);
     a.ExecuteLine("screensize");
     EXPECT_EQ(a.GetWidth(), 1024) << "the template's defaults";
     a.ExecuteLine("SFXVolume 0.25");
@@ -405,6 +414,31 @@ TEST_F(Shell, SettingsFileRunsOnTheApplicationBeforeTheSoundManager)
     {
         EXPECT_FLOAT_EQ(a.GetSoundManager()->GetSfxVolume(), 0.5f) << "start-up applies what the file stored";
     }
+}
+
+// A stored size larger than every display here gives this start's window, and each reset's, the
+// default size; the size stays the player's, for a larger display.
+TEST_F(Shell, AStoredSizeLargerThanTheDisplaysMakesTheDefaultWindowAndStaysSet)
+{
+    const platform::DisplayMode largest = platform::LargestDisplaySize();
+    ASSERT_GT(largest.width, 0);
+    const int32_t width = largest.width + 1, height = largest.height;
+    for (const std::string& folder : {root.Home() + "/.local", root.Home() + "/.local/share",
+                                      root.Home() + "/.local/share/MorvaneGames", root.UserFolder()})
+        mkdir(folder.c_str(), 0700);
+    std::ofstream(root.UserFolder() + "/config.vsc")
+        << "fullscreen 0\r\nscreensize " << width << " " << height << "\r\n";
+    TestApplication& a = Start();
+    EXPECT_EQ(gCalls.creates, std::vector<std::string>{"Corvellan 0x0 windowed"});
+    EXPECT_TRUE(Logged("Screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                       " is larger than the displays here. The default size is used; the setting is kept."));
+    EXPECT_EQ(a.GetWidth(), width);
+    EXPECT_EQ(a.GetHeight(), height);
+    a.SetResetPending(true);
+    Advance(0.02);
+    a.Tick();
+    EXPECT_EQ(gCalls.resets, std::vector<std::string>{"Corvellan 0x0 windowed"});
+    EXPECT_EQ(a.GetWidth(), width);
 }
 
 TEST_F(Shell, FirstStartWritesTheSettingsAtOnce)

@@ -1,5 +1,6 @@
 // SoundManagerTest.cpp -- the effect channels, the sound cache, volumes, no device, and damaged files
 #include "SoundTestSupport.h"
+#include "sound/VorbisFileCallbacks.h"
 #include "support/OggPages.h"
 
 #include <algorithm>
@@ -224,8 +225,9 @@ TEST_F(SoundTest, AStreamWhoseDecoderCannotBeBuiltIsRefused)
 }
 
 // A file holding pages of a second link is refused before the decoder opens it, whatever that link
-// holds: one whose headers are damaged made the system's decoder lose a block of its own, which the
-// leak checker of the sanitizer build reports.
+// holds: one whose headers are damaged made the system's decoder lose a block of its own. The check
+// after opening refuses these files too, so the decoder record is watched: opening it writes into it,
+// and it must come back as it was given. (The sanitizer build's leak checker sees the lost block too.)
 TEST_F(SoundTest, AFileWithASecondLinkIsRefusedBeforeItIsOpened)
 {
     WriteTone("sfx/link", 0.2, 1);
@@ -270,6 +272,15 @@ TEST_F(SoundTest, AFileWithASecondLinkIsRefusedBeforeItIsOpened)
         EXPECT_EQ(mManager->GetSound(name.c_str()), nullptr);
         capture.Take();
         EXPECT_TRUE(Logged("Cannot load the sound audio/" + name + ".ogg"));
+
+        cDataFile* file = mFileSystem->Open(cString(("audio/" + name + ".ogg").c_str()));
+        OggVorbis_File decoder;
+        std::memset(&decoder, 0xA5, sizeof decoder);
+        const std::vector<unsigned char> given(reinterpret_cast<unsigned char*>(&decoder),
+                                               reinterpret_cast<unsigned char*>(&decoder) + sizeof decoder);
+        EXPECT_FALSE(OpenVorbisRecord(file, &decoder));
+        EXPECT_EQ(std::memcmp(&decoder, given.data(), sizeof decoder), 0) << "the decoder was opened";
+        mFileSystem->Close(file);
     }
     EXPECT_NE(mManager->GetSound("sfx/link"), nullptr) << "one link alone plays";
 }

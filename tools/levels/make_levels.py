@@ -107,8 +107,11 @@ def write_level(design, next_level):
     lines += ['Script "fade 00000000 1.5"', 'Script "startmusic"',
               'Script "godrays %s"' % episodes.EPISODES[ep]["rays"],
               'Script "cornercolors %s"' % episodes.EPISODES[ep]["corners"], 'Script "wait 1"']
+    # A character's saying waits until the title band has gone (the talk panel stood through all of
+    # it); the level starts once the saying has been read, as before.
     if name in story.SAYINGS:
         portrait, words = story.SAYINGS[name]
+        lines.append('Script "wait 5"')
         lines.append('Script "say 800 750 %s 0 %d"' % (text(name.upper() + "_SAY", words), portrait))
     # The tutorial line waits until the title band, which shows the instruction, has gone: both
     # stand at the same height over the playfield.

@@ -58,7 +58,8 @@ std::string Two(int n)
     return buf;
 }
 
-// The shape that tells colour k apart without its colour, for the colour-blind pictures.
+// The shape that tells colour k apart without its colour, for the colour-blind pictures: no one of
+// them turned by any angle becomes another.
 Field ColourSymbol(int k, float cx, float cy, float s)
 {
     switch (k)
@@ -71,8 +72,10 @@ Field ColourSymbol(int k, float cx, float cy, float s)
     case 1:
         return RoundBox(cx, cy, 0.32f * s, 0.32f * s, 0.06f * s);
     case 2:
+        // An hourglass: a square and a diamond are one shape turned by 45 degrees, and the orbels roll.
         return Grow(
-            Polygon({{cx, cy - 0.44f * s}, {cx + 0.36f * s, cy}, {cx, cy + 0.44f * s}, {cx - 0.36f * s, cy}}),
+            Union(Polygon({{cx - 0.38f * s, cy - 0.34f * s}, {cx + 0.38f * s, cy - 0.34f * s}, {cx, cy}}),
+                  Polygon({{cx - 0.38f * s, cy + 0.34f * s}, {cx + 0.38f * s, cy + 0.34f * s}, {cx, cy}})),
             0.03f * s);
     case 3:
         return Outline(Circle(cx, cy, 0.3f * s), 0.1f * s);
