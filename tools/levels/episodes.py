@@ -1,6 +1,7 @@
 # episodes.py -- the design table of the story: per episode its look and sound, per level its type,
 # tasks, colours, texts and playfield. make_levels.py turns it into level and layout scripts.
 from levelkit import QUEST_GEAR_BOTTOM, QUEST_GEAR_TOP, STAR_COIN_Y, Layout, figure_gears, quest_gears
+from pars import PARS
 
 # Look and sound of each episode: background pictures, water colours, light rays, music, ambience.
 # The rays' bright ends stay faint: they pass over the launcher, and a strong warm light there would
@@ -29,7 +30,11 @@ LEVELS = []
 
 def level(name, kind, title, inst, tasks, colours, layout, **extra):
     """One story level: kind is its Type; tasks are (kind word, target) for slots 0-2; colours the
-    colour numbers 1-18 with their draw weights."""
+    colour numbers 1-18 with their draw weights. A level set_pars.py has measured takes its drop and
+    time limits from pars.py; the ones written in its tasks hold until then."""
+    if name in PARS:
+        limit = dict(zip(("orbels", "time"), PARS[name]))
+        tasks = [(kind_word, limit.get(kind_word, target)) for kind_word, target in tasks]
     LEVELS.append(dict(name=name, type=kind, title=title, inst=inst, tasks=tasks, colours=colours,
                        layout=layout, **extra))
 

@@ -5,8 +5,8 @@
 # data/scripts/layouts/level_[1-5p]*.vsc, level_a_*.vsc and level_b_*.vsc, the cut-scene pages' picture
 # entities data/scripts/story/*.vsc, and the block of level texts in
 # data/scripts/lang0.lang between its two marker lines; nothing else in lang0.lang is touched.
-# The drop and time limits of episodes 2 to 4 come from pars.py, which set_pars.py writes from the
-# difficulty report's five seeds; after a layout changes, measure again before regenerating.
+# The drop and time limits of the story levels come from pars.py, which set_pars.py writes from the
+# difficulty report's seeds of the default base; after a layout changes, measure again before regenerating.
 # check_levels.py (the ctest LevelGenerator.WritesTheCommittedData) fails when the committed data is
 # not what this writes.
 import os

@@ -1,5 +1,17 @@
-# pars.py -- written by set_pars.py: (drop limit, time limit in seconds) of the later levels
+# pars.py -- written by set_pars.py: (drop limit, time limit in seconds) of the story levels
 PARS = {
+    "level_1_01": (21, 55),
+    "level_1_02": (8, 38),
+    "level_1_04": (7, 38),
+    "level_1_05": (6, 38),
+    "level_1_06": (15, 45),
+    "level_1_07": (21, 65),
+    "level_1_09": (19, 60),
+    "level_1_10": (27, 85),
+    "level_1_11": (11, 38),
+    "level_1_12": (66, 45),
+    "level_1_13": (66, 130),
+    "level_1_15": (26, 80),
     "level_2_01": (13, 40),
     "level_2_02": (14, 40),
     "level_2_04": (9, 38),

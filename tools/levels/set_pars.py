@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# set_pars.py -- writes tools/levels/pars.py, the drop and time limits of the later episodes' levels,
+# set_pars.py -- writes tools/levels/pars.py, the drop and time limits of the story's levels,
 # from what the automatic player needed in the seeds of the default base, dropping at a person's
 # pace (every 3 s):
 #   build/release/tools/levels/difficulty/difficulty --seeds 10 --pace 3 --pars | python3 tools/levels/set_pars.py
@@ -14,7 +14,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The k-th best seed (1-based) of every five sets the drops and the time by episode.
-KTH = {2: (3, 3), 3: (2, 2), 4: (1, 1)}
+KTH = {1: (4, 4), 2: (3, 3), 3: (2, 2), 4: (1, 1)}
 
 
 def main():
@@ -42,7 +42,7 @@ def main():
         # leaves room for luck twice as bad as the worst seed (the figure levels' plays spread widely).
         pars[name] = (max(drops[kd - 1], (2 * drops[-1] + 2) // 3), time)
     with open(os.path.join(HERE, "pars.py"), "w") as f:
-        f.write("# pars.py -- written by set_pars.py: (drop limit, time limit in seconds) of the later levels\n")
+        f.write("# pars.py -- written by set_pars.py: (drop limit, time limit in seconds) of the story levels\n")
         f.write("PARS = {\n")
         for name in sorted(pars):
             f.write('    "%s": (%d, %d),\n' % (name, *pars[name]))
