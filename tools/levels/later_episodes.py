@@ -279,8 +279,9 @@ def add_all(level, plain):
       ["lantern", "compass"], [4, 3], chest=True)
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
       [1, 2, 4, 6], stones=3, special=14, split=2, crown=2, crown2=2, wings=2, variant=1, end="END_3_05")
+    # Three rows, as level_2_02: with five, one play in the first five levels asked as much as the last ones.
     F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True,
-      both=2, rows=5, variant=3)
+      both=2, variant=3)
     P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.",
       range(100, 1600, 100), [320, 520, 720, 920], [25, 75, 25, 0])
     H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key,\nthen catch the star the chest frees, and be quick.",
@@ -300,15 +301,20 @@ def add_all(level, plain):
     Q("level_3_13", "Clockwork Hall", "Gears everywhere. Clear the hall before the clock stops.",
       [2, 3, 4, 5, 6, 7], gears=True, time_of=(5, 6), special=14, split=6, crown=4, crown2=4, wings=4,
       variant=7)
-    F("level_3_14", "The Watchtower", "Swap the figures to safety and bring them down.",
-      [1, 3, 4, 5], pickup=3, gears=True, split=3, both=3, rows=5)
+    # A quest level among the last five, as level_4_14: as a figure board of five rows it asked fewer
+    # drops than its neighbours on most luck. Its treasure meter, once full, unlocks every locked
+    # orbel, so that no lone colour leaves one alone for good.
+    Q("level_3_14", "The Watchtower", "Locked rows guard the old tower. Clear every orbel.",
+      [1, 3, 4, 5, 6, 7], special=15, pickup=4, stones=1, split=5, crown=4, crown2=3, wings=4)
     Q("level_3_15", "The Great Lantern", "Light the great lantern: clear the last orbels of the city.",
       [1, 2, 3, 4, 7], special=16, skull=True, split=5, crown=4, crown2=3, wings=4, variant=2,
       intro="CS_3_15")
 
     # ----- Episode 4: the Heart of the Tide.
+    # A crown of pairs standing apart and high, as level_4_11's, gives the deep's first level more to
+    # clear than the last episode's; each play much like the next.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
-      [1, 2, 3, 4, 5, 6, 7], pickup=5, split=6, variant=3, intro="CS_4_01")
+      [1, 2, 3, 4, 5, 6, 7], pickup=5, split=6, crown=3, apart=True, crown_y=380, variant=3, intro="CS_4_01")
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 5, 6, 7], split=1, both=2)
     H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key,\nthen catch the star the chest frees, and be quick.",
       ["jellyfish", "starfish"], [4, 3], chest=True)
@@ -326,8 +332,11 @@ def add_all(level, plain):
     Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
       [1, 2, 3, 5, 6, 7], special=10, time_of=(1, 5), gears=True, split=5, crown=5, crown2=4, wings=4,
       variant=3)
-    F("level_4_10", "Tide Gate", "The gate of the Heart: free its keepers.", [1, 2, 3, 4, 5, 6, 7], gears=True,
-      figs=5, both=3, rows=5, variant=3, end="END_4_10")
+    # A quest level among the last five, as level_4_14: its figure board of five rows spread its plays
+    # by luck. Its treasure meter, once full, unlocks every locked orbel, so that no lone colour
+    # leaves one alone for good.
+    Q("level_4_10", "Tide Gate", "The gate of the Heart: clear its locked rows.", [1, 2, 3, 4, 6, 7], special=13,
+      gears=True, split=6, crown=5, crown2=4, wings=4, end="END_4_10")
     # Its lone colours broke the crown's pairs up and could leave one crown orbel alone, out of every
     # drop's reach (no treasure meter frees it): its pairs stand apart, and high over the side combs.
     Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
