@@ -311,10 +311,8 @@ def add_all(level, plain):
       intro="CS_3_15")
 
     # ----- Episode 4: the Heart of the Tide.
-    # A crown of pairs standing apart and high, as level_4_11's, gives the deep's first level more to
-    # clear than the last episode's; each play much like the next.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
-      [1, 2, 3, 4, 5, 6, 7], pickup=5, split=6, crown=3, apart=True, crown_y=380, variant=3, intro="CS_4_01")
+      [1, 2, 3, 4, 5, 6, 7], pickup=5, split=6, variant=3, intro="CS_4_01")
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 5, 6, 7], split=1, both=2)
     H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key,\nthen catch the star the chest frees, and be quick.",
       ["jellyfish", "starfish"], [4, 3], chest=True)
