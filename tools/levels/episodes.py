@@ -142,11 +142,13 @@ level("level_1_09", "quest", "Skull Reef",
       throw_outs(trio("1 1 K K 4", "3 3 K K 2", "2 2 3 3 1 1").row(800, 560, "4 4 2 2")),
       bg=0, tutorial="LEVEL_1_09_INST")
 
-# Time orbels, under a locked row whose orbels fall free once matched.
+# Time orbels, under a locked row whose orbels fall free once matched. Its pairs stand apart: side by
+# side, a drop resting between two pairs takes one orbel of a pair, and the other waits alone for the
+# treasure meter.
 level("level_1_10", "quest", "Borrowed Time",
       "Orbels with a clock match their colour and bring a little extra time.",
       [("clear", 0), ("time", 240), ("orbels", 24)], {**plain([1, 2, 3, 4, 5]), 12: 35},
-      throw_outs(trio("1 t01 2 t02 5", "t03 3 4 t04 5", "1 t01 3 t03 x12 x12").row(800, 560, "4 4 2 2 5 5")),
+      throw_outs(trio("1 t01 2 t02 5", "t03 3 4 t04 5", "1 t01 3 t03 x12 x12").row(800, 560, "4 4 . 2 2 . 5 5")),
       bg=1, tutorial="LEVEL_1_10_INST", end="END_1_10")
 
 # Collectibles on a Pachinko board; the lowest stars stand aside from the columns above. It asks for
