@@ -287,12 +287,12 @@ def add_all(level, plain):
     H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["ring", "bottle"], [3, 3], chest=True, oysters=1, intro="CS_3_08")
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
-      [1, 2, 3, 4, 5, 6], skull=True, time_of=(3, 4), gears=True, split=6, crown=3, crown2=4, wings=4,
+      [1, 2, 3, 4, 5, 6], skull=True, time_of=(3, 4), gears=True, split=6, crown=5, crown2=5, wings=4,
       variant=3)
     F("level_3_10", "The Bridge", "Time orbels and a bomb: free the figures on the old bridge.",
       [1, 2, 4, 6], pickup=4, time_of=(1,), gears=True, split=3, both=3, rows=5, variant=2)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
-      [1, 2, 3, 4, 5, 6], special=15, gears=True, split=6, crown=4, crown2=4, wings=4, variant=1,
+      [1, 2, 3, 4, 5, 6], special=15, gears=True, split=6, crown=5, crown2=5, wings=4, variant=1,
       end="END_3_11")
     H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key,\nthen catch the star the chest frees, and be quick.",
       ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
