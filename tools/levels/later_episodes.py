@@ -344,10 +344,10 @@ def add_all(level, plain):
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
       [1, 2, 3, 5, 6, 7], skull=True, gears=True, split=6, crown=5, crown2=4, wings=4, variant=2)
     # A quest level among the last five that asks about as much as its neighbours, each play much
-    # like the next: a stone in the combs and six lone colours under two full crowns and wings. A figure
+    # like the next: a stone in the combs and six lone colours under two crowns and wings. A figure
     # board of as many drops spread from 20 to past 99, where a play runs out of its five minutes.
     Q("level_4_14", "Last Keepers", "The deep's last keepers stand locked in rows. Clear every orbel.",
-      [1, 2, 4, 5, 6, 7], special=12, pickup=4, stones=1, split=6, crown=5, crown2=5, wings=4, variant=3)
+      [1, 2, 4, 5, 6, 7], special=12, pickup=4, stones=1, split=6, crown=5, crown2=4, wings=4, variant=3)
     Q("level_4_15", "Heart of the Tide", "Free the Heart of the Tide from the storm's last orbels.",
       [2, 3, 4, 6, 7], stones=1, special=11, skull=True, split=5, crown=4, crown2=5, wings=4, variant=2,
       intro="CS_4_15")
