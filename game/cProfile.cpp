@@ -19,7 +19,6 @@
 #include "kernel/cConsoleLog.h"
 #include "kernel/cFile.h"
 #include "kernel/cFileSystem.h"
-#include "platform/Files.h"
 
 enum
 {
@@ -182,7 +181,7 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
             order.push_back(systemPath);
     }
     std::vector<std::pair<int64_t, cString>> fresh; // when written, system path
-    for (const std::string& file : platform::ListFiles((base + kFreshMark + kFreshDigits).CStr()))
+    for (const std::string& file : cFile::List((base + kFreshMark + kFreshDigits).CStr()))
     {
         const std::string_view digits = std::string_view(file).substr(file.size() - kFreshDigitCount);
         cString systemPath;
@@ -190,7 +189,7 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
         if (IsHexadecimal(digits))
             look(path + kFreshMark + cString(digits), systemPath, held);
         if (held)
-            fresh.push_back({platform::FileTimeAt(systemPath.CStr()), systemPath});
+            fresh.push_back({cFile::WrittenAt(systemPath), systemPath});
     }
     std::sort(fresh.begin(), fresh.end());
     for (const auto& copy : fresh)
@@ -219,11 +218,11 @@ Kept KeepNumberedCopy(const cString& path, cString& name)
             moving.push_back(copy);
             continue;
         }
-        if (!platform::DeleteFile(copy.CStr()))
+        if (!cFile::Delete(copy))
         {
             // Kept beyond the bound, a new copy would make one more at every start.
             if (made)
-                platform::DeleteFile(name.CStr());
+                cFile::Delete(name);
             return made ? Kept::Failed : Kept::Copied;
         }
         --excess;

@@ -121,3 +121,18 @@ bool cFile::Rename(const cString& from, const cString& to)
 {
     return platform::RenameFile(from.CStr(), to.CStr());
 }
+
+bool cFile::Delete(const cString& path)
+{
+    return platform::DeleteFile(path.CStr());
+}
+
+int64_t cFile::WrittenAt(const cString& path)
+{
+    return platform::FileTimeAt(path.CStr());
+}
+
+std::vector<std::string> cFile::List(const cString& pattern)
+{
+    return platform::ListFiles(pattern.CStr());
+}

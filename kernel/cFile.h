@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kernel/cString.h"
 #include "platform/Files.h"
@@ -47,6 +49,13 @@ class cFile
     static bool WriteNew(const cString& prefix, const void* bytes, size_t size, cString& made);
     // Renames a file, replacing one at the new name; the rename is durable.
     static bool Rename(const cString& from, const cString& to);
+    // Removes a file; false when it stays.
+    static bool Delete(const cString& path);
+    // When the file was last written, in nanoseconds of the system clock; -1 when it is missing.
+    static int64_t WrittenAt(const cString& path);
+    // The names of the regular files in a folder that match the pattern's last part ("*" and "?"), in
+    // name order.
+    static std::vector<std::string> List(const cString& pattern);
 
   private:
     int mHandle = -1;
