@@ -221,8 +221,8 @@ TEST_F(LevelDataTest, NoLevelWonByClearingCanLeaveALockedOrbelAlone)
             }
         }
     }
-    // The crowns of level_3_03 and level_4_11, the locked pair of level_1_12.
-    EXPECT_GE(lockedLevels, 3);
+    // The crowns of level_3_03.
+    EXPECT_GE(lockedLevels, 1);
 }
 
 // The HUD's meters stand over the playfield: the treasure meter (or timer) column at the left and the

@@ -159,22 +159,24 @@ level("level_1_11", "orbels", "Falling Stars",
       [("stars", FALLING_STARS.stars()), ("orbels", 12), ("time", 240)],
       {}, FALLING_STARS, bg=0, tutorial="LEVEL_1_11_INST", pachinko=True, intro="CS_1_11")
 
-# A power-up: the bomb.
+# A power-up: the bomb. Two orbels resting on the lower comb make its crowd: as a locked pair in the
+# water over it, one of them bombed away left the other alone, which held no drop and was never matched.
 level("level_1_12", "quest", "Shell Shock",
       "Match the orbel with the bomb sign: the bomb comes into your launcher. Drop it into a crowd.",
       [("clear", 0), ("time", 200), ("atonce", 6)], plain([1, 2, 3, 4]),
-      throw_outs(trio("4 p04 1 1 2", "3 3 2 4 4", "1 1 3 3 2 2", on_left={3: "2"}).row(800, 560, "3 3")),
+      throw_outs(trio("4 p04 1 1 2", "3 3 2 4 4", "1 1 3 3 2 2", on_left={3: "2"}, on_bottom={0: "3", 4: "3"})),
       bg=1, tutorial="LEVEL_1_12_INST")
 
-# Figures, gears and stones together; the middle row carries a figure on each side of its stone, and two
-# rows above the sides keep the drops from the lower rows' outer notches until they are cleared.
+# Figures, gears and stones together; the middle row carries a figure on each side of its stone, and a
+# row above the left side keeps the drops from the lower row's outer notches until it is cleared. With
+# a row above each side too, about one play in forty ran out of its five minutes.
 level("level_1_13", "orbels", "Reef Rescue",
       "Free the figures. Stones stay put, gears keep turning.",
       [("complete", 0), ("time", 240), ("orbels", 24)], plain([1, 2, 3, 4, 5, 6]),
       Layout()
       .row(430, 900, "1 1 S 2 2", on={1: "f2", 2: "f3"}).row(1170, 900, "3 3 S 6 6", on={2: "f1"})
       .row(800, 640, "4 4 S 5 5", on={1: "f1", 2: "f3"})
-      .row(430, 380, "2 2 S 6 6", on={1: "f1"}).row(1170, 380, "4 4 S 1 1", on={2: "f2"}).call(figure_gears),
+      .row(430, 380, "2 2 S 6 6", on={1: "f1"}).call(figure_gears),
       bg=0, tutorial="LEVEL_1_13_INST")
 
 # Oysters open by themselves; glints and a chest.
@@ -194,11 +196,13 @@ level("level_1_14", "hidden", "Pearl Beds",
       .after("hiddengoal 1 autoremove 3 3 hidden/hid_shell_01"),
       bg=1, tutorial="LEVEL_1_14_INST")
 
-# The end of the Shallows: meter, stones, time orbels and a locked row together.
+# The end of the Shallows: meter, stones, time orbels and two locked rows together. The upper row's
+# pairs stand apart, so that each holds a drop in its own notch only.
 level("level_1_15", "quest", "The Shallows' Heart",
       "Everything you have learned: clear the field before the tide turns.",
       [("clear", 0), ("time", 300), ("orbels", 24)], {**plain([1, 2, 3, 4, 5, 6]), 10: 35},
-      throw_outs(trio("1 1 x10 x10 S", "3 3 S 4 t04", "5 5 2 t02 3 t03", on_left={1: "2"}).row(800, 560, "4 4 1 1 5 5 6 6")),
+      throw_outs(trio("1 1 x10 x10 S", "3 3 S 4 t04", "5 5 2 t02 3 t03", on_left={1: "2"})
+                 .row(800, 560, "4 4 1 1 5 5 6 6").row(800, 380, "2 2 . 3 3")),
       bg=0, tutorial="LEVEL_1_15_INST", intro="CS_1_15", end="END_1_15")
 
 import later_episodes  # noqa: E402

@@ -241,8 +241,10 @@ def add_all(level, plain):
       [2, 3, 4, 5, 6], gears=True, rows=5, variant=7, end="END_2_05")
     Q("level_2_06", "Skulls and Gold", "Skulls and treasure together: match both before time runs out.",
       [1, 2, 3, 4, 5], skull=True, special=9, split=2, crown=2)
+    # One figure a row: with a second on its middle row, about one play in thirty ran out of its five
+    # minutes.
     F("level_2_07", "Change of Places", "The swap power-up trades the orbel it hits with the lowest figure.",
-      [1, 2, 4, 5, 6], pickup=3, split=1, both=2)
+      [1, 2, 4, 5, 6], pickup=3, split=1)
     H("level_2_08", "The Coral Treasury", "Find the compasses, the rings and the treasury key,\nthen catch the star the chest frees, and be quick.",
       ["compass", "ring"], [3, 3], chest=True, intro="CS_2_08")
     P("level_2_09", "Shooting Stars", "Drop the golden balls through the coral pegs onto the stars.",
@@ -251,19 +253,25 @@ def add_all(level, plain):
     # locked orbel, so that none is left alone for good.
     Q("level_2_10", "Ghost Light", "The ghost falls through everything and takes every orbel below it.",
       [1, 2, 3, 4, 5, 6], pickup=5, special=11, gears=True, split=3, crown=5, crown2=3, wings=4)
-    # Three rows, as level_2_02.
+    # Three rows, as level_2_02, and one of them split: a lone locked orbel asks two drops of its
+    # colour, one resting on the other, and with two split rows about one play in thirty ran out of
+    # its five minutes.
     F("level_2_11", "Hourglass Reef", "Clocks on the orbels, figures on top. Bring them down in time.",
-      [1, 2, 3, 4, 5, 6], time_of=(2, 6), split=2, both=3)
+      [1, 2, 3, 4, 5, 6], time_of=(2, 6), split=1, both=3)
     Q("level_2_12", "The Skull Throne", "Stones, skulls and treasure: the hardest hall so far.",
       [1, 2, 3, 5], stones=2, skull=True, special=12, gears=True, split=4, crown=3, crown2=3, wings=4,
       end="END_2_12")
-    F("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
-      [1, 2, 3, 4, 6], pickup=6, split=2, both=2, rows=5, variant=2)
+    # A quest level among the last five, as level_4_14: as a figure board of five rows about one play
+    # in twenty ran out of its five minutes. Its treasure meter, once full, unlocks every locked orbel,
+    # so that no lone colour leaves one alone for good.
+    Q("level_2_13", "Bounce House", "The bouncy power-up bounces from orbel to orbel and takes each it hits.",
+      [1, 2, 3, 4, 6], pickup=6, special=11, gears=True, split=3, crown=3, crown2=3, wings=4)
     H("level_2_14", "Sleeping Oysters", "Find the fish, the lanterns and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["fish", "lantern"], [3, 3], oysters=2, chest=True)
+    # The episode's last level, and its longest but one: two pairs of a second crown over the first.
     Q("level_2_15", "Heart of the Coral", "Everything the halls have taught you, all at once.",
-      [1, 2, 3, 4, 5, 6], special=13, time_of=(2,), pickup=4, gears=True, split=5, crown=5, wings=4,
-      variant=2, intro="CS_2_15", end="END_2_15")
+      [1, 2, 3, 4, 5, 6], special=13, time_of=(2,), pickup=4, gears=True, split=5, crown=5, crown2=2,
+      wings=4, variant=2, intro="CS_2_15", end="END_2_15")
 
     # ----- Episode 3: the Sunken City. The hidden-object levels' instructions keep to one line: the
     # tutorial stands at the bottom there, and a second line would run under the task icons.
@@ -289,8 +297,10 @@ def add_all(level, plain):
     Q("level_3_09", "Cursed Fountain", "Skulls bubble up from the fountain. Match them.",
       [1, 2, 3, 4, 5, 6], skull=True, time_of=(3, 4), gears=True, split=6, crown=5, crown2=5, wings=4,
       variant=3)
-    F("level_3_10", "The Bridge", "Time orbels and a bomb: free the figures on the old bridge.",
-      [1, 2, 4, 6], pickup=4, time_of=(1,), gears=True, split=3, both=3, rows=5, variant=2)
+    # A quest level among the last five, as level_2_13: as a figure board of five rows about one play
+    # in twenty ran out of its five minutes.
+    Q("level_3_10", "The Bridge", "Time orbels and a bomb: clear the old bridge.",
+      [1, 2, 4, 5, 6], pickup=4, time_of=(1,), special=14, gears=True, split=4, crown=4, crown2=3, wings=4)
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
       [1, 2, 3, 4, 5, 6], special=15, gears=True, split=6, crown=5, crown2=5, wings=4, variant=1,
       end="END_3_11")
@@ -321,8 +331,10 @@ def add_all(level, plain):
     # Three rows, as level_2_02: with five its plays took 11 to past 99 drops.
     F("level_4_05", "Turning Deep", "Great gears turn in the deep. Free the figures.",
       [2, 3, 5, 6, 7], gears=True, time_of=(2, 3), both=2, end="END_4_05")
+    # Two small crowns and wings over the combs, the treasure meter to free them: as combs of lone
+    # orbels alone it asked fewer drops than the episode's first levels.
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
-      [1, 2, 3, 4, 5, 6, 7], pickup=2, gears=True, split=6, variant=1)
+      [2, 3, 4, 5, 6, 7], pickup=2, special=10, gears=True, split=3, crown=2, crown2=2, wings=4)
     P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.",
       range(150, 1600, 125), [320, 520, 720, 920], [75, 0, 25, 25])
     H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key,\nthen catch the star the chest frees, and be quick.",
@@ -335,19 +347,25 @@ def add_all(level, plain):
     # leaves one alone for good.
     Q("level_4_10", "Tide Gate", "The gate of the Heart: clear its locked rows.", [1, 2, 3, 4, 6, 7], special=13,
       gears=True, split=6, crown=5, crown2=4, wings=4, end="END_4_10")
-    # Its lone colours broke the crown's pairs up and could leave one crown orbel alone, out of every
-    # drop's reach (no treasure meter frees it): its pairs stand apart, and high over the side combs.
-    Q("level_4_11", "Black Pearls", "Stones like black pearls. Clear the orbels between them.",
-      [2, 4, 5, 6, 7], stones=3, split=5, crown=4, apart=True, crown_y=380, variant=2)
+    # A quest level among the last five that asks about as much as its neighbours: six lone colours
+    # under two crowns and wings, and a treasure meter that, once full, unlocks every locked orbel.
+    # Without one, its lone colours broke the crown's pairs up and one play in forty ran out of its
+    # five minutes.
+    Q("level_4_11", "Black Pearl", "A stone like a black pearl lies in the combs. Clear the orbels around it.",
+      [2, 3, 4, 5, 6, 7], stones=1, special=12, split=6, crown=5, crown2=4, wings=4, variant=1)
     H("level_4_12", "The Drowned Ship", "Find the anchors, the compasses, the bottles and the key,\nthen catch the star the chest frees, and be quick.",
       ["anchor", "compass", "bottle"], [2, 2, 2], chest=True)
+    # Two full crowns over the lower comb. Another deal left an orbel lodged between the left gear and
+    # the wall, out of every drop's reach, in one play of forty.
     Q("level_4_13", "Pulse of the Tide", "The Heart beats faster. Clear the field.",
-      [1, 2, 3, 5, 6, 7], skull=True, gears=True, split=6, crown=5, crown2=4, wings=4, variant=2)
+      [1, 2, 3, 5, 6, 7], skull=True, gears=True, split=6, crown=5, crown2=5, wings=4, variant=1)
     # A quest level among the last five that asks about as much as its neighbours, each play much
-    # like the next: a stone in the combs and six lone colours under two crowns and wings. A figure
-    # board of as many drops spread from 20 to past 99, where a play runs out of its five minutes.
+    # like the next: six lone colours under two full crowns and wings, and gears, as level_4_10. A
+    # figure board of as many drops spread from 20 to past 99, where a play runs out of its five
+    # minutes; without gears, with a stone in the combs, it asked fewer drops than its neighbours.
     Q("level_4_14", "Last Keepers", "The deep's last keepers stand locked in rows. Clear every orbel.",
-      [1, 2, 4, 5, 6, 7], special=12, pickup=4, stones=1, split=6, crown=5, crown2=4, wings=4, variant=3)
+      [1, 2, 4, 5, 6, 7], special=12, pickup=4, gears=True, split=6, crown=5, crown2=5, wings=4)
+    # With another deal, its plays spread to the edge of their five minutes.
     Q("level_4_15", "Heart of the Tide", "Free the Heart of the Tide from the storm's last orbels.",
-      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, split=5, crown=4, crown2=5, wings=4, variant=2,
+      [2, 3, 4, 6, 7], stones=1, special=11, skull=True, split=5, crown=4, crown2=5, wings=4, variant=1,
       intro="CS_4_15")

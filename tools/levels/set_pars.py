@@ -2,11 +2,11 @@
 # set_pars.py -- writes tools/levels/pars.py, the drop and time limits of the story's levels,
 # from what the automatic player needed in the seeds of the default base, dropping at a person's
 # pace (every 3 s):
-#   build/release/tools/levels/difficulty/difficulty --seeds 10 --pace 3 --pars | python3 tools/levels/set_pars.py
+#   build/release/tools/levels/difficulty/difficulty --seeds 40 --pace 3 --pars | python3 tools/levels/set_pars.py
 # then python3 tools/levels/make_levels.py. A level's limit is the drops (or clock seconds) of its k-th
 # best seed of every five, the drops at least two thirds of its worst seed's: the later the episode, the
-# fewer plays keep every star. Ten seeds show the worst luck better than five: a figure level's
-# tenth seed took nearly three times its first five's worst. Levels it is not fed keep their limits, so one
+# fewer plays keep every star. Forty seeds show the worst luck better than ten: a limit from ten left
+# room for a play past three times it on one base in nine. Levels it is not fed keep their limits, so one
 # episode can be measured again alone. Never feed it another base's seeds: those show how the limits
 # hold on luck they were not set on.
 import os
