@@ -237,8 +237,10 @@ def add_all(level, plain):
       ["starfish", "seahorse"], [3, 2], chest=True)
     Q("level_2_04", "Spark Reef", "The lightning power-up strikes eight orbels around the place it lands.",
       [1, 2, 3, 4, 6], pickup=2, split=3)
-    F("level_2_05", "The Gear Hall", "Motor gears turn in the hall. Free the figures all the same.",
-      [2, 3, 4, 5, 6], gears=True, rows=5, variant=7, end="END_2_05")
+    # A quest level, as level_2_13: as a figure board of five rows it lost four plays in fifty to its
+    # five minutes on the default base's seeds 40 to 89.
+    Q("level_2_05", "The Gear Hall", "Motor gears turn in the hall. Clear it all the same.",
+      [2, 3, 4, 5, 6], special=11, gears=True, split=3, crown=3, crown2=3, wings=4, end="END_2_05")
     Q("level_2_06", "Skulls and Gold", "Skulls and treasure together: match both before time runs out.",
       [1, 2, 3, 4, 5], skull=True, special=9, split=2, crown=2)
     # One figure a row: with a second on its middle row, about one play in thirty ran out of its five
