@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -59,3 +61,50 @@ TEST_P(AutoPlayWinnableTest, TheAutomaticPlayerWinsTheLevel)
 INSTANTIATE_TEST_SUITE_P(StoryLevels, AutoPlayWinnableTest, ::testing::ValuesIn(autoplaytest::StoryLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AutoPlayWinnableTest);
+
+namespace
+{
+// Plays at a person's pace (a drop every 3 s) that an earlier board of the level lost within the
+// difficulty report's five minutes: a wrong colour resting in a locked pair's notch beside a figure,
+// or a locked orbel left alone with no treasure meter to unlock it, sealed the board.
+struct SealedPlay
+{
+    const char* level;
+    uint32_t seed;
+};
+
+void PrintTo(const SealedPlay& play, std::ostream* os)
+{
+    *os << play.level << " seed " << play.seed;
+}
+
+class AutoPlaySealedBoardTest : public autoplaytest::AutoPlayTest, public ::testing::WithParamInterface<SealedPlay>
+{
+  protected:
+    void SetUp() override
+    {
+        autoplaytest::AutoPlayTest::SetUp();
+        playPastLimits = true;
+        dropPause = 3.0f;
+    }
+};
+
+const SealedPlay kSealedPlays[] = {
+    {"level_1_12", 24766},  {"level_1_13", 119794}, {"level_2_05", 484068}, {"level_2_07", 183146},
+    {"level_2_11", 270255}, {"level_2_13", 262336}, {"level_3_10", 32685},  {"level_4_11", 262336},
+    {"level_4_13", 48523},  {"level_4_14", 309850},
+};
+} // namespace
+
+TEST_P(AutoPlaySealedBoardTest, APlayThatSealedTheBoardBeforeIsWonInFiveMinutes)
+{
+    const SealedPlay& play = GetParam();
+    const autoplaytest::Result r = Play(play.level, play.seed, 300.0f);
+    EXPECT_TRUE(r.Won()) << play.level << " seed " << play.seed << ": " << r.drops << " drops, "
+                         << int32_t(r.seconds) << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutoPlaySealedBoardTest, ::testing::ValuesIn(kSealedPlays),
+                         [](const ::testing::TestParamInfo<SealedPlay>& info) {
+                             return std::string(info.param.level) + "_" + std::to_string(info.param.seed);
+                         });
