@@ -74,6 +74,30 @@ TEST(AutoPlayRule, SwapsWhenOnlyTheNextOrbelMatchesAndOnlyOncePerDrop)
 // A drop that left the field as it was (the real orbel rolled away where the reckoning kept it) is not
 // repeated from the same spot on that field; a field that changed is judged afresh. Off, as in-process
 // play has it, the player repeats its drop.
+// Drops that went round and brought the field back as it was (each orbel lodged elsewhere than the
+// reckoning saw it, the last of them matching the others) are not repeated there: the round would
+// come again for ever. A field seen only once is judged afresh.
+TEST(AutoPlayRule, DropsThatBroughtTheFieldBackAreNotRepeated)
+{
+    View start = PairOnAFloor();
+    start.avoidFutileDrops = true;
+    start.next = 0;
+    View between = start;
+    between.orbels.push_back({300.0f, 1000.0f - autoplay::kOrbelRadius, 0, false, false});
+    autoplay::cAutoPlayer player;
+    const Action first = Decide(player, start);
+    ASSERT_EQ(first.kind, Action::kDrop);
+    between.time = start.time += 2.0f;
+    const Action second = Decide(player, between);
+    ASSERT_EQ(second.kind, Action::kDrop);
+    autoplay::cAutoPlayer newcomer;
+    EXPECT_EQ(second.x, Decide(newcomer, between).x);
+    start.time += 4.0f;
+    const Action again = Decide(player, start);
+    ASSERT_EQ(again.kind, Action::kDrop);
+    EXPECT_GT(std::fabs(again.x - first.x), 24.0f) << "the round would repeat";
+}
+
 TEST(AutoPlayRule, ADropThatChangedNothingIsNotRepeatedOnTheSameField)
 {
     for (const bool avoid : {true, false})

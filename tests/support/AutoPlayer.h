@@ -171,8 +171,9 @@ class cAutoPlayer
         mSwapped = false;
         mAim.valid = false;
         mLastDrop = view.time;
-        mDropField = view.orbels;
-        mDrop = {mAim.colour, mAim.x};
+        mDrops.push_back({view.orbels, {mAim.colour, mAim.x}});
+        if (mDrops.size() > kDropsRecalled)
+            mDrops.erase(mDrops.begin());
         return {Action::kDrop, mAim.x, 0.0f};
     }
 
@@ -545,18 +546,26 @@ class cAutoPlayer
         return true;
     }
 
-    // Before an aim: the last drop was futile when the field is as it found it. The futile spots
-    // hold for one field; a field that changed clears them.
+    // Before an aim: a recent drop was futile when the field is as it found it, the last drop alone
+    // or a few that went round and came back to it (the reckoning misjudged each the same way, so
+    // the round would repeat for ever). The futile spots hold for one field; a field that changed
+    // clears them.
     void NoteFutileDrop(const View& view)
     {
         if (!mFutile.empty() && !SameField(view.orbels, mFutileField))
             mFutile.clear();
-        if (mDrop.colour == -1 || !SameField(view.orbels, mDropField))
-            return;
-        if (mFutile.empty())
-            mFutileField = view.orbels;
-        mFutile.push_back(mDrop);
-        mDrop = {};
+        for (const Made& made : mDrops)
+        {
+            if (!SameField(view.orbels, made.field))
+                continue;
+            if (mFutile.empty())
+                mFutileField = view.orbels;
+            const bool known = std::any_of(mFutile.begin(), mFutile.end(), [&](const Drop& d) {
+                return d.colour == made.drop.colour && d.x == made.drop.x;
+            });
+            if (!known)
+                mFutile.push_back(made.drop);
+        }
     }
 
     Action Paced(const View& view, float& last, float pause, Action action)
@@ -569,8 +578,14 @@ class cAutoPlayer
 
     Choice mAim;
     std::vector<Orbel> mLastLook;
-    std::vector<Orbel> mDropField;
-    Drop mDrop;
+    // The last drops made, each with the field it was made on.
+    struct Made
+    {
+        std::vector<Orbel> field;
+        Drop drop;
+    };
+    static constexpr size_t kDropsRecalled = 8;
+    std::vector<Made> mDrops;
     std::vector<Drop> mFutile;
     std::vector<Orbel> mFutileField;
     float mDropPause = kDropPause;
