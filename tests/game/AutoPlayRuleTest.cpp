@@ -98,6 +98,23 @@ TEST(AutoPlayRule, DropsThatBroughtTheFieldBackAreNotRepeated)
     EXPECT_GT(std::fabs(again.x - first.x), 24.0f) << "the round would repeat";
 }
 
+// A ball that took a star changed the field though every orbel stayed: the next one may go the same way.
+TEST(AutoPlayRule, ADropThatTookACollectibleIsNotFutile)
+{
+    View view = PairOnAFloor();
+    view.avoidFutileDrops = true;
+    view.loaded = view.next = 1;
+    view.pickups = {{300.0f, 700.0f}, {300.0f, 900.0f}};
+    autoplay::cAutoPlayer player;
+    const Action first = Decide(player, view);
+    ASSERT_EQ(first.kind, Action::kDrop);
+    EXPECT_NEAR(first.x, 300.0f, 2.0f * autoplay::kOrbelRadius);
+    view.pickups.pop_back();
+    view.time += 2.0f;
+    autoplay::cAutoPlayer newcomer;
+    EXPECT_EQ(Decide(player, view).x, Decide(newcomer, view).x);
+}
+
 TEST(AutoPlayRule, ADropThatChangedNothingIsNotRepeatedOnTheSameField)
 {
     for (const bool avoid : {true, false})
