@@ -91,8 +91,8 @@ class AutoPlaySealedBoardTest : public autoplaytest::AutoPlayTest, public ::test
 
 const SealedPlay kSealedPlays[] = {
     {"level_1_12", 24766},  {"level_1_13", 119794}, {"level_2_05", 484068}, {"level_2_07", 183146},
-    {"level_2_11", 270255}, {"level_2_13", 262336}, {"level_3_10", 32685},  {"level_4_11", 262336},
-    {"level_4_13", 48523},  {"level_4_14", 309850},
+    {"level_2_11", 270255}, {"level_2_13", 262336}, {"level_3_02", 602853}, {"level_3_06", 325688},
+    {"level_3_10", 32685},  {"level_4_11", 262336}, {"level_4_13", 48523},  {"level_4_14", 309850},
 };
 } // namespace
 

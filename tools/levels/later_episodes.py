@@ -279,8 +279,10 @@ def add_all(level, plain):
     # tutorial stands at the bottom there, and a second line would run under the task icons.
     Q("level_3_01", "Rainbow Street", "The rainbow power-up takes every orbel of the colour it touches.",
       [1, 2, 3, 4, 5, 6, 7], pickup=7, split=4, intro="CS_3_01")
+    # Another draw of its rows' colours: with the first, a wrong colour resting in a pair's notch beside
+    # a figure sealed the board in about one play in a hundred.
     F("level_3_02", "Old Statues", "The city's figures are stranded on its roofs. Bring them down.",
-      [1, 3, 5, 6], split=1)
+      [1, 3, 5, 6], split=1, variant=1)
     # No treasure meter frees its crown: side by side, a drop between the two pairs could take one
     # orbel of a pair and leave the other alone for good, so they stand apart.
     Q("level_3_03", "Market Square", "Clear the square. The beam helps with the long rows.",
@@ -289,9 +291,11 @@ def add_all(level, plain):
       ["lantern", "compass"], [4, 3], chest=True)
     Q("level_3_05", "City Walls", "Thick walls of stone: clear every orbel around them.",
       [1, 2, 4, 6], stones=3, special=14, split=2, crown=2, crown2=2, wings=2, variant=1, end="END_3_05")
-    # Three rows, as level_2_02: with five, one play in the first five levels asked as much as the last ones.
+    # Three rows, as level_2_02: with five, one play in the first five levels asked as much as the last
+    # ones. With the draw before this one, a wrong colour in a pair's notch beside a figure sealed the
+    # board in about one play in fifty.
     F("level_3_06", "Tower Bells", "Gears ring the bells; figures sit on the beams.", [2, 3, 5, 6], gears=True,
-      both=2, variant=3)
+      both=2, variant=4)
     P("level_3_07", "Falling Lanterns", "Guide the golden balls onto the lantern stars.",
       range(100, 1600, 100), [320, 520, 720, 920], [25, 75, 25, 0])
     H("level_3_08", "The Dark Library", "Find the rings, the bottles and the chest's key,\nthen catch the star the chest frees, and be quick.",
@@ -323,8 +327,10 @@ def add_all(level, plain):
       intro="CS_3_15")
 
     # ----- Episode 4: the Heart of the Tide.
+    # Every colour but the pickup's as two lone orbels: with one pair more it asked fewer drops than
+    # the levels around it.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
-      [1, 2, 3, 4, 5, 6, 7], pickup=5, split=6, variant=3, intro="CS_4_01")
+      [1, 2, 3, 4, 5, 6, 7], pickup=5, split=7, variant=3, intro="CS_4_01")
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 5, 6, 7], split=1, both=2)
     H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key,\nthen catch the star the chest frees, and be quick.",
       ["jellyfish", "starfish"], [4, 3], chest=True)
@@ -337,8 +343,11 @@ def add_all(level, plain):
     # orbels alone it asked fewer drops than the episode's first levels.
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
       [2, 3, 4, 5, 6, 7], pickup=2, special=10, gears=True, split=3, crown=2, crown2=2, wings=4)
+    # Every other height's stars stand right over the pegs, where a ball that takes one glances off
+    # the peg below: with every star in a channel it asked fewer balls than the golden-ball boards of
+    # the episodes before.
     P("level_4_07", "Star Fall", "Stars fall into the deep. Catch them with the golden balls.",
-      range(150, 1600, 125), [320, 520, 720, 920], [75, 0, 25, 25])
+      range(107, 1600, 204), [320, 520, 720, 920], [0, 102, 0, 102])
     H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["seahorse", "shell"], [3, 4], oysters=2, chest=True, variant=5, intro="CS_4_08")
     Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
