@@ -171,7 +171,7 @@ class cAutoPlayer
         mSwapped = false;
         mAim.valid = false;
         mLastDrop = view.time;
-        mDrops.push_back({view.orbels, view.pickups.size(), {mAim.colour, mAim.x}});
+        mDrops.push_back({{view.orbels, view.pickups.size()}, {mAim.colour, mAim.x}});
         if (mDrops.size() > kDropsRecalled)
             mDrops.erase(mDrops.begin());
         return {Action::kDrop, mAim.x, 0.0f};
@@ -552,17 +552,14 @@ class cAutoPlayer
     // clears them.
     void NoteFutileDrop(const View& view)
     {
-        if (!mFutile.empty() && !(SameField(view.orbels, mFutileField) && view.pickups.size() == mFutilePickups))
+        if (!mFutile.empty() && !Shows(view, mFutileField))
             mFutile.clear();
         for (const Made& made : mDrops)
         {
-            if (!SameField(view.orbels, made.field) || view.pickups.size() != made.pickups)
+            if (!Shows(view, made.field))
                 continue;
             if (mFutile.empty())
-            {
-                mFutileField = view.orbels;
-                mFutilePickups = view.pickups.size();
-            }
+                mFutileField = {view.orbels, view.pickups.size()};
             const bool known = std::any_of(mFutile.begin(), mFutile.end(), [&](const Drop& d) {
                 return d.colour == made.drop.colour && d.x == made.drop.x;
             });
@@ -581,19 +578,27 @@ class cAutoPlayer
 
     Choice mAim;
     std::vector<Orbel> mLastLook;
+    // A field as the futile-drop rule compares it: its orbels and how many collectibles are left (a
+    // drop that took one changed the field).
+    struct Seen
+    {
+        std::vector<Orbel> orbels;
+        size_t pickups = 0;
+    };
+    static bool Shows(const View& view, const Seen& field)
+    {
+        return view.pickups.size() == field.pickups && SameField(view.orbels, field.orbels);
+    }
     // The last drops made, each with the field it was made on.
     struct Made
     {
-        std::vector<Orbel> field;
-        // The collectibles left on it: a drop that took one changed the field.
-        size_t pickups = 0;
+        Seen field;
         Drop drop;
     };
     static constexpr size_t kDropsRecalled = 8;
     std::vector<Made> mDrops;
     std::vector<Drop> mFutile;
-    std::vector<Orbel> mFutileField;
-    size_t mFutilePickups = 0;
+    Seen mFutileField;
     float mDropPause = kDropPause;
     float mLastDrop = -1.0e9f;
     float mLastPress = -1.0e9f;
