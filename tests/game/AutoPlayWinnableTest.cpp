@@ -66,7 +66,8 @@ namespace
 {
 // Plays at a person's pace (a drop every 3 s) that an earlier board of the level lost within the
 // difficulty report's five minutes: a wrong colour resting in a locked pair's notch beside a figure,
-// or a locked orbel left alone with no treasure meter to unlock it, sealed the board.
+// a locked orbel left alone with no treasure meter to unlock it, or one left alone over the notch
+// where a figure waited, sealed the board.
 struct SealedPlay
 {
     const char* level;
@@ -92,7 +93,8 @@ class AutoPlaySealedBoardTest : public autoplaytest::AutoPlayTest, public ::test
 const SealedPlay kSealedPlays[] = {
     {"level_1_12", 24766},  {"level_1_13", 119794}, {"level_2_05", 484068}, {"level_2_07", 183146},
     {"level_2_11", 270255}, {"level_2_13", 262336}, {"level_3_02", 602853}, {"level_3_06", 325688},
-    {"level_3_10", 32685},  {"level_4_11", 262336}, {"level_4_13", 48523},  {"level_4_14", 309850},
+    {"level_3_10", 32685},  {"level_4_02", 1839612}, {"level_4_11", 262336}, {"level_4_13", 48523},
+    {"level_4_14", 309850},
 };
 } // namespace
 

@@ -83,17 +83,22 @@ def quest(rng, colours, stones=0, skull=False, special=None, time_of=(), pickup=
     return L
 
 
-def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0, both=0, rows=3):
+def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0, both=0, rows=3, apart=False):
     """Locked rows "a a S b b" (three, or five with two more above the sides), the first figs of them
     with a figure beside its stone; a pickup may sit on the other side of a stone. The last split
     rows read "a b S a b": no pair to start from. The first both rows hold a second figure on the
     stone's other side: both their halves must go. The upper rows keep the drops from the lower
-    rows' outer notches until they are cleared."""
+    rows' outer notches until they are cleared; of three, the upper row's ends stand over the lower
+    rows' inner notches. Apart sets the lower rows 30 further out, where a drop reaches those notches
+    past the upper row: otherwise an orbel of the upper row left alone when its partner went in a
+    match keeps every drop from the notch beneath it, and a figure waiting there is never freed.
+    With gears, apart rows stand higher, so that the side gears turn under their ends."""
     cs = colours[:]
     rng.shuffle(cs)
     pairs = [(cs[i % len(cs)], cs[(i + 1) % len(cs)]) for i in range(0, 2 * rows, 2)]
     L = Layout()
-    places = [(430, 900), (1170, 900), (800, 640), (430, 380), (1170, 380)][:rows]
+    out, lift = (30, 120 if gears else 0) if apart else (0, 0)
+    places = [(430 - out, 900 - lift), (1170 + out, 900 - lift), (800, 640 - lift), (430, 380), (1170, 380)][:rows]
     fig_kinds = ["f1", "f2", "f3"]
     for k, ((a, b), (x, y)) in enumerate(zip(pairs, places)):
         ta = "t%02d" % a if a in time_of else str(a)
@@ -112,7 +117,7 @@ def figures(rng, colours, pickup=None, time_of=(), gears=False, figs=3, split=0,
             on[2] = "p%02d" % pickup
         L.row(x, y, tokens, on=on)
     if gears:
-        figure_gears(L)
+        figure_gears(L, low=bool(lift))
     else:
         throw_outs(L)
     return L
@@ -307,8 +312,10 @@ def add_all(level, plain):
     # in twenty ran out of its five minutes.
     Q("level_3_10", "The Bridge", "Time orbels and a bomb: clear the old bridge.",
       [1, 2, 4, 5, 6], pickup=4, time_of=(1,), special=14, gears=True, split=4, crown=4, crown2=3, wings=4)
+    # Three pairs in its second crown: with five it asked about sixty drops, near what five minutes
+    # allow, and some plays ran out of them.
     Q("level_3_11", "Palace Gardens", "Treasure in the gardens: fill the meter and let it fire.",
-      [1, 2, 3, 4, 5, 6], special=15, gears=True, split=6, crown=5, crown2=5, wings=4, variant=1,
+      [1, 2, 3, 4, 5, 6], special=15, gears=True, split=6, crown=5, crown2=3, wings=4, variant=1,
       end="END_3_11")
     H("level_3_12", "Sunken Kitchen", "Find the fish, the bottles, the snails and the key,\nthen catch the star the chest frees, and be quick.",
       ["fish", "bottle", "snail"], [2, 2, 2], chest=True)
@@ -331,14 +338,20 @@ def add_all(level, plain):
     # the levels around it.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
       [1, 2, 3, 4, 5, 6, 7], pickup=5, split=7, variant=3, intro="CS_4_01")
-    F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 5, 6, 7], split=1, both=2)
+    # The lower rows apart, where a drop reaches their inner notches past the upper row, and a second
+    # row without a pair: under the upper row's ends, an orbel left alone there sealed the board in
+    # two plays of ten on some luck.
+    F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 5, 6, 7], split=2, both=2,
+      apart=True)
     H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key,\nthen catch the star the chest frees, and be quick.",
       ["jellyfish", "starfish"], [4, 3], chest=True)
     Q("level_4_04", "Red Water", "The water turns red and warm. Skulls wait in it.",
       [2, 3, 5, 6, 7], skull=True, stones=1, special=18, split=3, crown=2, wings=4, variant=1)
-    # Three rows, as level_2_02: with five its plays took 11 to past 99 drops.
+    # Three rows, as level_2_02: with five its plays took 11 to past 99 drops. The lower rows apart,
+    # as level_4_02's: under the upper row's ends, a lone orbel kept the drops from a figure's notch and
+    # plays ran past three times the limit.
     F("level_4_05", "Turning Deep", "Great gears turn in the deep. Free the figures.",
-      [2, 3, 5, 6, 7], gears=True, time_of=(2, 3), both=2, end="END_4_05")
+      [2, 3, 5, 6, 7], gears=True, time_of=(2, 3), both=2, apart=True, end="END_4_05")
     # Two small crowns and wings over the combs, the treasure meter to free them: as combs of lone
     # orbels alone it asked fewer drops than the episode's first levels.
     Q("level_4_06", "Lightning Rift", "Lightning helps in the rift. Clear every orbel.",
@@ -350,8 +363,10 @@ def add_all(level, plain):
       range(107, 1600, 204), [320, 520, 720, 920], [0, 102, 0, 102])
     H("level_4_08", "Whale Song", "Find the seahorses, the shells and the chest's key,\nthen catch the star the chest frees, and be quick.",
       ["seahorse", "shell"], [3, 4], oysters=2, chest=True, variant=5, intro="CS_4_08")
+    # Four lone colours: with five it asked more than the episode's last levels, near what five
+    # minutes allow, and some plays ran out of them.
     Q("level_4_09", "The Deep Treasury", "Treasure orbels come often: fill the meter again and again.",
-      [1, 2, 3, 5, 6, 7], special=10, time_of=(1, 5), gears=True, split=5, crown=5, crown2=5, wings=4,
+      [1, 2, 3, 5, 6, 7], special=10, time_of=(1, 5), gears=True, split=4, crown=5, crown2=5, wings=4,
       variant=3)
     # A quest level among the last five, as level_4_14: its figure board of five rows spread its plays
     # by luck. Its treasure meter, once full, unlocks every locked orbel, so that no lone colour

@@ -79,12 +79,13 @@ def quest_gears(layout):
             .tile("gear_b_motor", 672, 942))
 
 
-def figure_gears(layout):
+def figure_gears(layout, low=False):
     """Motor gears for the three rows of figure levels: one between the lower rows, under the upper
     row's stone, and one at each side above the lower rows' ends, clear of the drops onto their
-    notches and of the launcher's tube."""
-    return (layout.tile("gear_b_motor", 672, 922).tile("gear_b_motor", 0, 662)
-            .tile("gear_b_motor", 1344, 662))
+    notches and of the launcher's tube; low puts the side gears under the ends of raised rows."""
+    y = 812 if low else 662
+    return (layout.tile("gear_b_motor", 672, 922).tile("gear_b_motor", 0, y)
+            .tile("gear_b_motor", 1344, y))
 
 
 def kind_of(token):

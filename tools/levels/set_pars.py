@@ -4,7 +4,7 @@
 # pace (every 3 s):
 #   build/release/tools/levels/difficulty/difficulty --seeds 40 --pace 3 --pars | python3 tools/levels/set_pars.py
 # then python3 tools/levels/make_levels.py. A level's limit is the drops (or clock seconds) of its k-th
-# best seed of every five, the drops at least two thirds of its worst seed's: the later the episode, the
+# best seed of every ten, the drops at least two thirds of its worst seed's: the later the episode, the
 # fewer plays keep every star. Forty seeds show the worst luck better than ten: a limit from ten left
 # room for a play past three times it on one base in nine. Levels it is not fed keep their limits, so one
 # episode can be measured again alone. Never feed it another base's seeds: those show how the limits
@@ -13,8 +13,9 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The k-th best seed (1-based) of every five sets the drops and the time by episode.
-KTH = {1: (4, 4), 2: (3, 3), 3: (2, 2), 4: (1, 1)}
+# The k-th best seed (1-based) of every ten sets the drops and the time by episode. Episode 2's
+# six of ten left two plays in three with every star, too near its most.
+KTH = {1: (8, 8), 2: (5, 5), 3: (4, 4), 4: (2, 2)}
 
 
 def main():
@@ -35,7 +36,7 @@ def main():
         s = words.index("seconds")
         drops = sorted(int(w) for w in words[d + 1 : s])
         seconds = sorted(float(w) for w in words[s + 1 :])
-        kd, kt = (max(1, min(round(k * len(drops) / 5), len(drops))) for k in KTH[ep])
+        kd, kt = (max(1, min(round(k * len(drops) / 10), len(drops))) for k in KTH[ep])
         # A limit of 37 s or less plays the low-time music from the start.
         time = max(38, int(seconds[kt - 1] + 4.999) // 5 * 5)
         # No play may pass three times its drop limit: at least two thirds of the worst seed's drops
