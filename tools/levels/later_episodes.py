@@ -338,9 +338,9 @@ def add_all(level, plain):
     # the levels around it.
     Q("level_4_01", "Into the Dark", "Deep water, many colours. Clear them all.",
       [1, 2, 3, 4, 5, 6, 7], pickup=5, split=7, variant=3, intro="CS_4_01")
-    # The lower rows apart, where a drop reaches their inner notches past the upper row, and a second
-    # row without a pair: under the upper row's ends, an orbel left alone there sealed the board in
-    # two plays of ten on some luck.
+    # The lower rows apart, where a drop reaches their inner notches past the upper row: under the
+    # upper row's ends, an orbel left alone there sealed the board in two plays of ten on some luck.
+    # Apart it asked fewer drops; a second row without a pair asks as many as before.
     F("level_4_02", "Lost Souls", "Figures drift in the deep. Bring them down.", [1, 4, 5, 6, 7], split=2, both=2,
       apart=True)
     H("level_4_03", "Jelly Forest", "Find the jellyfish, the starfish and the key,\nthen catch the star the chest frees, and be quick.",
