@@ -79,7 +79,8 @@ void PrintTo(const SealedPlay& play, std::ostream* os)
     *os << play.level << " seed " << play.seed;
 }
 
-class AutoPlaySealedBoardTest : public autoplaytest::AutoPlayTest, public ::testing::WithParamInterface<SealedPlay>
+// Plays on past the limits at a person's pace, as the difficulty report does.
+class AutoPlayAtPaceTest : public autoplaytest::AutoPlayTest
 {
   protected:
     void SetUp() override
@@ -88,6 +89,10 @@ class AutoPlaySealedBoardTest : public autoplaytest::AutoPlayTest, public ::test
         playPastLimits = true;
         dropPause = 3.0f;
     }
+};
+
+class AutoPlaySealedBoardTest : public AutoPlayAtPaceTest, public ::testing::WithParamInterface<SealedPlay>
+{
 };
 
 const SealedPlay kSealedPlays[] = {
@@ -104,6 +109,16 @@ TEST_P(AutoPlaySealedBoardTest, APlayThatSealedTheBoardBeforeIsWonInFiveMinutes)
     const autoplaytest::Result r = Play(play.level, play.seed, 300.0f);
     EXPECT_TRUE(r.Won()) << play.level << " seed " << play.seed << ": " << r.drops << " drops, "
                          << int32_t(r.seconds) << " s";
+}
+
+// With its lower rows close under the upper row, a lone upper orbel kept a figure's notch shut in this
+// play of level_4_05 for 95 drops, past three times the level's limit.
+TEST_F(AutoPlayAtPaceTest, ALevel405PlayThatRanLongStaysWithinThreeTimesItsLimit)
+{
+    const autoplaytest::Result r = Play("level_4_05", 1863369, 300.0f);
+    EXPECT_TRUE(r.Won()) << r.drops << " drops";
+    ASSERT_GT(r.dropLimit, 0);
+    EXPECT_LE(r.drops, 3 * r.dropLimit) << "limit " << r.dropLimit;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoPlaySealedBoardTest, ::testing::ValuesIn(kSealedPlays),
